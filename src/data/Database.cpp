@@ -1,0 +1,340 @@
+#include "data/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mesalto {
+
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Statements of a script file: split at ';' ending a line, comments dropped.
+QStringList splitScript(const QString& script)
+{
+    QStringList statements;
+    QString current;
+    const QStringList lines = script.split(u'\n');
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
+            continue;
+        current += line + u'\n';
+        if (trimmed.endsWith(u';')) {
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+bool syncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void restrictToOwner(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+Database::Database()
+    : m_connectionName(QStringLiteral("mesalto-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Database::~Database()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+bool Database::openConnection(const QString& filePath, QString* error)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(filePath);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    m_filePath = filePath;
+    applyPragmas();
+    return true;
+}
+
+void Database::applyPragmas()
+{
+    QSqlQuery query(connection());
+    query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    query.exec(QStringLiteral("PRAGMA cache_size = -32000"));
+}
+
+bool Database::open(const QString& filePath, QString* error)
+{
+    // SQLite would silently create a missing file; a missing book is an error here.
+    if (!QFileInfo(filePath).isFile()) {
+        if (error)
+            *error = QStringLiteral("file not found");
+        return false;
+    }
+    if (!openConnection(filePath, error))
+        return false;
+    try {
+        // Touch the file so that a file that is not a database fails here.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!upgrade(error)) {
+            close();
+            return false;
+        }
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.message();
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::create(const QString& filePath, QString* error)
+{
+    if (QFileInfo::exists(filePath)) {
+        if (error)
+            *error = QStringLiteral("file exists");
+        return false;
+    }
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    {
+        // Create the file first so that it is readable by its owner only.
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+    }
+    restrictToOwner(filePath);
+    if (!openConnection(filePath, error))
+        return false;
+    try {
+        Transaction transaction(*this);
+        runScript(readResource(QStringLiteral(":/sql/schema.sql")));
+        runScript(readResource(QStringLiteral(":/sql/reference-data.sql")));
+        exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+        transaction.commit();
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.message();
+        close();
+        QFile::remove(filePath);
+        return false;
+    }
+    return true;
+}
+
+bool Database::upgrade(QString* error)
+{
+    const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (version > SchemaVersion) {
+        if (error)
+            *error = QStringLiteral("the reservation book was written by a newer version of Mesalto");
+        return false;
+    }
+    if (version == SchemaVersion)
+        return true;
+    if (version == 0 && scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0) {
+        if (error)
+            *error = QStringLiteral("the file holds no reservation book");
+        return false;
+    }
+    // Each step brings the book one version further; all of them run in one
+    // transaction so a failed upgrade leaves the file as it was.
+    Transaction transaction(*this);
+    // (No upgrade steps yet: version 1 is the first released schema.)
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+    transaction.commit();
+    return true;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        db.close();
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values, std::source_location where)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text(), sql, where);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError().text(), sql, where);
+    return query;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values, std::source_location where)
+{
+    QSqlQuery query = exec(sql, values, where);
+    if (!query.next())
+        return {};
+    return query.value(0);
+}
+
+qint64 Database::insert(const QString& sql, const QVariantList& values, std::source_location where)
+{
+    QSqlQuery query = exec(sql, values, where);
+    return query.lastInsertId().toLongLong();
+}
+
+int Database::change(const QString& sql, const QVariantList& values, std::source_location where)
+{
+    QSqlQuery query = exec(sql, values, where);
+    return query.numRowsAffected();
+}
+
+void Database::runScript(const QString& script, std::source_location where)
+{
+    const QStringList statements = splitScript(script);
+    for (const QString& statement : statements) {
+        QSqlQuery query(connection());
+        if (!query.exec(statement))
+            throw DbError(query.lastError().text(), statement, where);
+    }
+}
+
+void Database::beginTransaction(std::source_location where)
+{
+    if (!connection().transaction())
+        throw DbError(connection().lastError().text(), QStringLiteral("BEGIN"), where);
+}
+
+void Database::commit(std::source_location where)
+{
+    if (!connection().commit())
+        throw DbError(connection().lastError().text(), QStringLiteral("COMMIT"), where);
+}
+
+void Database::rollback()
+{
+    connection().rollback();
+}
+
+bool Database::compactAndClose()
+{
+    if (!isOpen())
+        return false;
+    const QString target = m_filePath;
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/db.tmp");
+    try {
+        // A copy left by an interrupted close is of no use any more.
+        if (QFileInfo::exists(temporary) && !QFile::remove(temporary)) {
+            close();
+            return false;
+        }
+        if (scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() == 0) {
+            close();
+            return true;
+        }
+        exec(QStringLiteral("VACUUM INTO ?"), {temporary});
+    } catch (const DbError&) {
+        close();
+        QFile::remove(temporary);
+        return false;
+    }
+    close();
+
+    // Check the copy before it replaces the book.
+    bool copyIsSound = false;
+    {
+        const QString checkName = m_connectionName + QStringLiteral("-check");
+        {
+            QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkName);
+            check.setDatabaseName(temporary);
+            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (check.open()) {
+                QSqlQuery query(check);
+                copyIsSound = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
+                              && query.value(0).toString() == QLatin1String("ok");
+                query.finish();
+                check.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(checkName);
+    }
+    restrictToOwner(temporary);
+    if (!copyIsSound || !syncPath(temporary, false)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    // rename(2) replaces the book in one step: a crash leaves the old or the new file.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData())
+        != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    syncPath(QFileInfo(target).absolutePath(), true);
+    return true;
+}
+
+Transaction::Transaction(Database& db, std::source_location where)
+    : m_db(db)
+{
+    m_db.beginTransaction(where);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+} // namespace mesalto

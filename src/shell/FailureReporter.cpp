@@ -1,0 +1,165 @@
+#include "shell/FailureReporter.h"
+
+#include "data/DbError.h"
+#include "uikit/Prompter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mesalto {
+
+namespace {
+
+QString g_logFile;
+int g_logFd = -1;
+std::function<void(int)> g_terminate;
+
+void writeAll(int fd, const char* text)
+{
+    if (fd < 0)
+        return;
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(fd, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+const char* signalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGSEGV:
+        return "Invalid memory access";
+    case SIGFPE:
+        return "Division by zero or arithmetic fault";
+    case SIGBUS:
+        return "Bus error";
+    case SIGILL:
+        return "Illegal instruction";
+    case SIGABRT:
+        return "Aborted";
+    default:
+        return "Fatal signal";
+    }
+}
+
+// Only async-signal-safe calls here: write to the already open log and stderr, then _exit.
+extern "C" void onFatalSignal(int signalNumber)
+{
+    const char* name = signalName(signalNumber);
+    const char* head = "\nMesalto has encountered a problem. We are sorry for the inconvenience.\n"
+                       "Module: (processor fault)\nDescription: ";
+    writeAll(g_logFd, head);
+    writeAll(g_logFd, name);
+    writeAll(g_logFd, "\n");
+    writeAll(STDERR_FILENO, head);
+    writeAll(STDERR_FILENO, name);
+    writeAll(STDERR_FILENO, "\n");
+    ::_exit(128 + signalNumber);
+}
+
+QString baseName(const char* path)
+{
+    return QFileInfo(QString::fromUtf8(path)).completeBaseName();
+}
+
+} // namespace
+
+void FailureReporter::install(const QString& logFolder)
+{
+    QDir().mkpath(logFolder);
+    g_logFile = logFolder + QStringLiteral("/mesalto-errors.log");
+    if (g_logFd >= 0)
+        ::close(g_logFd);
+    g_logFd = ::open(QFile::encodeName(g_logFile).constData(),
+                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    for (int signalNumber : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT})
+        std::signal(signalNumber, onFatalSignal);
+}
+
+QString FailureReporter::logFile()
+{
+    return g_logFile;
+}
+
+void FailureReporter::setTerminate(std::function<void(int)> terminate)
+{
+    g_terminate = std::move(terminate);
+}
+
+Failure FailureReporter::fromLocation(const std::source_location& where,
+                                      const QString& description, int number)
+{
+    Failure failure;
+    failure.module = baseName(where.file_name());
+    failure.procedure = QString::fromUtf8(where.function_name());
+    failure.lineNumber = static_cast<int>(where.line());
+    failure.number = number;
+    failure.description = description;
+    return failure;
+}
+
+QString FailureReporter::messageText(const Failure& failure)
+{
+    return QStringLiteral("Mesalto has encountered a problem. We are sorry for the inconvenience.")
+           + QStringLiteral("\n\nModule: ") + failure.module + QStringLiteral("\nProcedure: ")
+           + failure.procedure + QStringLiteral("\nLine Number: ")
+           + QString::number(failure.lineNumber) + QStringLiteral("\n\n") + failure.description
+           + QStringLiteral(" (") + QString::number(failure.number) + u')';
+}
+
+void FailureReporter::report(const Failure& failure)
+{
+    const QString text = messageText(failure);
+    if (g_logFd >= 0) {
+        const QByteArray entry =
+            (QStringLiteral("---- ") + QDateTime::currentDateTime().toString(Qt::ISODate)
+             + u'\n' + text + (failure.details.isEmpty() ? QString() : u'\n' + failure.details)
+             + u'\n')
+                .toUtf8();
+        writeAll(g_logFd, entry.constData());
+    }
+    try {
+        Prompter::error(nullptr, text, QStringLiteral("Application Error"));
+    } catch (...) {
+        // A failure inside the report itself is ignored; the process still ends.
+    }
+    if (g_terminate)
+        g_terminate(1);
+    ::_exit(1);
+}
+
+MesaltoApplication::MesaltoApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool MesaltoApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError& failure) {
+        Failure report = FailureReporter::fromLocation(failure.where(), failure.message());
+        report.details = failure.statement();
+        FailureReporter::report(report);
+    } catch (const std::exception& failure) {
+        Failure report;
+        report.module = QString::fromLatin1(receiver ? receiver->metaObject()->className() : "");
+        report.procedure = QStringLiteral("event %1").arg(static_cast<int>(event->type()));
+        report.description = QString::fromUtf8(failure.what());
+        FailureReporter::report(report);
+    }
+}
+
+} // namespace mesalto

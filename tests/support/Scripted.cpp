@@ -1,0 +1,46 @@
+#include "support/Scripted.h"
+
+namespace mesalto::test {
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList result;
+    for (const Shown& box : m_shown)
+        result << box.text;
+    return result;
+}
+
+Prompter::Answer ScriptedPrompter::show(QWidget*, Kind kind, const QString& title,
+                                        const QString& text)
+{
+    m_shown.append({kind, title, text});
+    if (kind == Kind::Question || kind == Kind::QuestionWithCancel)
+        return m_answers.isEmpty() ? No : m_answers.dequeue();
+    return Ok;
+}
+
+std::optional<QString> ScriptedFileDialogs::next(const QString& filter)
+{
+    ++m_asked;
+    m_lastFilter = filter;
+    if (m_names.isEmpty())
+        return std::nullopt;
+    const QString name = m_names.dequeue();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> ScriptedFileDialogs::askSave(QWidget*, const QString&,
+                                                    const QString& filter, const QString&)
+{
+    return next(filter);
+}
+
+std::optional<QString> ScriptedFileDialogs::askOpen(QWidget*, const QString&,
+                                                    const QString& filter)
+{
+    return next(filter);
+}
+
+} // namespace mesalto::test
