@@ -10,15 +10,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// The schema files are compiled into the core library; a static library must register
+// its resources itself.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace mesalto {
 
 namespace {
 
 QString readResource(const QString& path)
 {
+    registerResources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        throw DbError(QStringLiteral("missing resource ") + path, QString());
     return QString::fromUtf8(file.readAll());
 }
 
