@@ -1,0 +1,105 @@
+#include "customers/CustomerSearch.h"
+
+#include "data/Database.h"
+#include "timekeeping/DateFormats.h"
+
+namespace mesalto {
+
+namespace {
+
+constexpr qint64 PlaceholderCustomer = 1;
+
+// The words go in as bound LIKE patterns without an ESCAPE clause, so a typed "%" or
+// "_" still widens the match while an apostrophe is just a character.
+QString containsPattern(const QString& word)
+{
+    return u'%' + word + u'%';
+}
+
+} // namespace
+
+CustomerSearch::CustomerSearch(Database& db)
+    : m_db(db)
+{
+}
+
+NameParts CustomerSearch::searchWords(const QString& sName)
+{
+    // Blanks around the text are dropped first: a trailing blank typed on the way to a
+    // second word must not list every customer.
+    const QString text = sName.trimmed();
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0)
+        return {text, {}};
+    return {text.left(blank).trimmed(), text.mid(blank + 1).trimmed()};
+}
+
+QList<CustomerMatch> CustomerSearch::DoSearch(const QString& sName) const
+{
+    const NameParts words = searchWords(sName);
+    QString sql = QStringLiteral(
+        "SELECT ID, Salutation, FirstName, LastName, Address1, PostCode, Phone FROM Customer ");
+    // One word is looked for in both names; with two, the first in the first name and
+    // the second in the last name.
+    const QString second = words.lastName.isEmpty() ? words.firstName : words.lastName;
+    sql += QStringLiteral("WHERE (FirstName LIKE ? OR LastName LIKE ?)");
+    QVariantList values{containsPattern(words.firstName), containsPattern(second)};
+    sql += QStringLiteral(" AND ID <> ? ORDER BY ID");
+    values << PlaceholderCustomer;
+
+    QList<CustomerMatch> matches;
+    QSqlQuery query = m_db.exec(sql, values);
+    while (query.next()) {
+        CustomerMatch match;
+        match.id = query.value(0).toLongLong();
+        match.name = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) + u' '
+                     + DateFormats::Nz(query.value(3));
+        match.address1 = DateFormats::Nz(query.value(4));
+        match.postcode = DateFormats::Nz(query.value(5));
+        match.phone = DateFormats::Nz(query.value(6));
+        matches << match;
+    }
+    return matches;
+}
+
+NameParts CustomerSearch::splitName(const QString& searchText)
+{
+    const qsizetype blank = searchText.indexOf(u' ');
+    if (blank < 0)
+        return {searchText, {}};
+    return {searchText.left(blank), searchText.mid(blank + 1)};
+}
+
+qint64 CustomerSearch::createEmptyCustomer() const
+{
+    return m_db.insert(QStringLiteral(
+        "INSERT INTO Customer (FirstName, LastName, Address1, Address2, City, State, PostCode, "
+        "Country, Phone, Email, BusinessName, Salutation, RoomNo, AccountNo, Preferences) "
+        "VALUES ('', '', '', '', '', '', '', '', '', '', '', '', '', '', '')"));
+}
+
+int CustomerSearch::previousReservations(qint64 customerId) const
+{
+    const int count = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation "
+                                                 "WHERE ReservationStatusID <> 5 AND CustomerID = ?"),
+                                  {customerId})
+                          .toInt();
+    return count - 1;
+}
+
+QString CustomerSearch::returnedTimesHeading(int previous)
+{
+    if (previous <= 0)
+        return QStringLiteral("Customer Details - New Customer");
+    if (previous == 1)
+        return QStringLiteral("Customer Details - 1 previous reservation");
+    return QStringLiteral("Customer Details - ") + QString::number(previous)
+           + QStringLiteral(" previous reservations");
+}
+
+QString CustomerSearch::UpdateReturnedTimes(qint64 customerId) const
+{
+    return returnedTimesHeading(previousReservations(customerId));
+}
+
+} // namespace mesalto

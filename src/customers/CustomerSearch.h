@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace mesalto {
+
+class Database;
+
+// One customer found by a name search.
+struct CustomerMatch {
+    qint64 id = 0;
+    QString name; // salutation, first name and last name, blank separated
+    QString address1;
+    QString postcode;
+    QString phone;
+};
+
+// The first and last name a search text gives a new customer.
+struct NameParts {
+    QString firstName;
+    QString lastName;
+};
+
+// Finding customers by name, and the customer-side steps of attaching a guest to a
+// reservation. The placeholder customer (id 1) is never found.
+class CustomerSearch {
+public:
+    explicit CustomerSearch(Database& db);
+
+    // Customers whose first name contains the first word or whose last name contains the
+    // second; with one word, whose first or last name contains it. Letter case is ignored
+    // and "%" or "_" typed by the user act as wildcards. Store order.
+    QList<CustomerMatch> DoSearch(const QString& sName) const;
+
+    // The words of a search text: the trimmed text split at its first blank. An empty
+    // second word means there is none.
+    static NameParts searchWords(const QString& sName);
+
+    // The names a new customer takes from the search text: the text before the first
+    // blank is the first name, everything after it the last name ("Mary Ann Smith"
+    // gives Mary / Ann Smith); with no blank the whole text is the first name.
+    static NameParts splitName(const QString& searchText);
+
+    // Appends a customer whose text columns are all empty and gives its id.
+    qint64 createEmptyCustomer() const;
+
+    // The customer's reservations that are not cancelled, less the one just attached.
+    int previousReservations(qint64 customerId) const;
+    // The customer panel's heading for that many previous reservations.
+    static QString returnedTimesHeading(int previous);
+    // Both of the above: the heading after the customer was attached to a reservation.
+    QString UpdateReturnedTimes(qint64 customerId) const;
+
+private:
+    Database& m_db;
+};
+
+} // namespace mesalto

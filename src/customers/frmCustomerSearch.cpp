@@ -1,0 +1,180 @@
+#include "customers/frmCustomerSearch.h"
+
+#include "customers/CustomerGridModel.h"
+#include "uikit/ListHelpers.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace mesalto {
+
+namespace {
+
+constexpr std::array<int, 4> ColumnTwips{1600, 1600, 800, 1600};
+
+} // namespace
+
+frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QWidget* parent,
+                                     WhenNoneChosen whenNoneChosen)
+    : QDialog(parent)
+    , m_search(db)
+    , m_whenNoneChosen(whenNoneChosen)
+    , m_name(new QLineEdit(this))
+    , m_grid(new QTableView(this))
+    , m_model(new CustomerGridModel(
+          {QStringLiteral("Name"), QStringLiteral("Address1"), QStringLiteral("Postcode"),
+           QStringLiteral("Phone")},
+          this))
+{
+    setObjectName(QStringLiteral("frmCustomerSearch"));
+    setWindowTitle(QStringLiteral("Customer Search"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+
+    auto* heading = new QLabel(QStringLiteral("Customer Search"), this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
+    heading->setFont(headingFont);
+
+    auto* instruction = new QLabel(
+        QStringLiteral("Instructions - Type the name of the customer to find, when they appear in "
+                       "the list select their name and then click OK. If the customer isn't found "
+                       "just press OK to create a new customer. To return to the previous screen "
+                       "press Cancel."),
+        this);
+    instruction->setObjectName(QStringLiteral("lblInstructions"));
+    instruction->setWordWrap(true);
+
+    auto* nameLabel = new QLabel(QStringLiteral("Customer &name:"), this);
+    nameLabel->setBuddy(m_name);
+    m_name->setObjectName(QStringLiteral("txtCustomerName"));
+    auto* searchButton = new QPushButton(QStringLiteral("&Search"), this);
+    searchButton->setObjectName(QStringLiteral("cmdSearch"));
+    // The list already follows the box; the button must never take Enter from OK.
+    searchButton->setAutoDefault(false);
+
+    auto* matchesLabel = new QLabel(QStringLiteral("Customer &matches:"), this);
+    matchesLabel->setBuddy(m_grid);
+    m_grid->setObjectName(QStringLiteral("g"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    int gridWidth = 0;
+    for (size_t column = 0; column < ColumnTwips.size(); ++column) {
+        m_grid->setColumnWidth(static_cast<int>(column), twipsToPixels(ColumnTwips[column]));
+        gridWidth += twipsToPixels(ColumnTwips[column]);
+    }
+    m_grid->setMinimumWidth(gridWidth + m_grid->verticalScrollBar()->sizeHint().width()
+                            + 2 * m_grid->frameWidth());
+    m_grid->setMinimumHeight(12 * m_grid->verticalHeader()->defaultSectionSize());
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(nameLabel);
+    searchRow->addWidget(m_name, 1);
+    searchRow->addWidget(searchButton);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ok);
+    buttonRow->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(instruction);
+    layout->addLayout(searchRow);
+    layout->addWidget(matchesLabel);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    instruction->setFixedWidth(m_grid->minimumWidth());
+
+    setTabOrder(m_name, searchButton);
+    setTabOrder(searchButton, m_grid);
+    setTabOrder(m_grid, ok);
+    setTabOrder(ok, cancel);
+
+    connect(m_name, &QLineEdit::textChanged, this, &frmCustomerSearch::search);
+    connect(searchButton, &QPushButton::clicked, this, [this] {
+        search();
+        m_name->setFocus();
+    });
+    connect(ok, &QPushButton::clicked, this, &frmCustomerSearch::takeCurrent);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &QTableView::doubleClicked, this, &frmCustomerSearch::takeCurrent);
+
+    // Setting the starting text searches at once; an empty one lists nothing yet.
+    m_name->setText(searchText);
+}
+
+QString frmCustomerSearch::searchText() const
+{
+    return m_name->text();
+}
+
+NameParts frmCustomerSearch::nameParts() const
+{
+    return CustomerSearch::splitName(m_name->text());
+}
+
+void frmCustomerSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_name->setFocus();
+    m_name->end(false);
+}
+
+void frmCustomerSearch::search()
+{
+    const QList<CustomerMatch> matches = m_search.DoSearch(m_name->text());
+    std::vector<CustomerGridRow> rows;
+    rows.reserve(static_cast<size_t>(matches.size()));
+    for (const CustomerMatch& match : matches)
+        rows.push_back({match.id, {match.name, match.address1, match.postcode, match.phone}});
+    m_model->setRows(std::move(rows));
+    // The last customer listed is the current one, so OK without a click takes it.
+    const int last = m_model->rowCount() - 1;
+    if (last >= 0) {
+        const QModelIndex index = m_model->index(last, 0);
+        m_grid->setCurrentIndex(index);
+        m_grid->selectRow(last);
+        m_grid->scrollTo(index);
+    }
+}
+
+void frmCustomerSearch::takeCurrent()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    const qint64 id = current.isValid() ? m_model->idAt(current.row()) : 0;
+    if (id > 0) {
+        m_customerId = id;
+        m_chosen = true;
+    } else if (m_whenNoneChosen == WhenNoneChosen::CreateCustomer) {
+        m_customerId = m_search.createEmptyCustomer();
+        m_created = true;
+    }
+    accept();
+}
+
+} // namespace mesalto
