@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mesalto {
 
 namespace {
@@ -76,8 +78,14 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
     m_grid->horizontalHeader()->setStretchLastSection(true);
     int gridWidth = 0;
     for (size_t column = 0; column < ColumnTwips.size(); ++column) {
-        m_grid->setColumnWidth(static_cast<int>(column), twipsToPixels(ColumnTwips[column]));
-        gridWidth += twipsToPixels(ColumnTwips[column]);
+        // The designed widths, but never narrower than the heading in this font.
+        const int section = static_cast<int>(column);
+        const int width = std::max(twipsToPixels(ColumnTwips[column]),
+                                   m_grid->fontMetrics().horizontalAdvance(
+                                       m_model->headerData(section, Qt::Horizontal).toString())
+                                       + 16);
+        m_grid->setColumnWidth(section, width);
+        gridWidth += width;
     }
     m_grid->setMinimumWidth(gridWidth + m_grid->verticalScrollBar()->sizeHint().width()
                             + 2 * m_grid->frameWidth());
@@ -142,7 +150,15 @@ void frmCustomerSearch::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_name->setFocus();
-    m_name->end(false);
+    // The dialog hands focus to its first control once shown, which selects the whole
+    // text; the caret belongs after the last character instead.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_name->deselect();
+            m_name->end(false);
+        },
+        Qt::QueuedConnection);
 }
 
 void frmCustomerSearch::search()

@@ -183,6 +183,12 @@ private Q_SLOTS:
         File file;
         frmCustomerSearch dialog(file.book.db, QStringLiteral("Smith"));
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtCustomerName"));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QVERIFY(!box->hasSelectedText());
+        QCOMPARE(box->cursorPosition(), 5);
         auto* grid = dialog.findChild<QTableView*>(QStringLiteral("g"));
         const QRect cell = grid->visualRect(grid->model()->index(0, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
