@@ -12,8 +12,7 @@
 
 // The schema files are compiled into the core library; a static library must register
 // its resources itself.
-static void registerResources()
-{
+static void registerResources() {
     Q_INIT_RESOURCE(resources);
 }
 
@@ -21,8 +20,7 @@ namespace mesalto {
 
 namespace {
 
-QString readResource(const QString& path)
-{
+QString readResource(const QString& path) {
     registerResources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -31,8 +29,7 @@ QString readResource(const QString& path)
 }
 
 // Statements of a script file: split at ';' ending a line, comments dropped.
-QStringList splitScript(const QString& script)
-{
+QStringList splitScript(const QString& script) {
     QStringList statements;
     QString current;
     const QStringList lines = script.split(u'\n');
@@ -51,10 +48,9 @@ QStringList splitScript(const QString& script)
     return statements;
 }
 
-bool syncPath(const QString& path, bool directory)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+bool syncPath(const QString& path, bool directory) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -62,36 +58,30 @@ bool syncPath(const QString& path, bool directory)
     return ok;
 }
 
-void restrictToOwner(const QString& path)
-{
+void restrictToOwner(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
 
 Database::Database()
-    : m_connectionName(QStringLiteral("mesalto-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+    : m_connectionName(QStringLiteral("mesalto-") +
+                       QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-Database::~Database()
-{
+Database::~Database() {
     close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QSqlDatabase Database::connection() const
-{
+QSqlDatabase Database::connection() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-bool Database::isOpen() const
-{
+bool Database::isOpen() const {
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-bool Database::openConnection(const QString& filePath, QString* error)
-{
+bool Database::openConnection(const QString& filePath, QString* error) {
     close();
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
@@ -107,16 +97,14 @@ bool Database::openConnection(const QString& filePath, QString* error)
     return true;
 }
 
-void Database::applyPragmas()
-{
+void Database::applyPragmas() {
     QSqlQuery query(connection());
     query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     query.exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
     query.exec(QStringLiteral("PRAGMA cache_size = -32000"));
 }
 
-bool Database::open(const QString& filePath, QString* error)
-{
+bool Database::open(const QString& filePath, QString* error) {
     // SQLite would silently create a missing file; a missing book is an error here.
     if (!QFileInfo(filePath).isFile()) {
         if (error)
@@ -141,8 +129,7 @@ bool Database::open(const QString& filePath, QString* error)
     return true;
 }
 
-bool Database::create(const QString& filePath, QString* error)
-{
+bool Database::create(const QString& filePath, QString* error) {
     if (QFileInfo::exists(filePath)) {
         if (error)
             *error = QStringLiteral("file exists");
@@ -177,12 +164,12 @@ bool Database::create(const QString& filePath, QString* error)
     return true;
 }
 
-bool Database::upgrade(QString* error)
-{
+bool Database::upgrade(QString* error) {
     const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
     if (version > SchemaVersion) {
         if (error)
-            *error = QStringLiteral("the reservation book was written by a newer version of Mesalto");
+            *error =
+                QStringLiteral("the reservation book was written by a newer version of Mesalto");
         return false;
     }
     if (version == SchemaVersion)
@@ -201,8 +188,7 @@ bool Database::upgrade(QString* error)
     return true;
 }
 
-void Database::close()
-{
+void Database::close() {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -210,8 +196,8 @@ void Database::close()
         db.close();
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& values, std::source_location where)
-{
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
+                         std::source_location where) {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -223,28 +209,26 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values, std::so
     return query;
 }
 
-QVariant Database::scalar(const QString& sql, const QVariantList& values, std::source_location where)
-{
+QVariant Database::scalar(const QString& sql, const QVariantList& values,
+                          std::source_location where) {
     QSqlQuery query = exec(sql, values, where);
     if (!query.next())
         return {};
     return query.value(0);
 }
 
-qint64 Database::insert(const QString& sql, const QVariantList& values, std::source_location where)
-{
+qint64 Database::insert(const QString& sql, const QVariantList& values,
+                        std::source_location where) {
     QSqlQuery query = exec(sql, values, where);
     return query.lastInsertId().toLongLong();
 }
 
-int Database::change(const QString& sql, const QVariantList& values, std::source_location where)
-{
+int Database::change(const QString& sql, const QVariantList& values, std::source_location where) {
     QSqlQuery query = exec(sql, values, where);
     return query.numRowsAffected();
 }
 
-void Database::runScript(const QString& script, std::source_location where)
-{
+void Database::runScript(const QString& script, std::source_location where) {
     const QStringList statements = splitScript(script);
     for (const QString& statement : statements) {
         QSqlQuery query(connection());
@@ -253,25 +237,21 @@ void Database::runScript(const QString& script, std::source_location where)
     }
 }
 
-void Database::beginTransaction(std::source_location where)
-{
+void Database::beginTransaction(std::source_location where) {
     if (!connection().transaction())
         throw DbError(connection().lastError().text(), QStringLiteral("BEGIN"), where);
 }
 
-void Database::commit(std::source_location where)
-{
+void Database::commit(std::source_location where) {
     if (!connection().commit())
         throw DbError(connection().lastError().text(), QStringLiteral("COMMIT"), where);
 }
 
-void Database::rollback()
-{
+void Database::rollback() {
     connection().rollback();
 }
 
-bool Database::compactAndClose()
-{
+bool Database::compactAndClose() {
     if (!isOpen())
         return false;
     const QString target = m_filePath;
@@ -304,8 +284,8 @@ bool Database::compactAndClose()
             check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (check.open()) {
                 QSqlQuery query(check);
-                copyIsSound = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
-                              && query.value(0).toString() == QLatin1String("ok");
+                copyIsSound = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next() &&
+                              query.value(0).toString() == QLatin1String("ok");
                 query.finish();
                 check.close();
             }
@@ -318,8 +298,8 @@ bool Database::compactAndClose()
         return false;
     }
     // rename(2) replaces the book in one step: a crash leaves the old or the new file.
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData())
-        != 0) {
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
+        0) {
         QFile::remove(temporary);
         return false;
     }
@@ -328,19 +308,16 @@ bool Database::compactAndClose()
 }
 
 Transaction::Transaction(Database& db, std::source_location where)
-    : m_db(db)
-{
+    : m_db(db) {
     m_db.beginTransaction(where);
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!m_done)
         m_db.rollback();
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     m_db.commit();
     m_done = true;
 }

@@ -15,9 +15,7 @@ public:
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_statement(statement)
-        , m_where(where)
-    {
-    }
+        , m_where(where) {}
 
     QString message() const { return m_message; }
     QString statement() const { return m_statement; }

@@ -11,13 +11,11 @@
 
 namespace mesalto::ReservationBook {
 
-QString defaultFolder()
-{
+QString defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u'/';
 }
 
-QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder)
-{
+QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder) {
     const std::optional<QString> stored = settings.dbPath();
     if (!stored)
         return fallbackFolder;
@@ -30,8 +28,7 @@ QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder)
 }
 
 bool open(Database& db, StoredSettings& settings, QString* failureMessage,
-          const QString& fallbackFolder)
-{
+          const QString& fallbackFolder) {
     const bool stored = settings.dbPath().has_value();
     const QString folder = resolveFolder(settings, fallbackFolder);
     const QString path = folder + QString::fromLatin1(Database::FileName);
@@ -50,8 +47,7 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
     return ok;
 }
 
-BackupResult backup(Database& db, const QString& target)
-{
+BackupResult backup(Database& db, const QString& target) {
     const QString source = db.filePath();
     const QString failure = QStringLiteral("Unable to write to file ") + target;
     db.close();

@@ -22,8 +22,7 @@ QString g_logFile;
 int g_logFd = -1;
 std::function<void(int)> g_terminate;
 
-void writeAll(int fd, const char* text)
-{
+void writeAll(int fd, const char* text) {
     if (fd < 0)
         return;
     size_t left = std::strlen(text);
@@ -36,8 +35,7 @@ void writeAll(int fd, const char* text)
     }
 }
 
-const char* signalName(int signalNumber)
-{
+const char* signalName(int signalNumber) {
     switch (signalNumber) {
     case SIGSEGV:
         return "Invalid memory access";
@@ -55,8 +53,7 @@ const char* signalName(int signalNumber)
 }
 
 // Only async-signal-safe calls here: write to the already open log and stderr, then _exit.
-extern "C" void onFatalSignal(int signalNumber)
-{
+extern "C" void onFatalSignal(int signalNumber) {
     const char* name = signalName(signalNumber);
     const char* head = "\nMesalto has encountered a problem. We are sorry for the inconvenience.\n"
                        "Module: (processor fault)\nDescription: ";
@@ -69,15 +66,13 @@ extern "C" void onFatalSignal(int signalNumber)
     ::_exit(128 + signalNumber);
 }
 
-QString baseName(const char* path)
-{
+QString baseName(const char* path) {
     return QFileInfo(QString::fromUtf8(path)).completeBaseName();
 }
 
 } // namespace
 
-void FailureReporter::install(const QString& logFolder)
-{
+void FailureReporter::install(const QString& logFolder) {
     QDir().mkpath(logFolder);
     g_logFile = logFolder + QStringLiteral("/mesalto-errors.log");
     if (g_logFd >= 0)
@@ -88,19 +83,16 @@ void FailureReporter::install(const QString& logFolder)
         std::signal(signalNumber, onFatalSignal);
 }
 
-QString FailureReporter::logFile()
-{
+QString FailureReporter::logFile() {
     return g_logFile;
 }
 
-void FailureReporter::setTerminate(std::function<void(int)> terminate)
-{
+void FailureReporter::setTerminate(std::function<void(int)> terminate) {
     g_terminate = std::move(terminate);
 }
 
-Failure FailureReporter::fromLocation(const std::source_location& where,
-                                      const QString& description, int number)
-{
+Failure FailureReporter::fromLocation(const std::source_location& where, const QString& description,
+                                      int number) {
     Failure failure;
     failure.module = baseName(where.file_name());
     failure.procedure = QString::fromUtf8(where.function_name());
@@ -110,23 +102,21 @@ Failure FailureReporter::fromLocation(const std::source_location& where,
     return failure;
 }
 
-QString FailureReporter::messageText(const Failure& failure)
-{
-    return QStringLiteral("Mesalto has encountered a problem. We are sorry for the inconvenience.")
-           + QStringLiteral("\n\nModule: ") + failure.module + QStringLiteral("\nProcedure: ")
-           + failure.procedure + QStringLiteral("\nLine Number: ")
-           + QString::number(failure.lineNumber) + QStringLiteral("\n\n") + failure.description
-           + QStringLiteral(" (") + QString::number(failure.number) + u')';
+QString FailureReporter::messageText(const Failure& failure) {
+    return QStringLiteral(
+               "Mesalto has encountered a problem. We are sorry for the inconvenience.") +
+           QStringLiteral("\n\nModule: ") + failure.module + QStringLiteral("\nProcedure: ") +
+           failure.procedure + QStringLiteral("\nLine Number: ") +
+           QString::number(failure.lineNumber) + QStringLiteral("\n\n") + failure.description +
+           QStringLiteral(" (") + QString::number(failure.number) + u')';
 }
 
-void FailureReporter::report(const Failure& failure)
-{
+void FailureReporter::report(const Failure& failure) {
     const QString text = messageText(failure);
     if (g_logFd >= 0) {
         const QByteArray entry =
-            (QStringLiteral("---- ") + QDateTime::currentDateTime().toString(Qt::ISODate)
-             + u'\n' + text + (failure.details.isEmpty() ? QString() : u'\n' + failure.details)
-             + u'\n')
+            (QStringLiteral("---- ") + QDateTime::currentDateTime().toString(Qt::ISODate) + u'\n' +
+             text + (failure.details.isEmpty() ? QString() : u'\n' + failure.details) + u'\n')
                 .toUtf8();
         writeAll(g_logFd, entry.constData());
     }
@@ -141,12 +131,9 @@ void FailureReporter::report(const Failure& failure)
 }
 
 MesaltoApplication::MesaltoApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
-{
-}
+    : QApplication(argc, argv) {}
 
-bool MesaltoApplication::notify(QObject* receiver, QEvent* event)
-{
+bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& failure) {

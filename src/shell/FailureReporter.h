@@ -9,12 +9,12 @@ namespace mesalto {
 
 // What is known of an unexpected failure.
 struct Failure {
-    QString module;      // class or file the failure happened in
-    QString procedure;   // function
+    QString module;    // class or file the failure happened in
+    QString procedure; // function
     int lineNumber = 0;
-    int number = 0;      // error number (the database's own code, or a signal number)
+    int number = 0; // error number (the database's own code, or a signal number)
     QString description;
-    QString details;     // the failing statement, without values
+    QString details; // the failing statement, without values
 };
 
 // Unexpected failures: reported once, in one way, then the process ends at once

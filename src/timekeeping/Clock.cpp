@@ -6,18 +6,15 @@ namespace {
 QDateTime g_fixed;
 }
 
-QDateTime Clock::now()
-{
+QDateTime Clock::now() {
     return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
 }
 
-void Clock::setFixed(const QDateTime& fixed)
-{
+void Clock::setFixed(const QDateTime& fixed) {
     g_fixed = fixed;
 }
 
-void Clock::reset()
-{
+void Clock::reset() {
     g_fixed = QDateTime();
 }
 

@@ -10,23 +10,19 @@ const QString StoredDate = QStringLiteral("yyyy-MM-dd");
 const QString StoredTime = QStringLiteral("HH:mm:ss");
 } // namespace
 
-QString MakeIntDate(const QDate& date)
-{
+QString MakeIntDate(const QDate& date) {
     return date.isValid() ? date.toString(StoredDate) : QString();
 }
 
-QString MakeIntDateTime(const QDateTime& dateTime)
-{
+QString MakeIntDateTime(const QDateTime& dateTime) {
     return dateTime.isValid() ? dateTime.toString(StoredDateTime) : QString();
 }
 
-QString MakeIntTime(const QTime& time)
-{
+QString MakeIntTime(const QTime& time) {
     return time.isValid() ? time.toString(StoredTime) : QString();
 }
 
-QDateTime ParseDateTime(const QVariant& value)
-{
+QDateTime ParseDateTime(const QVariant& value) {
     if (value.isNull())
         return {};
     const QString text = value.toString();
@@ -36,15 +32,13 @@ QDateTime ParseDateTime(const QVariant& value)
     return parsed;
 }
 
-QDate ParseDate(const QVariant& value)
-{
+QDate ParseDate(const QVariant& value) {
     if (value.isNull())
         return {};
     return QDate::fromString(value.toString().left(10), StoredDate);
 }
 
-QTime ParseTime(const QVariant& value)
-{
+QTime ParseTime(const QVariant& value) {
     if (value.isNull())
         return {};
     const QString text = value.toString();
@@ -54,23 +48,39 @@ QTime ParseTime(const QVariant& value)
     return parsed;
 }
 
-QString dayMonthYear(const QDate& date) { return QLocale().toString(date, QStringLiteral("dd-MMM-yyyy")); }
-QString dayMonthYearTime(const QDateTime& value) { return QLocale().toString(value, QStringLiteral("d-MMM-yyyy h:mm AP")); }
-QString monthYear(const QDate& date) { return QLocale().toString(date, QStringLiteral("MMM-yyyy")); }
-QString hourMinute12(const QTime& time) { return QLocale().toString(time, QStringLiteral("h:mm AP")); }
-QString hourMinute12Padded(const QTime& time) { return QLocale().toString(time, QStringLiteral("hh:mm AP")); }
-QString shortTime(const QTime& time) { return QLocale().toString(time, QLocale::ShortFormat); }
-QString longTime(const QTime& time) { return QLocale().toString(time, QLocale::LongFormat); }
-QString shortDate(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
-QString yearMonthDay(const QDate& date) { return date.toString(StoredDate); }
+QString dayMonthYear(const QDate& date) {
+    return QLocale().toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+QString dayMonthYearTime(const QDateTime& value) {
+    return QLocale().toString(value, QStringLiteral("d-MMM-yyyy h:mm AP"));
+}
+QString monthYear(const QDate& date) {
+    return QLocale().toString(date, QStringLiteral("MMM-yyyy"));
+}
+QString hourMinute12(const QTime& time) {
+    return QLocale().toString(time, QStringLiteral("h:mm AP"));
+}
+QString hourMinute12Padded(const QTime& time) {
+    return QLocale().toString(time, QStringLiteral("hh:mm AP"));
+}
+QString shortTime(const QTime& time) {
+    return QLocale().toString(time, QLocale::ShortFormat);
+}
+QString longTime(const QTime& time) {
+    return QLocale().toString(time, QLocale::LongFormat);
+}
+QString shortDate(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+QString yearMonthDay(const QDate& date) {
+    return date.toString(StoredDate);
+}
 
-int DaysInMonth(const QDate& date)
-{
+int DaysInMonth(const QDate& date) {
     return date.isValid() ? date.daysInMonth() : 0;
 }
 
-QString GetMonthName(int month)
-{
+QString GetMonthName(int month) {
     static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (month < 1 || month > 12)
@@ -78,9 +88,8 @@ QString GetMonthName(int month)
     return QString::fromLatin1(names[month - 1]);
 }
 
-int GetDayOfWeekIndex(const QString& dayName)
-{
-    static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+int GetDayOfWeekIndex(const QString& dayName) {
+    static const char* const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                         "Friday", "Saturday", "Sunday"};
     for (int i = 0; i < 7; ++i) {
         if (dayName == QLatin1String(names[i]))
@@ -89,18 +98,15 @@ int GetDayOfWeekIndex(const QString& dayName)
     return 0;
 }
 
-QString GetDayOfWeek(const QDate& date)
-{
+QString GetDayOfWeek(const QDate& date) {
     return QLocale().dayName(date.dayOfWeek(), QLocale::LongFormat);
 }
 
-QString Nz(const QVariant& value)
-{
+QString Nz(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-QString timeFormatWithoutSeconds(const QString& localeTimeFormat)
-{
+QString timeFormatWithoutSeconds(const QString& localeTimeFormat) {
     QString format = localeTimeFormat;
     format.remove(QLatin1String(":ss"));
     format = format.trimmed();
@@ -110,8 +116,7 @@ QString timeFormatWithoutSeconds(const QString& localeTimeFormat)
     return format.trimmed();
 }
 
-QString listSeparator()
-{
+QString listSeparator() {
     // Locales that write decimals with a comma separate list items with a semicolon.
     return QLocale().decimalPoint() == QLatin1String(",") ? QStringLiteral(";")
                                                           : QStringLiteral(",");

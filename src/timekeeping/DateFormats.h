@@ -23,22 +23,22 @@ QDate ParseDate(const QVariant& value);
 QTime ParseTime(const QVariant& value);
 
 // Screen texts in the locale's names and markers.
-QString dayMonthYear(const QDate& date);           // "dd-mmm-yyyy"   07-Mar-2024
-QString dayMonthYearTime(const QDateTime& value);  // "d-mmm-yyyy h:mm AMPM" 7-Mar-2024 7:05 PM
-QString monthYear(const QDate& date);              // "mmm-yyyy"      Mar-2024
-QString hourMinute12(const QTime& time);           // "h:mm AMPM"     7:05 PM
-QString hourMinute12Padded(const QTime& time);     // "hh:mm AMPM"    07:05 PM
-QString shortTime(const QTime& time);              // the locale's short time
-QString longTime(const QTime& time);               // the locale's long time
-QString shortDate(const QDate& date);              // the locale's short date
-QString yearMonthDay(const QDate& date);           // "yyyy-mm-dd"    2024-03-07
+QString dayMonthYear(const QDate& date);          // "dd-mmm-yyyy"   07-Mar-2024
+QString dayMonthYearTime(const QDateTime& value); // "d-mmm-yyyy h:mm AMPM" 7-Mar-2024 7:05 PM
+QString monthYear(const QDate& date);             // "mmm-yyyy"      Mar-2024
+QString hourMinute12(const QTime& time);          // "h:mm AMPM"     7:05 PM
+QString hourMinute12Padded(const QTime& time);    // "hh:mm AMPM"    07:05 PM
+QString shortTime(const QTime& time);             // the locale's short time
+QString longTime(const QTime& time);              // the locale's long time
+QString shortDate(const QDate& date);             // the locale's short date
+QString yearMonthDay(const QDate& date);          // "yyyy-mm-dd"    2024-03-07
 
 // Month and day helpers.
 int DaysInMonth(const QDate& date);
-QString GetMonthName(int month);                 // "Jan".."Dec", empty otherwise
-int GetDayOfWeekIndex(const QString& dayName);   // 1 "Monday" .. 7 "Sunday", else 0
-QString GetDayOfWeek(const QDate& date);         // full weekday name
-QString Nz(const QVariant& value);               // empty text for null
+QString GetMonthName(int month);               // "Jan".."Dec", empty otherwise
+int GetDayOfWeekIndex(const QString& dayName); // 1 "Monday" .. 7 "Sunday", else 0
+QString GetDayOfWeek(const QDate& date);       // full weekday name
+QString Nz(const QVariant& value);             // empty text for null
 
 // The locale's time format without seconds ("HH:mm:ss" -> "HH:mm", "h:mm:ss AP" -> "h:mm AP").
 QString timeFormatWithoutSeconds(const QString& localeTimeFormat);

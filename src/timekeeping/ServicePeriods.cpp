@@ -5,16 +5,14 @@
 
 namespace mesalto::ServicePeriods {
 
-std::optional<Ends> loadEnds(Database& db)
-{
+std::optional<Ends> loadEnds(Database& db) {
     QSqlQuery query = db.exec(QStringLiteral("SELECT endbreakfastat, endlunchat FROM settings"));
     if (!query.next())
         return std::nullopt;
     return Ends{DateFormats::ParseTime(query.value(0)), DateFormats::ParseTime(query.value(1))};
 }
 
-Period periodOf(const QTime& time, const Ends& ends)
-{
+Period periodOf(const QTime& time, const Ends& ends) {
     // Whole minutes: seconds never decide a period.
     const int minute = time.hour() * 60 + time.minute();
     const int breakfastEnd = ends.endBreakfast.hour() * 60 + ends.endBreakfast.minute();
@@ -26,16 +24,14 @@ Period periodOf(const QTime& time, const Ends& ends)
     return Dinner;
 }
 
-std::optional<Period> GetTimeOfDay(Database& db, const QTime& time)
-{
+std::optional<Period> GetTimeOfDay(Database& db, const QTime& time) {
     const std::optional<Ends> ends = loadEnds(db);
     if (!ends)
         return std::nullopt;
     return periodOf(time, *ends);
 }
 
-QString dayListEntryForHour(const QTime& time, const Ends& ends)
-{
+QString dayListEntryForHour(const QTime& time, const Ends& ends) {
     const int hour = time.hour();
     if (hour < ends.endBreakfast.hour())
         return periodName(Breakfast);
@@ -44,14 +40,12 @@ QString dayListEntryForHour(const QTime& time, const Ends& ends)
     return periodName(Dinner);
 }
 
-QString dayListEntryForHour(Database& db, const QTime& time)
-{
+QString dayListEntryForHour(Database& db, const QTime& time) {
     const std::optional<Ends> ends = loadEnds(db);
     return ends ? dayListEntryForHour(time, *ends) : QString();
 }
 
-QString periodName(Period period)
-{
+QString periodName(Period period) {
     switch (period) {
     case Breakfast:
         return QStringLiteral("Breakfast/Brunch");
@@ -63,14 +57,12 @@ QString periodName(Period period)
     return {};
 }
 
-QStringList dayListEntries()
-{
+QStringList dayListEntries() {
     return {QStringLiteral("All Day"), periodName(Breakfast), periodName(Lunch),
             periodName(Dinner)};
 }
 
-QStringList defaultPeriodChoices()
-{
+QStringList defaultPeriodChoices() {
     return {QStringLiteral("Use system clock"), periodName(Breakfast), periodName(Lunch),
             periodName(Dinner)};
 }

@@ -16,13 +16,13 @@ namespace mesalto {
 frmDefaultTimeOfDay::frmDefaultTimeOfDay(StoredSettings& settings, QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
-    , m_list(new QComboBox(this))
-{
+    , m_list(new QComboBox(this)) {
     setObjectName(QStringLiteral("frmDefaultTimeOfDay"));
     setWindowTitle(QStringLiteral("Set Default Time Of Day"));
 
     auto* instruction = new QLabel(
-        QStringLiteral("Instructions - choose the Time Of Day to use when creating a new reservation."),
+        QStringLiteral(
+            "Instructions - choose the Time Of Day to use when creating a new reservation."),
         this);
     instruction->setWordWrap(true);
 
@@ -40,7 +40,8 @@ frmDefaultTimeOfDay::frmDefaultTimeOfDay(StoredSettings& settings, QWidget* pare
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmDefaultTimeOfDay::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -51,8 +52,7 @@ frmDefaultTimeOfDay::frmDefaultTimeOfDay(StoredSettings& settings, QWidget* pare
     layout->addWidget(buttons);
 }
 
-void frmDefaultTimeOfDay::store()
-{
+void frmDefaultTimeOfDay::store() {
     // With a stored value outside the four choices nothing is selected; OK then keeps it.
     if (m_list->currentIndex() >= 0)
         m_settings.setTimeOfDay(m_list->currentText());

@@ -6,8 +6,7 @@
 
 namespace mesalto {
 
-void runBackupCommand(QWidget* parent, Database& db)
-{
+void runBackupCommand(QWidget* parent, Database& db) {
     const std::optional<QString> target = FileDialogs::saveFileName(
         parent, QStringLiteral("Backup Database"), QStringLiteral("Database backup (*.sqlite)"));
     if (!target || target->isEmpty())

@@ -16,18 +16,15 @@ DocumentOpener* g_current = nullptr;
 
 } // namespace
 
-DocumentOpener& DocumentOpener::current()
-{
+DocumentOpener& DocumentOpener::current() {
     return g_current ? *g_current : g_desktop;
 }
 
-void DocumentOpener::install(DocumentOpener* opener)
-{
+void DocumentOpener::install(DocumentOpener* opener) {
     g_current = opener;
 }
 
-bool DocumentOpener::open(const QUrl& url)
-{
+bool DocumentOpener::open(const QUrl& url) {
     return current().openUrl(url);
 }
 

@@ -11,8 +11,7 @@
 
 namespace mesalto {
 
-void SelectCombo(QComboBox* combo, const QString& text)
-{
+void SelectCombo(QComboBox* combo, const QString& text) {
     for (int i = 0; i < combo->count(); ++i) {
         if (combo->itemText(i) == text) {
             combo->setCurrentIndex(i);
@@ -21,8 +20,7 @@ void SelectCombo(QComboBox* combo, const QString& text)
     }
 }
 
-void SelectCombo_ItemData(QComboBox* combo, qint64 id)
-{
+void SelectCombo_ItemData(QComboBox* combo, qint64 id) {
     for (int i = 0; i < combo->count(); ++i) {
         if (combo->itemData(i).toLongLong() == id && combo->itemData(i).isValid()) {
             combo->setCurrentIndex(i);
@@ -31,20 +29,17 @@ void SelectCombo_ItemData(QComboBox* combo, qint64 id)
     }
 }
 
-qint64 comboId(const QComboBox* combo)
-{
+qint64 comboId(const QComboBox* combo) {
     const QVariant data = combo->currentData();
     return data.isValid() ? data.toLongLong() : -1;
 }
 
-void SaveGridLayout(StoredSettings& settings, const QHeaderView* header, const QString& gridName)
-{
+void SaveGridLayout(StoredSettings& settings, const QHeaderView* header, const QString& gridName) {
     for (int column = 0; column < header->count(); ++column)
         settings.setGridColumnWidth(gridName, column, pixelsToTwips(header->sectionSize(column)));
 }
 
-void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const QString& gridName)
-{
+void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const QString& gridName) {
     for (int column = 0; column < header->count(); ++column) {
         const int twips = settings.gridColumnWidth(gridName, column);
         if (twips > 0)
@@ -52,8 +47,7 @@ void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const Q
     }
 }
 
-void SetupTimeFormat(QTimeEdit* picker)
-{
+void SetupTimeFormat(QTimeEdit* picker) {
     picker->setDisplayFormat(
         DateFormats::timeFormatWithoutSeconds(QLocale().timeFormat(QLocale::LongFormat)));
     picker->setTime(QTime(Clock::now().time().hour(), Clock::now().time().minute()));

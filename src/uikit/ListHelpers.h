@@ -13,8 +13,12 @@ class StoredSettings;
 
 // The design gives sizes in twips; the screen has 15 of them to a pixel.
 constexpr int TwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / TwipsPerPixel; }
-constexpr int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int twipsToPixels(int twips) {
+    return twips / TwipsPerPixel;
+}
+constexpr int pixelsToTwips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
 
 // Selects the first entry whose text equals text exactly; no match keeps the selection.
 void SelectCombo(QComboBox* combo, const QString& text);

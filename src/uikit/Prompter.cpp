@@ -8,8 +8,7 @@ namespace {
 
 class MessageBoxPrompter final : public Prompter {
 public:
-    Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) override
-    {
+    Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) override {
         switch (kind) {
         case Kind::Error:
             QMessageBox::critical(parent, title, text);
@@ -21,8 +20,8 @@ public:
             QMessageBox::warning(parent, title, text);
             return Ok;
         case Kind::Question:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
-                           == QMessageBox::Yes
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+                           QMessageBox::Yes
                        ? Yes
                        : No;
         case Kind::QuestionWithCancel: {
@@ -40,39 +39,32 @@ Prompter* g_current = nullptr;
 
 } // namespace
 
-Prompter& Prompter::current()
-{
+Prompter& Prompter::current() {
     return g_current ? *g_current : g_messageBoxes;
 }
 
-void Prompter::install(Prompter* prompter)
-{
+void Prompter::install(Prompter* prompter) {
     g_current = prompter;
 }
 
-void Prompter::error(QWidget* parent, const QString& text, const QString& title)
-{
+void Prompter::error(QWidget* parent, const QString& text, const QString& title) {
     current().show(parent, Kind::Error, title, text);
 }
 
-void Prompter::information(QWidget* parent, const QString& text, const QString& title)
-{
+void Prompter::information(QWidget* parent, const QString& text, const QString& title) {
     current().show(parent, Kind::Information, title, text);
 }
 
-void Prompter::warning(QWidget* parent, const QString& text, const QString& title)
-{
+void Prompter::warning(QWidget* parent, const QString& text, const QString& title) {
     current().show(parent, Kind::Warning, title, text);
 }
 
-Prompter::Answer Prompter::question(QWidget* parent, const QString& text, const QString& title)
-{
+Prompter::Answer Prompter::question(QWidget* parent, const QString& text, const QString& title) {
     return current().show(parent, Kind::Question, title, text);
 }
 
 Prompter::Answer Prompter::questionWithCancel(QWidget* parent, const QString& text,
-                                              const QString& title)
-{
+                                              const QString& title) {
     return current().show(parent, Kind::QuestionWithCancel, title, text);
 }
 

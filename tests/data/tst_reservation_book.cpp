@@ -36,20 +36,40 @@ private Q_SLOTS:
     void backupOnFullDiskKeepsOldFile();
 };
 
-void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows()
-{
+void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows() {
     TestBook book;
     const QMap<QString, QStringList> columns = {
         {QStringLiteral("Reservation"),
-         {"ID", "ReservationDate", "ReservationToDate", "BookedUserID", "CustomerID", "Notes",
-          "NoGuests", "PaymentMethod", "CreditCardNo", "CreditCardExpiry", "CreditCardType",
-          "ReservationStatusID", "SpecialOccassionID", "MealPlanID", "Price", "TakenBy", "VenueID",
-          "ConfirmedName", "ConfirmedDate", "NoAdults", "NoChildren", "NoInfants", "SubmittedDate"}},
-        {QStringLiteral("Customer"),
-         {"ID", "Salutation", "FirstName", "LastName", "BusinessName", "Address1", "Address2",
-          "City", "State", "PostCode", "Country", "Phone", "Mobile", "Fax", "Email", "RoomNo",
-          "AccountNo", "ReferralID", "CustomerTypeID", "CCName", "CCNumber", "CCExpiry", "CCType",
-          "Preferences", "SubmittedDate"}},
+         {"ID",
+          "ReservationDate",
+          "ReservationToDate",
+          "BookedUserID",
+          "CustomerID",
+          "Notes",
+          "NoGuests",
+          "PaymentMethod",
+          "CreditCardNo",
+          "CreditCardExpiry",
+          "CreditCardType",
+          "ReservationStatusID",
+          "SpecialOccassionID",
+          "MealPlanID",
+          "Price",
+          "TakenBy",
+          "VenueID",
+          "ConfirmedName",
+          "ConfirmedDate",
+          "NoAdults",
+          "NoChildren",
+          "NoInfants",
+          "SubmittedDate"}},
+        {QStringLiteral("Customer"), {"ID",           "Salutation", "FirstName",      "LastName",
+                                      "BusinessName", "Address1",   "Address2",       "City",
+                                      "State",        "PostCode",   "Country",        "Phone",
+                                      "Mobile",       "Fax",        "Email",          "RoomNo",
+                                      "AccountNo",    "ReferralID", "CustomerTypeID", "CCName",
+                                      "CCNumber",     "CCExpiry",   "CCType",         "Preferences",
+                                      "SubmittedDate"}},
         {QStringLiteral("ReservationTable"), {"ID", "ReservationID", "TableID"}},
         {QStringLiteral("Table"), {"ID", "Name", "Comments", "TotalCovers", "VenueID"}},
         {QStringLiteral("TableBlock"),
@@ -67,8 +87,8 @@ void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows()
         for (const QString& column : it.value())
             QVERIFY2(record.contains(column), qPrintable(it.key() + u'.' + column));
     }
-    for (const char* lookup :
-         {"Venue", "Referral", "SpecialOccassion", "CustomerType", "MealPlan", "ReservationStatus"}) {
+    for (const char* lookup : {"Venue", "Referral", "SpecialOccassion", "CustomerType", "MealPlan",
+                               "ReservationStatus"}) {
         const QSqlRecord record = book.db.connection().record(QString::fromLatin1(lookup));
         QVERIFY2(record.contains(QStringLiteral("ID")) && record.contains(QStringLiteral("Name")),
                  lookup);
@@ -87,7 +107,8 @@ void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows()
     QCOMPARE(count("SELECT count(*) FROM Referral WHERE ID = 3"), 1);
     QCOMPARE(count("SELECT count(*) FROM CustomerType WHERE ID = 1"), 1);
     QCOMPARE(count("SELECT count(*) FROM ReservationStatus WHERE ID BETWEEN 1 AND 11"), 11);
-    QCOMPARE(book.db.scalar(QStringLiteral("SELECT Name FROM ReservationStatus WHERE ID = 5")).toString(),
+    QCOMPARE(book.db.scalar(QStringLiteral("SELECT Name FROM ReservationStatus WHERE ID = 5"))
+                 .toString(),
              QStringLiteral("Canceled"));
     QCOMPARE(count("SELECT count(*) FROM VLTableType WHERE ID IN (1, 2, 3, 4, 5, 11)"), 6);
     QCOMPARE(count("SELECT count(*) FROM \"Table\""), 0);
@@ -102,52 +123,51 @@ void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows()
     QVERIFY(!settings.next());
 }
 
-void tst_reservation_book::freshBookIsReadableByOwnerOnly()
-{
+void tst_reservation_book::freshBookIsReadableByOwnerOnly() {
     TestBook book;
-    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                            | QFile::WriteOther;
+    const QFileDevice::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     QCOMPARE(QFile::permissions(book.bookPath()) & others, QFileDevice::Permissions());
 }
 
-void tst_reservation_book::submittedDateFilledOnInsert()
-{
+void tst_reservation_book::submittedDateFilledOnInsert() {
     TestBook book;
     const qint64 customer = book.addCustomer(QStringLiteral("Ann"), QStringLiteral("Lee"));
     const QDateTime stamp = QDateTime::fromString(
-        book.db.scalar(QStringLiteral("SELECT SubmittedDate FROM Customer WHERE ID = ?"), {customer})
+        book.db
+            .scalar(QStringLiteral("SELECT SubmittedDate FROM Customer WHERE ID = ?"), {customer})
             .toString(),
         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY(stamp.isValid());
     QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 120);
 }
 
-void tst_reservation_book::tableVenueLinkIsEnforced()
-{
+void tst_reservation_book::tableVenueLinkIsEnforced() {
     TestBook book;
     const qint64 venue = book.addVenue(QStringLiteral("Terrace"));
     book.addTable(QStringLiteral("T1"), 4, venue);
-    QVERIFY_THROWS_EXCEPTION(DbError,
-                             book.db.change(QStringLiteral("DELETE FROM Venue WHERE ID = ?"), {venue}));
-    QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Venue WHERE ID = ?"), {venue}).toInt(), 1);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, book.db.change(QStringLiteral("DELETE FROM Venue WHERE ID = ?"), {venue}));
+    QCOMPARE(
+        book.db.scalar(QStringLiteral("SELECT count(*) FROM Venue WHERE ID = ?"), {venue}).toInt(),
+        1);
 }
 
-void tst_reservation_book::databaseFolderRules_data()
-{
-    QTest::addColumn<QString>("stored");      // "" = nothing stored; <dir> is the book's folder
+void tst_reservation_book::databaseFolderRules_data() {
+    QTest::addColumn<QString>("stored"); // "" = nothing stored; <dir> is the book's folder
     QTest::addColumn<bool>("bookInFolder");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("storedAfter"); // "-" = still nothing stored
 
     QTest::newRow("not stored: book created in the data folder") << "" << false << true << "-";
-    QTest::newRow("no trailing separator: repaired and stored") << "<dir>" << true << true << "<dir>/";
+    QTest::newRow("no trailing separator: repaired and stored")
+        << "<dir>" << true << true << "<dir>/";
     QTest::newRow("trailing slash kept") << "<dir>/" << true << true << "<dir>/";
     QTest::newRow("trailing backslash kept") << "<dir>\\" << false << false << "<dir>\\";
     QTest::newRow("stored folder without the book") << "<dir>/" << false << false << "<dir>/";
 }
 
-void tst_reservation_book::databaseFolderRules()
-{
+void tst_reservation_book::databaseFolderRules() {
     QFETCH(QString, stored);
     QFETCH(bool, bookInFolder);
     QFETCH(bool, opens);
@@ -173,7 +193,8 @@ void tst_reservation_book::databaseFolderRules()
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM ReservationStatus")).toInt(), 11);
     } else {
         const QString folder = QString(stored).replace(QStringLiteral("<dir>"), bookFolder);
-        QCOMPARE(message, QStringLiteral("Unable to open database ") + folder + QStringLiteral("db.sqlite"));
+        QCOMPARE(message,
+                 QStringLiteral("Unable to open database ") + folder + QStringLiteral("db.sqlite"));
     }
     if (storedAfter == QLatin1String("-")) {
         QVERIFY(!settings.dbPath().has_value());
@@ -184,8 +205,7 @@ void tst_reservation_book::databaseFolderRules()
     }
 }
 
-void tst_reservation_book::bookFromNewerReleaseIsRefusedUntouched()
-{
+void tst_reservation_book::bookFromNewerReleaseIsRefusedUntouched() {
     TestBook book;
     book.db.exec(QStringLiteral("PRAGMA user_version = 99"));
     book.db.close();
@@ -204,8 +224,7 @@ void tst_reservation_book::bookFromNewerReleaseIsRefusedUntouched()
     QCOMPARE(file.readAll(), before);
 }
 
-void tst_reservation_book::compactionShrinksAndKeepsEveryRow()
-{
+void tst_reservation_book::compactionShrinksAndKeepsEveryRow() {
     TestBook book;
     const qint64 venue = book.addVenue(QStringLiteral("Hall"));
     {
@@ -227,14 +246,18 @@ void tst_reservation_book::compactionShrinksAndKeepsEveryRow()
 
     Database reopened;
     QVERIFY(reopened.open(book.bookPath()));
-    QCOMPARE(reopened.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = ?"), {kept}).toString(),
+    QCOMPARE(reopened.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = ?"), {kept})
+                 .toString(),
              QStringLiteral("O'Brien"));
-    QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE ID = ?"), {reservation}).toInt(), 1);
+    QCOMPARE(
+        reopened
+            .scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE ID = ?"), {reservation})
+            .toInt(),
+        1);
     QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 2);
 }
 
-void tst_reservation_book::compactionReplacesStaleTemporaryFile()
-{
+void tst_reservation_book::compactionReplacesStaleTemporaryFile() {
     TestBook book;
     QFile stale(book.folder() + QStringLiteral("/db.tmp"));
     QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -250,8 +273,7 @@ void tst_reservation_book::compactionReplacesStaleTemporaryFile()
     QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 1);
 }
 
-void tst_reservation_book::compactionWithNothingToReclaimLeavesFileAlone()
-{
+void tst_reservation_book::compactionWithNothingToReclaimLeavesFileAlone() {
     TestBook book;
     QFile file(book.bookPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -262,8 +284,7 @@ void tst_reservation_book::compactionWithNothingToReclaimLeavesFileAlone()
     QCOMPARE(file.readAll(), before);
 }
 
-void tst_reservation_book::backupCopiesTheBook()
-{
+void tst_reservation_book::backupCopiesTheBook() {
     TestBook book;
     book.addCustomer(QStringLiteral("Ann"), QStringLiteral("O'Neil"));
     ScriptedPrompter prompter;
@@ -273,7 +294,8 @@ void tst_reservation_book::backupCopiesTheBook()
 
     runBackupCommand(nullptr, book.db);
 
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Successfully backed up database file.")});
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("Successfully backed up database file.")});
     QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Information);
     QFile original(book.bookPath());
     QFile copy(target);
@@ -283,8 +305,7 @@ void tst_reservation_book::backupCopiesTheBook()
     QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 2);
 }
 
-void tst_reservation_book::backupCancelledDoesNothing()
-{
+void tst_reservation_book::backupCancelledDoesNothing() {
     TestBook book;
     ScriptedPrompter prompter;
     ScriptedFileDialogs dialogs; // nothing queued: the dialog is cancelled
@@ -294,8 +315,7 @@ void tst_reservation_book::backupCancelledDoesNothing()
     QVERIFY(book.db.isOpen());
 }
 
-void tst_reservation_book::backupToUnwritableTarget()
-{
+void tst_reservation_book::backupToUnwritableTarget() {
     TestBook book;
     ScriptedPrompter prompter;
     ScriptedFileDialogs dialogs;
@@ -314,8 +334,7 @@ void tst_reservation_book::backupToUnwritableTarget()
     QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM ReservationStatus")).toInt(), 11);
 }
 
-void tst_reservation_book::backupOnFullDiskKeepsOldFile()
-{
+void tst_reservation_book::backupOnFullDiskKeepsOldFile() {
     if (::geteuid() != 0)
         QSKIP("needs root to mount a tiny file system");
     TestBook book;
@@ -323,8 +342,7 @@ void tst_reservation_book::backupOnFullDiskKeepsOldFile()
     QDir().mkpath(mountPoint);
     if (QProcess::execute(QStringLiteral("mount"),
                           {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint})
-        != 0)
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
         QSKIP("cannot mount a tiny file system here");
     const QString target = mountPoint + QStringLiteral("/old.sqlite");
     {

@@ -18,8 +18,7 @@ private Q_SLOTS:
     void tipsLiveUnderTheProgramName();
 };
 
-void tst_stored_settings::emptyStoreGivesDefaults()
-{
+void tst_stored_settings::emptyStoreGivesDefaults() {
     QTemporaryDir dir;
     const StoredSettings settings(dir.path());
     QVERIFY(!settings.dbPath().has_value());
@@ -48,8 +47,7 @@ void tst_stored_settings::emptyStoreGivesDefaults()
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-void tst_stored_settings::yesNoForms_data()
-{
+void tst_stored_settings::yesNoForms_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("expected");
     QTest::newRow("True") << "True" << true;
@@ -60,8 +58,7 @@ void tst_stored_settings::yesNoForms_data()
     QTest::newRow("unreadable gives the default") << "maybe" << true;
 }
 
-void tst_stored_settings::yesNoForms()
-{
+void tst_stored_settings::yesNoForms() {
     QFETCH(QString, stored);
     QFETCH(bool, expected);
     QTemporaryDir dir;
@@ -71,8 +68,7 @@ void tst_stored_settings::yesNoForms()
     QCOMPARE(settings.showToTimeOnResList(), expected);
 }
 
-void tst_stored_settings::unreadableNumberGivesDefault()
-{
+void tst_stored_settings::unreadableNumberGivesDefault() {
     QTemporaryDir dir;
     StoredSettings settings(dir.path());
     settings.writeText(QString::fromLatin1(StoredSettings::Restaurant), QStringLiteral("Config"),
@@ -83,8 +79,7 @@ void tst_stored_settings::unreadableNumberGivesDefault()
     QCOMPARE(settings.percentageTablesToShow(), 35);
 }
 
-void tst_stored_settings::valuesRoundTripInTheirStoredForms()
-{
+void tst_stored_settings::valuesRoundTripInTheirStoredForms() {
     QTemporaryDir dir;
     StoredSettings settings(dir.path());
     settings.setMandatoryPhone(true);
@@ -104,8 +99,7 @@ void tst_stored_settings::valuesRoundTripInTheirStoredForms()
     QCOMPARE(again.timeOfDay(), QStringLiteral("Dinner"));
 }
 
-void tst_stored_settings::tipsLiveUnderTheProgramName()
-{
+void tst_stored_settings::tipsLiveUnderTheProgramName() {
     QTemporaryDir dir;
     StoredSettings settings(dir.path());
     settings.setCurrentTip(4);
@@ -113,7 +107,8 @@ void tst_stored_settings::tipsLiveUnderTheProgramName()
     settings.setSeatMatch(true);
     QSettings program(dir.path() + QStringLiteral("/mesalto.ini"), QSettings::IniFormat);
     QCOMPARE(program.value(QStringLiteral("Options/Current Tip")).toString(), QStringLiteral("4"));
-    QCOMPARE(program.value(QStringLiteral("Options/Show Tips at Startup")).toString(), QStringLiteral("0"));
+    QCOMPARE(program.value(QStringLiteral("Options/Show Tips at Startup")).toString(),
+             QStringLiteral("0"));
     QVERIFY(!program.contains(QStringLiteral("Config/SeatMatch")));
 }
 

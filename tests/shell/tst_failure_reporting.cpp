@@ -18,8 +18,7 @@ namespace {
 // Prints every box to stdout so that the parent test can read what a child showed.
 class PrintingPrompter : public Prompter {
 public:
-    Answer show(QWidget*, Kind, const QString& title, const QString& text) override
-    {
+    Answer show(QWidget*, Kind, const QString& title, const QString& text) override {
         std::printf("BOX[%s]%s\n", qPrintable(title), qPrintable(text));
         std::fflush(stdout);
         return Ok;
@@ -28,8 +27,7 @@ public:
 
 class FailingObject : public QObject {
 public:
-    bool event(QEvent* event) override
-    {
+    bool event(QEvent* event) override {
         if (event->type() == QEvent::User)
             throw DbError(QStringLiteral("no such table: Nowhere"),
                           QStringLiteral("SELECT * FROM Nowhere WHERE ID = ?"));
@@ -38,8 +36,7 @@ public:
 };
 
 // The child: a book with reclaimable pages, then a failure inside an event handler.
-int runChild(const QString& mode, const QString& folder, int argc, char** argv)
-{
+int runChild(const QString& mode, const QString& folder, int argc, char** argv) {
     MesaltoApplication app(argc, argv);
     PrintingPrompter prompter;
     Prompter::install(&prompter);
@@ -82,8 +79,7 @@ private:
     ChildRun runChildProcess(const QString& mode);
 };
 
-void tst_failure_reporting::messageNamesModuleProcedureLineAndError()
-{
+void tst_failure_reporting::messageNamesModuleProcedureLineAndError() {
     Failure failure;
     failure.module = QStringLiteral("DaySheet");
     failure.procedure = QStringLiteral("RefreshReservationScreen");
@@ -95,15 +91,14 @@ void tst_failure_reporting::messageNamesModuleProcedureLineAndError()
                             "\n\nModule: DaySheet\nProcedure: RefreshReservationScreen\n"
                             "Line Number: 42\n\nno such table: Reservation (1)"));
 
-    const Failure located = FailureReporter::fromLocation(std::source_location::current(),
-                                                          QStringLiteral("boom"));
+    const Failure located =
+        FailureReporter::fromLocation(std::source_location::current(), QStringLiteral("boom"));
     QCOMPARE(located.module, QStringLiteral("tst_failure_reporting"));
     QVERIFY(located.procedure.contains(QStringLiteral("messageNamesModuleProcedureLineAndError")));
     QVERIFY(located.lineNumber > 0);
 }
 
-tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QString& mode)
-{
+tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QString& mode) {
     QTemporaryDir folder;
     {
         Database db;
@@ -130,8 +125,8 @@ tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QSt
     QFile log(folder.path() + QStringLiteral("/mesalto-errors.log"));
     if (log.open(QIODevice::ReadOnly))
         run.log = QString::fromUtf8(log.readAll());
-    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup
-                                            | QFile::ReadOther | QFile::WriteOther;
+    const QFileDevice::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     if (QFile::permissions(log.fileName()) & others)
         run.log = QStringLiteral("log readable by others");
     Database db;
@@ -141,8 +136,7 @@ tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QSt
     return run;
 }
 
-void tst_failure_reporting::failureInEventHandlerIsReportedOnceAndEndsWithoutCompaction()
-{
+void tst_failure_reporting::failureInEventHandlerIsReportedOnceAndEndsWithoutCompaction() {
     const ChildRun run = runChildProcess(QStringLiteral("event"));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.output.count(QStringLiteral("BOX[")), 1);
@@ -157,16 +151,14 @@ void tst_failure_reporting::failureInEventHandlerIsReportedOnceAndEndsWithoutCom
     QVERIFY(run.freePages > 0);
 }
 
-void tst_failure_reporting::processorFaultIsLogged()
-{
+void tst_failure_reporting::processorFaultIsLogged() {
     const ChildRun run = runChildProcess(QStringLiteral("signal"));
     QCOMPARE(run.exitCode, 128 + SIGSEGV);
     QVERIFY2(run.log.contains(QStringLiteral("Invalid memory access")), qPrintable(run.log));
     QVERIFY(run.freePages > 0);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const QString mode = qEnvironmentVariable("MESALTO_FAILURE_CHILD");
     if (!mode.isEmpty())
         return runChild(mode, qEnvironmentVariable("MESALTO_FAILURE_FOLDER"), argc, argv);

@@ -2,8 +2,7 @@
 
 namespace mesalto::test {
 
-QStringList ScriptedPrompter::texts() const
-{
+QStringList ScriptedPrompter::texts() const {
     QStringList result;
     for (const Shown& box : m_shown)
         result << box.text;
@@ -11,16 +10,14 @@ QStringList ScriptedPrompter::texts() const
 }
 
 Prompter::Answer ScriptedPrompter::show(QWidget*, Kind kind, const QString& title,
-                                        const QString& text)
-{
+                                        const QString& text) {
     m_shown.append({kind, title, text});
     if (kind == Kind::Question || kind == Kind::QuestionWithCancel)
         return m_answers.isEmpty() ? No : m_answers.dequeue();
     return Ok;
 }
 
-std::optional<QString> ScriptedFileDialogs::next(const QString& filter)
-{
+std::optional<QString> ScriptedFileDialogs::next(const QString& filter) {
     ++m_asked;
     m_lastFilter = filter;
     if (m_names.isEmpty())
@@ -31,15 +28,13 @@ std::optional<QString> ScriptedFileDialogs::next(const QString& filter)
     return name;
 }
 
-std::optional<QString> ScriptedFileDialogs::askSave(QWidget*, const QString&,
-                                                    const QString& filter, const QString&)
-{
+std::optional<QString> ScriptedFileDialogs::askSave(QWidget*, const QString&, const QString& filter,
+                                                    const QString&) {
     return next(filter);
 }
 
 std::optional<QString> ScriptedFileDialogs::askOpen(QWidget*, const QString&,
-                                                    const QString& filter)
-{
+                                                    const QString& filter) {
     return next(filter);
 }
 

@@ -61,8 +61,7 @@ class RecordingOpener : public DocumentOpener {
 public:
     RecordingOpener() { DocumentOpener::install(this); }
     ~RecordingOpener() override { DocumentOpener::install(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
+    bool openUrl(const QUrl& url) override {
         opened << url;
         return true;
     }

@@ -7,29 +7,26 @@
 namespace mesalto::test {
 
 TestBook::TestBook()
-    : settings(QString())
-{
+    : settings(QString()) {
     settings = StoredSettings(m_dir.path() + QStringLiteral("/settings"));
     QString error;
     if (!db.create(bookPath(), &error))
         qFatal("cannot create test book: %s", qPrintable(error));
 }
 
-QString TestBook::bookPath() const
-{
+QString TestBook::bookPath() const {
     return m_dir.path() + u'/' + QString::fromLatin1(Database::FileName);
 }
 
-qint64 TestBook::addVenue(const QString& name)
-{
+qint64 TestBook::addVenue(const QString& name) {
     return db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"), {name});
 }
 
 qint64 TestBook::addTable(const QString& name, int covers, qint64 venueId, qint64 blockId,
-                          const QString& comments)
-{
+                          const QString& comments) {
     const qint64 id = db.insert(
-        QStringLiteral("INSERT INTO \"Table\" (Name, Comments, TotalCovers, VenueID) VALUES (?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO \"Table\" (Name, Comments, TotalCovers, VenueID) VALUES (?, ?, ?, ?)"),
         {name, comments, covers, venueId});
     if (blockId > 0)
         linkTableToBlock(id, blockId);
@@ -38,26 +35,24 @@ qint64 TestBook::addTable(const QString& name, int covers, qint64 venueId, qint6
 
 qint64 TestBook::addTableBlock(const QString& name, bool enabled, bool allDates, const QDate& from,
                                const QDate& to, bool breakfast, bool lunch, bool dinner,
-                               int duration)
-{
+                               int duration) {
     return db.insert(
-        QStringLiteral("INSERT INTO TableBlock (Name, Enabled, AllDates, FromDate, ToDate, "
-                       "AvailBreak, AvailLunch, AvailDinner, Duration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO TableBlock (Name, Enabled, AllDates, FromDate, ToDate, "
+            "AvailBreak, AvailLunch, AvailDinner, Duration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {name, enabled ? 1 : 0, allDates ? 1 : 0,
          from.isValid() ? QVariant(DateFormats::MakeIntDate(from)) : QVariant(),
          to.isValid() ? QVariant(DateFormats::MakeIntDate(to)) : QVariant(), breakfast ? 1 : 0,
          lunch ? 1 : 0, dinner ? 1 : 0, duration});
 }
 
-void TestBook::linkTableToBlock(qint64 tableId, qint64 blockId)
-{
+void TestBook::linkTableToBlock(qint64 tableId, qint64 blockId) {
     db.insert(QStringLiteral("INSERT INTO Table_TableBlock (TableID, TableBlockID) VALUES (?, ?)"),
               {tableId, blockId});
 }
 
 qint64 TestBook::addCustomer(const QString& firstName, const QString& lastName,
-                             const QString& phone)
-{
+                             const QString& phone) {
     return db.insert(
         QStringLiteral("INSERT INTO Customer (Salutation, FirstName, LastName, BusinessName, "
                        "Address1, Address2, City, State, PostCode, Country, Phone, Mobile, Fax, "
@@ -68,8 +63,7 @@ qint64 TestBook::addCustomer(const QString& firstName, const QString& lastName,
 }
 
 qint64 TestBook::addReservation(const QDateTime& start, int minutes, int guests, qint64 venueId,
-                                int statusId, qint64 customerId)
-{
+                                int statusId, qint64 customerId) {
     return db.insert(
         QStringLiteral("INSERT INTO Reservation (ReservationDate, ReservationToDate, BookedUserID, "
                        "CustomerID, Notes, NoGuests, PaymentMethod, CreditCardNo, "
@@ -82,8 +76,7 @@ qint64 TestBook::addReservation(const QDateTime& start, int minutes, int guests,
          statusId, venueId});
 }
 
-void TestBook::assignTable(qint64 reservationId, qint64 tableId)
-{
+void TestBook::assignTable(qint64 reservationId, qint64 tableId) {
     db.insert(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) VALUES (?, ?)"),
               {reservationId, tableId});
 }

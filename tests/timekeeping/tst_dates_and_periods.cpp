@@ -34,13 +34,11 @@ private Q_SLOTS:
     void defaultPeriodDialog();
 };
 
-void tst_dates_and_periods::initTestCase()
-{
+void tst_dates_and_periods::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_dates_and_periods::periodOfAReservationTime_data()
-{
+void tst_dates_and_periods::periodOfAReservationTime_data() {
     QTest::addColumn<QTime>("endBreakfast");
     QTest::addColumn<QTime>("time");
     QTest::addColumn<int>("period");
@@ -55,18 +53,18 @@ void tst_dates_and_periods::periodOfAReservationTime_data()
     QTest::newRow("10:15 with breakfast to 10:30") << QTime(10, 30) << QTime(10, 15) << 0;
 }
 
-void tst_dates_and_periods::periodOfAReservationTime()
-{
+void tst_dates_and_periods::periodOfAReservationTime() {
     QFETCH(QTime, endBreakfast);
     QFETCH(QTime, time);
     QFETCH(int, period);
     TestBook book;
-    book.db.change(QStringLiteral("UPDATE settings SET endbreakfastat = ?"), {MakeIntTime(endBreakfast)});
-    QCOMPARE(ServicePeriods::GetTimeOfDay(book.db, time), std::optional(ServicePeriods::Period(period)));
+    book.db.change(QStringLiteral("UPDATE settings SET endbreakfastat = ?"),
+                   {MakeIntTime(endBreakfast)});
+    QCOMPARE(ServicePeriods::GetTimeOfDay(book.db, time),
+             std::optional(ServicePeriods::Period(period)));
 }
 
-void tst_dates_and_periods::dayListEntryByHour_data()
-{
+void tst_dates_and_periods::dayListEntryByHour_data() {
     QTest::addColumn<QTime>("endBreakfast");
     QTest::addColumn<QTime>("endLunch");
     QTest::addColumn<QTime>("now");
@@ -75,12 +73,13 @@ void tst_dates_and_periods::dayListEntryByHour_data()
     QTest::newRow("11:00") << QTime(11, 0) << QTime(16, 0) << QTime(11, 0) << "Lunch";
     QTest::newRow("16:30 still lunch") << QTime(11, 0) << QTime(16, 0) << QTime(16, 30) << "Lunch";
     QTest::newRow("17:00") << QTime(11, 0) << QTime(16, 0) << QTime(17, 0) << "Dinner";
-    QTest::newRow("10:15, breakfast to 10:30") << QTime(10, 30) << QTime(16, 0) << QTime(10, 15) << "Lunch";
-    QTest::newRow("14:45, lunch to 14:30") << QTime(11, 0) << QTime(14, 30) << QTime(14, 45) << "Lunch";
+    QTest::newRow("10:15, breakfast to 10:30")
+        << QTime(10, 30) << QTime(16, 0) << QTime(10, 15) << "Lunch";
+    QTest::newRow("14:45, lunch to 14:30")
+        << QTime(11, 0) << QTime(14, 30) << QTime(14, 45) << "Lunch";
 }
 
-void tst_dates_and_periods::dayListEntryByHour()
-{
+void tst_dates_and_periods::dayListEntryByHour() {
     QFETCH(QTime, endBreakfast);
     QFETCH(QTime, endLunch);
     QFETCH(QTime, now);
@@ -88,16 +87,14 @@ void tst_dates_and_periods::dayListEntryByHour()
     QCOMPARE(ServicePeriods::dayListEntryForHour(now, {endBreakfast, endLunch}), entry);
 }
 
-void tst_dates_and_periods::noSettingsRowGivesNoPeriod()
-{
+void tst_dates_and_periods::noSettingsRowGivesNoPeriod() {
     TestBook book;
     book.db.change(QStringLiteral("DELETE FROM settings"));
     QCOMPARE(ServicePeriods::GetTimeOfDay(book.db, QTime(12, 0)), std::nullopt);
     QCOMPARE(ServicePeriods::dayListEntryForHour(book.db, QTime(12, 0)), QString());
 }
 
-void tst_dates_and_periods::storedForms()
-{
+void tst_dates_and_periods::storedForms() {
     QCOMPARE(MakeIntDate(QDate(2025, 1, 5)), QStringLiteral("2025-01-05"));
     QCOMPARE(MakeIntDate(QDate()), QString());
     QCOMPARE(MakeIntDateTime(QDateTime(QDate(2025, 1, 5), QTime(9, 7))),
@@ -105,17 +102,17 @@ void tst_dates_and_periods::storedForms()
     QCOMPARE(MakeIntTime(QTime(19, 5)), QStringLiteral("19:05:00"));
     QCOMPARE(ParseDateTime(QStringLiteral("2025-01-05 09:07:00")),
              QDateTime(QDate(2025, 1, 5), QTime(9, 7)));
-    QCOMPARE(ParseDateTime(QStringLiteral("2025-01-05")), QDateTime(QDate(2025, 1, 5), QTime(0, 0)));
+    QCOMPARE(ParseDateTime(QStringLiteral("2025-01-05")),
+             QDateTime(QDate(2025, 1, 5), QTime(0, 0)));
     QVERIFY(!ParseDateTime(QVariant()).isValid());
     QCOMPARE(ParseTime(QStringLiteral("11:00:00")), QTime(11, 0));
     QCOMPARE(ParseDate(QStringLiteral("2024-02-29 12:00:00")), QDate(2024, 2, 29));
     // Stored date-times sort as text in time order.
-    QVERIFY(MakeIntDateTime(QDateTime(QDate(2025, 1, 5), QTime(9, 7)))
-            < MakeIntDateTime(QDateTime(QDate(2025, 1, 5), QTime(10, 0))));
+    QVERIFY(MakeIntDateTime(QDateTime(QDate(2025, 1, 5), QTime(9, 7))) <
+            MakeIntDateTime(QDateTime(QDate(2025, 1, 5), QTime(10, 0))));
 }
 
-void tst_dates_and_periods::screenPatterns()
-{
+void tst_dates_and_periods::screenPatterns() {
     const QDateTime evening(QDate(2024, 3, 7), QTime(19, 5));
     QCOMPARE(dayMonthYear(evening.date()), QStringLiteral("07-Mar-2024"));
     QCOMPARE(dayMonthYearTime(evening), QStringLiteral("7-Mar-2024 7:05 PM"));
@@ -129,8 +126,7 @@ void tst_dates_and_periods::screenPatterns()
     QCOMPARE(listSeparator(), QStringLiteral(","));
 }
 
-void tst_dates_and_periods::monthAndDayHelpers()
-{
+void tst_dates_and_periods::monthAndDayHelpers() {
     QCOMPARE(DaysInMonth(QDate(2024, 1, 31)), 31);
     QCOMPARE(DaysInMonth(QDate(2024, 2, 15)), 29);
     QCOMPARE(DaysInMonth(QDate(2023, 2, 15)), 28);
@@ -144,25 +140,26 @@ void tst_dates_and_periods::monthAndDayHelpers()
     QCOMPARE(GetDayOfWeekIndex(QString()), 0);
 }
 
-void tst_dates_and_periods::timeFormatWithoutSeconds_data()
-{
+void tst_dates_and_periods::timeFormatWithoutSeconds_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("24 hour") << "HH:mm:ss" << "HH:mm";
-    QTest::newRow("12 hour") << "h:mm:ss AP" << "h:mm AP";
-    QTest::newRow("dotted") << "HH.mm.ss" << "HH.mm";
-    QTest::newRow("no seconds") << "HH:mm" << "HH:mm";
+    QTest::newRow("24 hour") << "HH:mm:ss"
+                             << "HH:mm";
+    QTest::newRow("12 hour") << "h:mm:ss AP"
+                             << "h:mm AP";
+    QTest::newRow("dotted") << "HH.mm.ss"
+                            << "HH.mm";
+    QTest::newRow("no seconds") << "HH:mm"
+                                << "HH:mm";
 }
 
-void tst_dates_and_periods::timeFormatWithoutSeconds()
-{
+void tst_dates_and_periods::timeFormatWithoutSeconds() {
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(DateFormats::timeFormatWithoutSeconds(format), expected);
 }
 
-void tst_dates_and_periods::comboSelection()
-{
+void tst_dates_and_periods::comboSelection() {
     QComboBox combo;
     SelectCombo(&combo, QStringLiteral("Lunch")); // empty list: nothing happens
     QCOMPARE(combo.currentIndex(), -1);
@@ -181,8 +178,7 @@ void tst_dates_and_periods::comboSelection()
     QCOMPARE(comboId(&combo), 9);
 }
 
-void tst_dates_and_periods::gridLayoutKeepsDesignedWidthsUnlessStored()
-{
+void tst_dates_and_periods::gridLayoutKeepsDesignedWidthsUnlessStored() {
     TestBook book;
     QTableWidget grid(1, 3);
     grid.horizontalHeader()->resizeSection(0, 80);
@@ -202,8 +198,7 @@ void tst_dates_and_periods::gridLayoutKeepsDesignedWidthsUnlessStored()
     QCOMPARE(book.settings.gridColumnWidth(QStringLiteral("g"), 2), 1500);
 }
 
-void tst_dates_and_periods::defaultPeriodDialog()
-{
+void tst_dates_and_periods::defaultPeriodDialog() {
     TestBook book;
     {
         frmDefaultTimeOfDay dialog(book.settings);
