@@ -1,0 +1,47 @@
+#pragma once
+
+#include "availability/AvailableTable.h"
+#include "timekeeping/ServicePeriods.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace mesalto {
+
+class Database;
+class StoredSettings;
+
+// The orders the table chooser offers by a click on a column header.
+enum class TableOrder { Standard, Name, TotalCovers, Comments, TableBlockName };
+
+// What the candidate search is asked for: a party on a date and time, for a dining length,
+// in a venue, for the reservation being made or edited.
+struct TableSearch {
+    qint64 reservationId = 0;
+    QDate date;
+    QTime time;             // only hour and minute count
+    QString covers;         // the party size as typed
+    int diningMinutes = 0;
+    qint64 venueId = 0;
+    int percentage = 100;   // share of the candidate rows that may be offered, 5 to 100
+    TableOrder order = TableOrder::Standard;
+    ServicePeriods::Period period = ServicePeriods::Breakfast;
+};
+
+// The tables of the venue that belong to an enabled table block applying on the date and in
+// the service period (only those seating exactly the party when "SeatMatch" is on and the
+// party is a number), free over the requested interval, cut to the percentage. Tables already
+// assigned to the reservation are always listed when free, marked Reserved.
+TableList GetAvailableTables(Database& db, const StoredSettings& settings,
+                             const TableSearch& search);
+
+namespace CandidateSearch {
+// How many free tables the percentage lets through: rows x percentage / 100, rounded to
+// the nearest whole number, halves to the even one.
+int quota(int candidateRows, int percentage);
+// The order a header click on the chooser's column gives (0 name, 1 seats, 2 notes, 3 block).
+TableOrder orderForColumn(int column);
+} // namespace CandidateSearch
+
+} // namespace mesalto

@@ -1,0 +1,401 @@
+#include "availability/frmAvailableTables.h"
+
+#include "availability/frmAlternativeTimes.h"
+#include "availability/AlternativeTimes.h"
+#include "data/StoredSettings.h"
+#include "uikit/ListHelpers.h"
+#include "uikit/Prompter.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace mesalto {
+
+namespace {
+
+const QColor WindowColour(82, 143, 204);
+const QColor BarColour(207, 218, 229);
+const QColor OddRowColour(207, 218, 229);
+
+const QString GridName = QStringLiteral("g");
+constexpr int GridWidth = 600;
+constexpr int GridHeight = 270;
+
+void paintBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The stored percentage picks its list entry; a value off the list takes the nearest one.
+int nearestPercentageEntry(int stored)
+{
+    const int clamped = qBound(5, stored, 100);
+    const int multiple = (clamped + 2) / 5 * 5;
+    return (100 - multiple) / 5;
+}
+
+} // namespace
+
+frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
+                                       const AvailabilityRequest& request, QWidget* parent)
+    : QDialog(parent)
+    , m_db(db)
+    , m_settings(settings)
+    , m_request(request)
+    , m_time(request.time.hour(), request.time.minute())
+    , m_instructions(new QLabel(this))
+    , m_grid(new QTableWidget(this))
+    , m_percentageCaption(new QLabel(QStringLiteral("Percentage of tables to show:"), this))
+    , m_percentage(new QComboBox(this))
+    , m_findAlternatives(new QPushButton(QStringLiteral("Find Alternative Times..."), this))
+    , m_requiredCaption(new QLabel(QStringLiteral("Covers required:"), this))
+    , m_required(new QLabel(this))
+    , m_selectedCaption(new QLabel(QStringLiteral("Selected covers:"), this))
+    , m_selected(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmAvailableTables"));
+    setWindowTitle(QStringLiteral("Available Tables"));
+    paintBackground(this, WindowColour);
+
+    auto* heading = new QLabel(QStringLiteral("Available Tables"), this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    heading->setFont(bold);
+    heading->setAlignment(Qt::AlignCenter);
+    QPalette light = heading->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    heading->setPalette(light);
+
+    m_instructions->setObjectName(QStringLiteral("lblInstructions"));
+    m_instructions->setWordWrap(true);
+    m_instructions->setPalette(light);
+
+    m_grid->setObjectName(GridName);
+    m_grid->setAccessibleName(QStringLiteral("Available tables"));
+    m_grid->setColumnCount(4);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setFocusPolicy(Qt::StrongFocus);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_grid->setFixedSize(GridWidth, GridHeight);
+    m_grid->installEventFilter(this);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &frmAvailableTables::headerClicked);
+    connect(m_grid, &QTableWidget::cellClicked, this,
+            [this](int row, int) { rowClicked(row); });
+
+    m_percentageCaption->setObjectName(QStringLiteral("lblPercentage"));
+    m_percentageCaption->setBuddy(m_percentage);
+    m_percentage->setObjectName(QStringLiteral("cboPercentage"));
+    for (int percent = 100; percent >= 5; percent -= 5)
+        m_percentage->addItem(QString::number(percent) + u'%', percent);
+    m_percentage->setCurrentIndex(nearestPercentageEntry(m_settings.percentageTablesToShow()));
+    if (m_settings.hidePercentageTables()) {
+        m_percentageCaption->hide();
+        m_percentage->hide();
+    }
+    connect(m_percentage, &QComboBox::activated, this, [this](int) { doSetup(); });
+
+    m_findAlternatives->setObjectName(QStringLiteral("cmdFindAlternativeTimes"));
+    m_findAlternatives->setAutoDefault(false);
+    connect(m_findAlternatives, &QPushButton::clicked, this,
+            &frmAvailableTables::findAlternativeTimes);
+
+    auto* options = new QFrame(this);
+    options->setObjectName(QStringLiteral("picOptions"));
+    paintBackground(options, BarColour);
+    auto* optionsLayout = new QHBoxLayout(options);
+    optionsLayout->addWidget(m_percentageCaption);
+    optionsLayout->addWidget(m_percentage);
+    optionsLayout->addStretch();
+    optionsLayout->addWidget(m_findAlternatives);
+
+    auto* covers = new QFrame(this);
+    covers->setObjectName(QStringLiteral("picCovers"));
+    covers->setFrameShape(QFrame::StyledPanel);
+    paintBackground(covers, BarColour);
+    m_requiredCaption->setObjectName(QStringLiteral("lblCoversRequiredCaption"));
+    m_required->setObjectName(QStringLiteral("lblCoversRequired"));
+    m_selectedCaption->setObjectName(QStringLiteral("lblSelectedCoversCaption"));
+    m_selected->setObjectName(QStringLiteral("lblSelectedCovers"));
+    m_requiredCaption->setBuddy(m_required);
+    m_selectedCaption->setBuddy(m_selected);
+    auto* coversLayout = new QHBoxLayout(covers);
+    coversLayout->addWidget(m_requiredCaption);
+    coversLayout->addWidget(m_required);
+    coversLayout->addSpacing(30);
+    coversLayout->addWidget(m_selectedCaption);
+    coversLayout->addWidget(m_selected);
+    coversLayout->addStretch();
+
+    auto* buttons = new QFrame(this);
+    paintBackground(buttons, BarColour);
+    auto* buttonsLayout = new QHBoxLayout(buttons);
+    auto* ok = new QPushButton(QStringLiteral("OK"), buttons);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), buttons);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttonsLayout->addStretch();
+    buttonsLayout->addWidget(ok);
+    buttonsLayout->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, &frmAvailableTables::store);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(heading);
+    layout->addWidget(m_instructions);
+    layout->addWidget(m_grid);
+    layout->addWidget(options);
+    layout->addWidget(covers);
+    layout->addWidget(buttons);
+
+    setTabOrder(m_grid, m_percentage);
+    setTabOrder(m_percentage, m_findAlternatives);
+    setTabOrder(m_findAlternatives, ok);
+    setTabOrder(ok, cancel);
+
+    fill(periodOfTime());
+}
+
+bool frmAvailableTables::showCustomerSearch() const
+{
+    return m_stored && m_request.newReservation && !m_storedTables.isEmpty();
+}
+
+ServicePeriods::Period frmAvailableTables::periodOfTime()
+{
+    const std::optional<ServicePeriods::Period> period = ServicePeriods::GetTimeOfDay(m_db, m_time);
+    if (!period) {
+        Prompter::error(this, QStringLiteral("frmAvailableTables internal error."));
+        return ServicePeriods::Breakfast;
+    }
+    return *period;
+}
+
+TableSearch frmAvailableTables::currentSearch(ServicePeriods::Period period) const
+{
+    TableSearch search;
+    search.reservationId = m_request.reservationId;
+    search.date = m_request.date;
+    search.time = m_time;
+    search.covers = m_request.partySize;
+    search.diningMinutes = m_request.diningMinutes;
+    search.venueId = m_request.venueId;
+    search.percentage = m_percentage->currentData().toInt();
+    search.order = m_order;
+    search.period = period;
+    return search;
+}
+
+// Rebuilds the list from a fresh search: selections not yet stored with OK are dropped, the
+// reservation's stored tables come back selected.
+int frmAvailableTables::fill(ServicePeriods::Period period)
+{
+    const TableList tables = GetAvailableTables(m_db, m_settings, currentSearch(period));
+    const QString cover = m_request.coverName;
+
+    m_grid->setUpdatesEnabled(false);
+    m_grid->clear();
+    m_rows.clear();
+    m_required->setText(m_request.partySize);
+    m_requiredCaption->setText(cover + QStringLiteral("s required:"));
+    m_selectedCaption->setText(QStringLiteral("Selected ") + cover + QStringLiteral("s:"));
+    setSelectedCovers(0);
+    m_instructions->setText(QStringLiteral(
+        "Instructions - The list below shows the tables available for your selected date and "
+        "time. Click the table(s) to reserve and then click Ok. To return to the previous screen "
+        "press Cancel."));
+
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Name"),
+                                       QStringLiteral("Total ") + cover + u's',
+                                       QStringLiteral("Table Notes"),
+                                       QStringLiteral("Table Block")});
+    QHeaderView* header = m_grid->horizontalHeader();
+    const int widths[] = {twipsToPixels(800), twipsToPixels(1000), twipsToPixels(1600),
+                          twipsToPixels(1600)};
+    int total = 0;
+    for (int column = 0; column < 4; ++column) {
+        header->resizeSection(column, widths[column]);
+        total += widths[column];
+    }
+    if (m_grid->width() > total)
+        header->resizeSection(2, widths[2] + (m_grid->width() - total) - twipsToPixels(400));
+    LoadGridLayout(m_settings, header, GridName);
+
+    const auto cell = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignCenter);
+        return item;
+    };
+    if (tables.isEmpty()) {
+        m_grid->setRowCount(1);
+        m_grid->setItem(0, 2, cell(QStringLiteral("No tables are available for this time.")));
+        m_grid->setRowHeight(0, twipsToPixels(600));
+        m_rows.append({-1, QString(), 0, false});
+        m_findAlternatives->show();
+    } else {
+        m_grid->setRowCount(int(tables.size()));
+        for (int row = 0; row < tables.size(); ++row) {
+            const AvailableTable& table = tables.at(row);
+            m_grid->setItem(row, 0, cell(table.Name));
+            m_grid->setItem(row, 1, cell(QString::number(table.TotalCovers)));
+            m_grid->setItem(row, 2, cell(table.Comments));
+            m_grid->setItem(row, 3, cell(table.TableBlockName));
+            m_grid->item(row, 0)->setData(Qt::UserRole, table.ID);
+            m_grid->setRowHeight(row, twipsToPixels(300));
+            m_rows.append({table.ID, table.Name, table.TotalCovers, table.Reserved});
+            if (table.Reserved)
+                setSelectedCovers(m_selectedCovers + table.TotalCovers);
+            paintRow(row);
+        }
+        m_findAlternatives->hide();
+    }
+    m_grid->setUpdatesEnabled(true);
+    return tables.isEmpty() ? 0 : int(tables.size());
+}
+
+void frmAvailableTables::doSetup()
+{
+    fill(periodOfTime());
+}
+
+void frmAvailableTables::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    // Asked once the list is on screen, so staff see what the question is about.
+    QMetaObject::invokeMethod(this, &frmAvailableTables::askForAlternatives, Qt::QueuedConnection);
+}
+
+// Space toggles the current row, as a click does.
+bool frmAvailableTables::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        rowClicked(m_grid->currentRow());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAvailableTables::askForAlternatives()
+{
+    if (m_rows.isEmpty() || m_rows.first().id != -1)
+        return;
+    if (Prompter::question(this, QStringLiteral("No tables are available for this time. Would you "
+                                                "like to search for alternative times?"))
+        != Prompter::Yes)
+        return;
+    // The list found afterwards uses the period of the time first asked for, as the
+    // alternative times did.
+    const ServicePeriods::Period period = periodOfTime();
+    runAlternativeTimes();
+    fill(period);
+}
+
+void frmAvailableTables::findAlternativeTimes()
+{
+    runAlternativeTimes();
+    doSetup();
+}
+
+// Offers the nearby times; a time taken and confirmed becomes the time searched.
+void frmAvailableTables::runAlternativeTimes()
+{
+    frmAlternativeTimes dialog(m_db, m_settings, currentSearch(ServicePeriods::Breakfast),
+                               m_request.coverName, this);
+    dialog.exec();
+    const std::optional<QTime> chosen = dialog.selectedTime();
+    if (!chosen)
+        return;
+    if (Prompter::question(this, QStringLiteral("Change reservation time to ")
+                                     + AlternativeTimes::timeText(*chosen) + u'?')
+        != Prompter::Yes)
+        return;
+    m_time = *chosen;
+    m_alternativeTime = *chosen;
+}
+
+void frmAvailableTables::headerClicked(int column)
+{
+    m_order = CandidateSearch::orderForColumn(column);
+    doSetup();
+}
+
+void frmAvailableTables::rowClicked(int row)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).id <= 0)
+        return;
+    Row& clicked = m_rows[row];
+    for (int other = 0; other < m_rows.size(); ++other) {
+        if (other != row && m_rows.at(other).id == clicked.id && m_rows.at(other).selected) {
+            Prompter::error(this, QStringLiteral("This table has already been selected in this "
+                                                 "reservation and can not be selected again."));
+            return;
+        }
+    }
+    clicked.selected = !clicked.selected;
+    setSelectedCovers(m_selectedCovers + (clicked.selected ? clicked.covers : -clicked.covers));
+    paintRow(row);
+}
+
+void frmAvailableTables::paintRow(int row)
+{
+    const bool selected = m_rows.at(row).selected;
+    // Rows count from 1 on screen: the first, third, ... rows are tinted.
+    const QColor background = selected ? palette().color(QPalette::Highlight)
+                              : row % 2 == 0 ? OddRowColour
+                                             : QColor(Qt::white);
+    const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
+    for (int column = 0; column < m_grid->columnCount(); ++column) {
+        if (QTableWidgetItem* item = m_grid->item(row, column)) {
+            item->setBackground(background);
+            item->setForeground(text);
+        }
+    }
+}
+
+void frmAvailableTables::setSelectedCovers(int covers)
+{
+    m_selectedCovers = covers;
+    m_selected->setText(QString::number(covers));
+}
+
+void frmAvailableTables::store()
+{
+    SaveGridLayout(m_settings, m_grid->horizontalHeader(), GridName);
+    QList<TableAssignment::PickedTable> picked;
+    for (const Row& row : std::as_const(m_rows)) {
+        if (row.selected && row.id > 0)
+            picked.append({row.id, row.name});
+    }
+    const TableAssignment::Result result =
+        TableAssignment::replace(m_db, m_request.reservationId, m_request.date, m_time,
+                                 m_request.diningMinutes, m_request.venueId, picked);
+    for (const TableAssignment::PickedTable& table : result.refused)
+        Prompter::error(this, TableAssignment::refusedText(table.name));
+    m_stored = true;
+    m_storedTables = result.stored;
+    accept();
+}
+
+} // namespace mesalto
