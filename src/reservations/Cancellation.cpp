@@ -1,0 +1,22 @@
+#include "reservations/Cancellation.h"
+
+#include "data/Database.h"
+#include "reservations/ReservationEntry.h"
+
+namespace mesalto::Cancellation {
+
+void cancel(Database& db, qint64 reservationId, bool beingMade)
+{
+    if (beingMade) {
+        Transaction transaction(db);
+        db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                  {reservationId});
+        db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {reservationId});
+        transaction.commit();
+        return;
+    }
+    db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ?"),
+              {ReservationEntry::StatusCancelled, reservationId});
+}
+
+} // namespace mesalto::Cancellation

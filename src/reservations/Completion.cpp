@@ -1,0 +1,50 @@
+#include "reservations/Completion.h"
+
+#include "data/Database.h"
+#include "reservations/ReservationEntry.h"
+#include "timekeeping/DateFormats.h"
+
+namespace mesalto::Completion {
+
+Check check(const Fields& fields)
+{
+    if (fields.phoneMandatory && fields.phone.trimmed().isEmpty())
+        return Check::PhoneMissing;
+    if (fields.takenByShown && fields.takenByMandatory && fields.takenBy.trimmed().isEmpty())
+        return Check::TakenByMissing;
+    return Check::Ok;
+}
+
+QString message(Check check)
+{
+    switch (check) {
+    case Check::PhoneMissing:
+        return PhoneMessage;
+    case Check::TakenByMissing:
+        return TakenByMessage;
+    case Check::Ok:
+        break;
+    }
+    return {};
+}
+
+void complete(Database& db, const Input& input)
+{
+    Transaction transaction(db);
+    // The placeholder customer stays empty whatever the panel holds.
+    if (input.customerId > 0 && input.customerId != ReservationEntry::PlaceholderCustomerId)
+        ReservationEntryCustomer::store(db, input.customerId, input.customer);
+    db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ? AND "
+                             "ReservationStatusID IN (?, ?)"),
+              {ReservationEntry::StatusNotYetArrived, input.reservationId,
+               ReservationEntry::StatusBeingMade, ReservationEntry::StatusCancelled});
+    const QDateTime start = ReservationEntry::startOf(input.date, input.time);
+    const QDateTime end = ReservationEntry::endOf(start, input.minutes);
+    db.change(QStringLiteral(
+                  "UPDATE Reservation SET ReservationDate = ?, ReservationToDate = ? WHERE ID = ?"),
+              {DateFormats::MakeIntDateTime(start), DateFormats::MakeIntDateTime(end),
+               input.reservationId});
+    transaction.commit();
+}
+
+} // namespace mesalto::Completion

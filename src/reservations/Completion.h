@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reservations/ReservationEntryCustomer.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace mesalto {
+
+class Database;
+
+// "Complete Reservation": the mandatory-field checks and the writes that make a
+// reservation live.
+namespace Completion {
+
+enum class Check { Ok, PhoneMissing, TakenByMissing };
+
+inline const QString PhoneMessage = QStringLiteral(
+    "No phone number has been entered. Please enter a phone number to continue.");
+inline const QString TakenByMessage = QStringLiteral(
+    "No name has been entered in the Taken By field. Please enter a name to continue.");
+
+struct Fields {
+    bool phoneMandatory = false;
+    QString phone;
+    bool takenByShown = false;
+    bool takenByMandatory = false;
+    QString takenBy;
+};
+Check check(const Fields& fields);
+QString message(Check check); // empty for Ok
+
+struct Input {
+    qint64 reservationId = -1;
+    qint64 customerId = -1; // -1 (or the placeholder) writes no customer
+    ReservationEntryCustomer::CustomerFields customer;
+    QDate date;
+    QTime time;
+    int minutes = 0; // the selected dining length
+};
+// Writes the customer, makes status 4 or 5 into 2 and rewrites start and end, all at once.
+void complete(Database& db, const Input& input);
+
+} // namespace Completion
+} // namespace mesalto

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "reservations/ReservationEntryCustomer.h"
+
+#include <QDate>
+#include <QTime>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTimeEdit;
+
+namespace mesalto {
+
+class Database;
+class StoredSettings;
+struct AppState;
+
+// The reservation-entry screen (panel picReservation): makes, edits, completes and cancels
+// one reservation. Every field is stored the moment it is left or chosen.
+class ReservationEntryScreen : public QWidget {
+    Q_OBJECT
+public:
+    ReservationEntryScreen(Database& db, StoredSettings& settings, AppState& state,
+                           QWidget* parent = nullptr);
+
+    // What the table chooser did: accepted (OK) and how many tables it stored.
+    struct ChooserResult {
+        bool accepted = false;
+        int tablesStored = 0;
+    };
+    using TableChooser = std::function<ChooserResult(ReservationEntryScreen&)>;
+    // The customer search: nullopt = cancelled, -1 = nobody chosen, else the customer id.
+    using CustomerSearcher = std::function<std::optional<qint64>(const QString& text)>;
+    void setTableChooser(TableChooser chooser) { m_chooser = std::move(chooser); }
+    void setCustomerSearcher(CustomerSearcher searcher) { m_searcher = std::move(searcher); }
+
+    // Lists filled from the book.
+    void loadVenues();
+    void loadLists();
+    void setCoverName(const QString& coverName);
+    void ShowHideOptionalFields();
+
+    // Starts a new reservation for the day sheet's venue (-1 = "All Venues": message only).
+    // False when nothing was created.
+    bool DoMakeReservation(qint64 venueId, const QDate& date, const QTime& time,
+                           bool enableComplete, int statusId);
+    void ShowReservationEditScreen(qint64 reservationId);
+    // "Walk In" for the venue; false when nothing was created.
+    bool walkIn(qint64 venueId);
+
+    // Sets the controls for screen 2 (new) or 3 (existing).
+    void prepareForScreen(int screen);
+
+    QDate date() const;
+    QTime time() const;
+    void setTime(const QTime& time);
+    qint64 venueId() const;
+    int diningMinutes() const;
+    QString coversText() const;
+    qint64 customerId() const { return m_customerId; }
+    bool isEditing() const { return m_screen == 3; }
+
+    // The commands, as their buttons run them.
+    void checkAvailability();
+    void customerSearch();
+    void completeReservation();
+    void cancelReservation();
+
+Q_SIGNALS:
+    // The screen wants the main window to show screen 2 or 3.
+    void screenRequested(int screen);
+    // Back to the day sheet; selectId 0 selects nothing.
+    void returnToDaySheet(qint64 selectId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildDetails();
+    QWidget* buildCustomer();
+    QWidget* buildCustomerSearch();
+    void fillDurations();
+    void fillSpecialOccasions();
+    void storeLeft(QObject* field);
+    void storeStartEnd();
+    void clearCustomerPanel();
+    void showCustomer(const ReservationEntryCustomer::CustomerFields& fields);
+    ReservationEntryCustomer::CustomerFields readCustomerPanel() const;
+    void placeCardPanel();
+    void showFailure(const QString& description, const QString& source, int number);
+    qint64 reservationId() const;
+
+    Database& m_db;
+    StoredSettings& m_settings;
+    AppState& m_state;
+    TableChooser m_chooser;
+    CustomerSearcher m_searcher;
+    qint64 m_customerId = -1;
+    int m_screen = 2;
+    bool m_cardBeside = true;
+
+    // Details
+    QScrollArea* m_detailsArea = nullptr;
+    QWidget* m_details = nullptr;
+    QFormLayout* m_formA = nullptr;
+    QFormLayout* m_formB = nullptr;
+    QFormLayout* m_formC = nullptr;
+    QComboBox* m_venue = nullptr;
+    QDateEdit* m_date = nullptr;
+    QLabel* m_coversLabel = nullptr;
+    QLineEdit* m_covers = nullptr;
+    QTimeEdit* m_time = nullptr;
+    QComboBox* m_duration = nullptr;
+    QDateEdit* m_confirmedDate = nullptr;
+    QLineEdit* m_confirmedName = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QComboBox* m_occasion = nullptr;
+    QComboBox* m_mealPlan = nullptr;
+    QLineEdit* m_takenBy = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLineEdit* m_adults = nullptr;
+    QLineEdit* m_children = nullptr;
+    QLineEdit* m_infants = nullptr;
+    QPushButton* m_checkAvailability = nullptr;
+    QLabel* m_tables = nullptr;
+
+    // Customer search
+    QWidget* m_searchPanel = nullptr;
+    QLineEdit* m_searchText = nullptr;
+    QPushButton* m_searchButton = nullptr;
+
+    // Customer
+    QScrollArea* m_customerArea = nullptr;
+    QWidget* m_customer = nullptr;
+    QGridLayout* m_customerGrid = nullptr;
+    QFormLayout* m_custFormC = nullptr;
+    QLabel* m_customerHeading = nullptr;
+    QComboBox* m_salutation = nullptr;
+    QLineEdit* m_firstName = nullptr;
+    QLineEdit* m_lastName = nullptr;
+    QLineEdit* m_businessName = nullptr;
+    QLineEdit* m_address1 = nullptr;
+    QLineEdit* m_address2 = nullptr;
+    QLineEdit* m_city = nullptr;
+    QLineEdit* m_state_ = nullptr;
+    QLineEdit* m_country = nullptr;
+    QLineEdit* m_postCode = nullptr;
+    QLineEdit* m_phone = nullptr;
+    QLineEdit* m_mobile = nullptr;
+    QLineEdit* m_fax = nullptr;
+    QLineEdit* m_email = nullptr;
+    QPlainTextEdit* m_preferences = nullptr;
+    QComboBox* m_referral = nullptr;
+    QLineEdit* m_roomNo = nullptr;
+    QLineEdit* m_accountNo = nullptr;
+    QComboBox* m_customerType = nullptr;
+    QGroupBox* m_card = nullptr;
+    QLineEdit* m_ccName = nullptr;
+    QLineEdit* m_ccNumber = nullptr;
+    QLineEdit* m_ccExpiry = nullptr;
+    QLineEdit* m_ccType = nullptr;
+
+    QPushButton* m_complete = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QLabel* m_instructions = nullptr;
+};
+
+} // namespace mesalto
