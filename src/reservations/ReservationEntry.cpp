@@ -73,8 +73,9 @@ std::optional<int> tableBlockDuration(Database& db, const QDate& date)
         {day, day});
     std::optional<int> found;
     while (q.next()) {
+        // A length the list does not offer leaves the earlier choice.
         const int duration = q.value(0).toInt();
-        if (duration != 0)
+        if (duration != 0 && durationIndex(duration) >= 0)
             found = duration;
     }
     return found;

@@ -40,7 +40,8 @@ struct SettingsRow {
 };
 std::optional<SettingsRow> loadSettings(Database& db);
 
-// The last non-zero duration of an enabled table block that applies on the date.
+// The last duration of an enabled table block applying on the date that the
+// "Est. Duration:" list offers.
 std::optional<int> tableBlockDuration(Database& db, const QDate& date);
 
 struct Choice {

@@ -2,6 +2,7 @@
 
 #include "data/AppState.h"
 #include "data/Database.h"
+#include "configuration/OptionalFields.h"
 #include "data/StoredSettings.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -156,9 +156,6 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_cancel->setObjectName(QStringLiteral("cmdResCancel"));
     m_cancel->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255, 204, 204); padding: 4px 12px; }"));
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
     auto* barLayout = new QHBoxLayout(buttonBar);
     barLayout->addStretch(1);
     barLayout->addWidget(m_complete);
@@ -224,6 +221,9 @@ QWidget* ReservationEntryScreen::buildDetails()
     m_time = new QTimeEdit(m_details);
     m_time->setObjectName(QStringLiteral("dtResTime"));
     SetupTimeFormat(m_time);
+    // Hours and minutes only; the long form would also show the time zone.
+    m_time->setDisplayFormat(
+        DateFormats::timeFormatWithoutSeconds(QLocale().timeFormat(QLocale::ShortFormat)));
     m_duration = combo(m_details, "cboResDineLength");
     m_occasion = combo(m_details, "cboResSpecialOccasion");
     m_mealPlan = combo(m_details, "cboResMealPlan");
@@ -251,7 +251,8 @@ QWidget* ReservationEntryScreen::buildDetails()
     m_formA = new QFormLayout;
     m_formA->addRow(QStringLiteral("&Venue:"), m_venue);
     m_formA->addRow(QStringLiteral("&Date:"), m_date);
-    m_coversLabel = new QLabel(QStringLiteral("No of co&vers:"), m_details);
+    m_coversLabel = new QLabel(QStringLiteral("No of covers:"), m_details);
+    m_coversLabel->setBuddy(m_covers);
     m_formA->addRow(m_coversLabel, m_covers);
     m_formA->addRow(QStringLiteral("&Time:"), m_time);
     m_formA->addRow(QStringLiteral("Est. D&uration:"), m_duration);
@@ -446,25 +447,28 @@ void ReservationEntryScreen::fillSpecialOccasions()
 
 void ReservationEntryScreen::ShowHideOptionalFields()
 {
-    const auto shown = [this](const char* key) {
-        return m_settings.showOptionalField(QString::fromLatin1(key));
-    };
-    m_card->setVisible(shown("ShowCreditCard"));
-    m_formB->setRowVisible(m_notes, shown("ShowResNotes"));
-    const bool adults = shown("ShowAdults");
-    m_formC->setRowVisible(m_adults, adults);
-    m_formC->setRowVisible(m_children, adults);
-    m_formC->setRowVisible(m_infants, adults);
-    const bool confirmed = shown("ShowConfirmed");
-    m_formC->setRowVisible(m_confirmedDate, confirmed);
-    m_formC->setRowVisible(m_confirmedName, confirmed);
-    m_formB->setRowVisible(m_occasion, shown("ShowSpecialOccassions"));
-    m_formB->setRowVisible(m_mealPlan, shown("ShowMealPlan"));
-    m_formB->setRowVisible(m_takenBy, shown("ShowTakenBy"));
-    m_formB->setRowVisible(m_price, shown("ShowPrice"));
-    m_custFormC->setRowVisible(m_roomNo, shown("ShowRoomNo"));
-    m_custFormC->setRowVisible(m_accountNo, shown("ShowAccountNo"));
-    m_custFormC->setRowVisible(m_customerType, shown("ShowCustomerType"));
+    const QList<QFormLayout*> forms{m_formA, m_formB, m_formC, m_custFormC};
+    for (const OptionalFields::Field& field : OptionalFields::fields()) {
+        const bool shown = OptionalFields::isShown(m_settings, field.group);
+        for (const QString& name : field.controls) {
+            auto* control = findChild<QWidget*>(name);
+            if (!control)
+                continue;
+            // A hidden row takes no room, label included.
+            QFormLayout* form = nullptr;
+            for (QFormLayout* candidate : forms) {
+                int row = -1;
+                QFormLayout::ItemRole role{};
+                candidate->getWidgetPosition(control, &row, &role);
+                if (row >= 0)
+                    form = candidate;
+            }
+            if (form)
+                form->setRowVisible(control, shown);
+            else
+                control->setVisible(shown);
+        }
+    }
     // The details area is just as tall as its visible fields; the customer area takes the rest.
     m_details->adjustSize();
     m_detailsArea->setMaximumHeight(m_details->sizeHint().height() +
@@ -773,6 +777,16 @@ bool ReservationEntryScreen::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReservationEntryScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Escape anywhere on the screen presses "Cancel Reservation".
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReservationEntryScreen::resizeEvent(QResizeEvent* event)
