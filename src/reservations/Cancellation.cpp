@@ -5,8 +5,7 @@
 
 namespace mesalto::Cancellation {
 
-void cancel(Database& db, qint64 reservationId, bool beingMade)
-{
+void cancel(Database& db, qint64 reservationId, bool beingMade) {
     if (beingMade) {
         Transaction transaction(db);
         db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),

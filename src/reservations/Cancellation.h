@@ -9,8 +9,7 @@ class Database;
 // "Cancel Reservation" on the entry screen.
 namespace Cancellation {
 
-inline const QString Question =
-    QStringLiteral("Are you sure you want to cancel this reservation?");
+inline const QString Question = QStringLiteral("Are you sure you want to cancel this reservation?");
 
 // A reservation still being made is deleted with its table links (its customer stays);
 // an existing one is marked cancelled.

@@ -6,8 +6,7 @@
 
 namespace mesalto::Completion {
 
-Check check(const Fields& fields)
-{
+Check check(const Fields& fields) {
     if (fields.phoneMandatory && fields.phone.trimmed().isEmpty())
         return Check::PhoneMissing;
     if (fields.takenByShown && fields.takenByMandatory && fields.takenBy.trimmed().isEmpty())
@@ -15,8 +14,7 @@ Check check(const Fields& fields)
     return Check::Ok;
 }
 
-QString message(Check check)
-{
+QString message(Check check) {
     switch (check) {
     case Check::PhoneMissing:
         return PhoneMessage;
@@ -28,8 +26,7 @@ QString message(Check check)
     return {};
 }
 
-void complete(Database& db, const Input& input)
-{
+void complete(Database& db, const Input& input) {
     Transaction transaction(db);
     // The placeholder customer stays empty whatever the panel holds.
     if (input.customerId > 0 && input.customerId != ReservationEntry::PlaceholderCustomerId)

@@ -16,8 +16,8 @@ namespace Completion {
 
 enum class Check { Ok, PhoneMissing, TakenByMissing };
 
-inline const QString PhoneMessage = QStringLiteral(
-    "No phone number has been entered. Please enter a phone number to continue.");
+inline const QString PhoneMessage =
+    QStringLiteral("No phone number has been entered. Please enter a phone number to continue.");
 inline const QString TakenByMessage = QStringLiteral(
     "No name has been entered in the Taken By field. Please enter a name to continue.");
 

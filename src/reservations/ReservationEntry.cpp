@@ -10,8 +10,7 @@ namespace mesalto::ReservationEntry {
 
 namespace {
 
-QList<Choice> readChoices(Database& db, const QString& sql)
-{
+QList<Choice> readChoices(Database& db, const QString& sql) {
     QList<Choice> out;
     QSqlQuery q = db.exec(sql);
     while (q.next())
@@ -19,8 +18,7 @@ QList<Choice> readChoices(Database& db, const QString& sql)
     return out;
 }
 
-bool storeCount(Database& db, qint64 reservationId, const QString& sql, const QString& text)
-{
+bool storeCount(Database& db, qint64 reservationId, const QString& sql, const QString& text) {
     const std::optional<qint64> value = parseCount(text);
     if (!value)
         return false;
@@ -28,15 +26,13 @@ bool storeCount(Database& db, qint64 reservationId, const QString& sql, const QS
     return true;
 }
 
-QString countText(const QVariant& value)
-{
+QString countText(const QVariant& value) {
     return value.isNull() ? QStringLiteral("0") : QString::number(value.toLongLong());
 }
 
 } // namespace
 
-QList<DurationChoice> durationChoices()
-{
+QList<DurationChoice> durationChoices() {
     return {{QStringLiteral("30 minutes"), 30},   {QStringLiteral("60 minutes"), 60},
             {QStringLiteral("75 minutes"), 75},   {QStringLiteral("90 minutes"), 90},
             {QStringLiteral("120 minutes"), 120}, {QStringLiteral("150 minutes"), 150},
@@ -44,8 +40,7 @@ QList<DurationChoice> durationChoices()
             {QStringLiteral("5 hours"), 300},     {QStringLiteral("All Day"), 1439}};
 }
 
-int durationIndex(int minutes)
-{
+int durationIndex(int minutes) {
     const QList<DurationChoice> choices = durationChoices();
     for (int i = 0; i < choices.size(); ++i) {
         if (choices[i].minutes == minutes)
@@ -54,16 +49,14 @@ int durationIndex(int minutes)
     return -1;
 }
 
-std::optional<SettingsRow> loadSettings(Database& db)
-{
+std::optional<SettingsRow> loadSettings(Database& db) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT CoverName, DineLength FROM Settings LIMIT 1"));
     if (!q.next())
         return std::nullopt;
     return SettingsRow{q.value(0).toString(), q.value(1).toInt()};
 }
 
-std::optional<int> tableBlockDuration(Database& db, const QDate& date)
-{
+std::optional<int> tableBlockDuration(Database& db, const QDate& date) {
     // A block applies on every date from its first to its last day, both included.
     const QString day = DateFormats::MakeIntDate(date);
     QSqlQuery q = db.exec(
@@ -81,34 +74,28 @@ std::optional<int> tableBlockDuration(Database& db, const QDate& date)
     return found;
 }
 
-QList<Choice> venues(Database& db)
-{
+QList<Choice> venues(Database& db) {
     return readChoices(db, QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
 }
 
-QList<Choice> mealPlans(Database& db)
-{
+QList<Choice> mealPlans(Database& db) {
     return readChoices(db, QStringLiteral("SELECT ID, Name FROM MealPlan ORDER BY ID"));
 }
 
-QList<Choice> specialOccasions(Database& db)
-{
+QList<Choice> specialOccasions(Database& db) {
     return readChoices(db, QStringLiteral("SELECT ID, Name FROM SpecialOccassion ORDER BY ID"));
 }
 
-QList<Choice> referrals(Database& db)
-{
+QList<Choice> referrals(Database& db) {
     return readChoices(db, QStringLiteral("SELECT ID, Name FROM Referral ORDER BY ID"));
 }
 
-QList<Choice> customerTypes(Database& db)
-{
+QList<Choice> customerTypes(Database& db) {
     return readChoices(db, QStringLiteral("SELECT ID, Name FROM CustomerType ORDER BY ID"));
 }
 
 std::optional<NewReservationPlan> planNewReservation(Database& db, const QDate& date,
-                                                     const QTime& time)
-{
+                                                     const QTime& time) {
     const std::optional<SettingsRow> settings = loadSettings(db);
     if (!settings)
         return std::nullopt;
@@ -126,11 +113,11 @@ std::optional<NewReservationPlan> planNewReservation(Database& db, const QDate& 
 }
 
 qint64 CreateNewReservation(Database& db, qint64 userId, qint64 venueId, const QDateTime& from,
-                            const QDateTime& to, int statusId)
-{
+                            const QDateTime& to, int statusId) {
     return db.insert(
         QStringLiteral(
-            "INSERT INTO Reservation (ReservationDate, ReservationToDate, BookedUserID, CustomerID, "
+            "INSERT INTO Reservation (ReservationDate, ReservationToDate, BookedUserID, "
+            "CustomerID, "
             "Notes, NoGuests, PaymentMethod, CreditCardNo, CreditCardExpiry, CreditCardType, "
             "ReservationStatusID, SpecialOccassionID, MealPlanID, Price, TakenBy, VenueID, "
             "ConfirmedName, NoAdults, NoChildren, NoInfants) "
@@ -139,14 +126,13 @@ qint64 CreateNewReservation(Database& db, qint64 userId, qint64 venueId, const Q
          PlaceholderCustomerId, statusId, venueId});
 }
 
-std::optional<ReservationFields> loadReservation(Database& db, qint64 reservationId)
-{
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT VenueID, TakenBy, Price, SpecialOccassionID, MealPlanID, "
-                       "ReservationToDate, NoGuests, ReservationDate, ConfirmedName, "
-                       "ConfirmedDate, NoAdults, NoChildren, NoInfants, Notes, CustomerID "
-                       "FROM Reservation WHERE ID = ?"),
-        {reservationId});
+std::optional<ReservationFields> loadReservation(Database& db, qint64 reservationId) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT VenueID, TakenBy, Price, SpecialOccassionID, MealPlanID, "
+                               "ReservationToDate, NoGuests, ReservationDate, ConfirmedName, "
+                               "ConfirmedDate, NoAdults, NoChildren, NoInfants, Notes, CustomerID "
+                               "FROM Reservation WHERE ID = ?"),
+                {reservationId});
     if (!q.next())
         return std::nullopt;
     ReservationFields f;
@@ -172,8 +158,7 @@ std::optional<ReservationFields> loadReservation(Database& db, qint64 reservatio
     return f;
 }
 
-QString reservedTableList(Database& db, qint64 reservationId)
-{
+QString reservedTableList(Database& db, qint64 reservationId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.Name FROM ReservationTable rt, \"Table\" t "
                                          "WHERE rt.TableID = t.ID AND rt.ReservationID = ? "
                                          "ORDER BY rt.ID"),
@@ -184,55 +169,46 @@ QString reservedTableList(Database& db, qint64 reservationId)
     return names.join(QStringLiteral(", "));
 }
 
-QString tablesLabel(Database& db, qint64 reservationId)
-{
+QString tablesLabel(Database& db, qint64 reservationId) {
     return QStringLiteral("Tables: ") + reservedTableList(db, reservationId);
 }
 
-void storeVenue(Database& db, qint64 reservationId, qint64 venueId)
-{
+void storeVenue(Database& db, qint64 reservationId, qint64 venueId) {
     db.change(QStringLiteral("UPDATE Reservation SET VenueID = ? WHERE ID = ?"),
               {venueId, reservationId});
 }
 
-void storeMealPlan(Database& db, qint64 reservationId, qint64 mealPlanId)
-{
+void storeMealPlan(Database& db, qint64 reservationId, qint64 mealPlanId) {
     db.change(QStringLiteral("UPDATE Reservation SET MealPlanID = ? WHERE ID = ?"),
               {mealPlanId, reservationId});
 }
 
-void storeSpecialOccasion(Database& db, qint64 reservationId, qint64 occasionId)
-{
+void storeSpecialOccasion(Database& db, qint64 reservationId, qint64 occasionId) {
     db.change(QStringLiteral("UPDATE Reservation SET SpecialOccassionID = ? WHERE ID = ?"),
               {occasionId, reservationId});
 }
 
-bool storeCovers(Database& db, qint64 reservationId, const QString& text)
-{
+bool storeCovers(Database& db, qint64 reservationId, const QString& text) {
     return storeCount(db, reservationId,
                       QStringLiteral("UPDATE Reservation SET NoGuests = ? WHERE ID = ?"), text);
 }
 
-bool storeAdults(Database& db, qint64 reservationId, const QString& text)
-{
+bool storeAdults(Database& db, qint64 reservationId, const QString& text) {
     return storeCount(db, reservationId,
                       QStringLiteral("UPDATE Reservation SET NoAdults = ? WHERE ID = ?"), text);
 }
 
-bool storeChildren(Database& db, qint64 reservationId, const QString& text)
-{
+bool storeChildren(Database& db, qint64 reservationId, const QString& text) {
     return storeCount(db, reservationId,
                       QStringLiteral("UPDATE Reservation SET NoChildren = ? WHERE ID = ?"), text);
 }
 
-bool storeInfants(Database& db, qint64 reservationId, const QString& text)
-{
+bool storeInfants(Database& db, qint64 reservationId, const QString& text) {
     return storeCount(db, reservationId,
                       QStringLiteral("UPDATE Reservation SET NoInfants = ? WHERE ID = ?"), text);
 }
 
-bool storePrice(Database& db, qint64 reservationId, const QString& text)
-{
+bool storePrice(Database& db, qint64 reservationId, const QString& text) {
     const std::optional<qint64> amount = parsePrice(text);
     if (!amount)
         return false;
@@ -241,20 +217,17 @@ bool storePrice(Database& db, qint64 reservationId, const QString& text)
     return true;
 }
 
-void storeTakenBy(Database& db, qint64 reservationId, const QString& text)
-{
+void storeTakenBy(Database& db, qint64 reservationId, const QString& text) {
     db.change(QStringLiteral("UPDATE Reservation SET TakenBy = ? WHERE ID = ?"),
               {text, reservationId});
 }
 
-void storeConfirmedName(Database& db, qint64 reservationId, const QString& text)
-{
+void storeConfirmedName(Database& db, qint64 reservationId, const QString& text) {
     db.change(QStringLiteral("UPDATE Reservation SET ConfirmedName = ? WHERE ID = ?"),
               {text, reservationId});
 }
 
-bool storeNotes(Database& db, qint64 reservationId, const QString& text)
-{
+bool storeNotes(Database& db, qint64 reservationId, const QString& text) {
     if (text.size() > 255)
         return false;
     db.change(QStringLiteral("UPDATE Reservation SET Notes = ? WHERE ID = ?"),
@@ -262,40 +235,35 @@ bool storeNotes(Database& db, qint64 reservationId, const QString& text)
     return true;
 }
 
-void storeConfirmedDate(Database& db, qint64 reservationId, const QDate& date)
-{
-    db.change(QStringLiteral("UPDATE Reservation SET ConfirmedDate = ? WHERE ID = ?"),
-              {date.isValid() ? QVariant(DateFormats::MakeIntDate(date)) : QVariant(),
-               reservationId});
+void storeConfirmedDate(Database& db, qint64 reservationId, const QDate& date) {
+    db.change(
+        QStringLiteral("UPDATE Reservation SET ConfirmedDate = ? WHERE ID = ?"),
+        {date.isValid() ? QVariant(DateFormats::MakeIntDate(date)) : QVariant(), reservationId});
 }
 
-QDateTime startOf(const QDate& date, const QTime& time)
-{
+QDateTime startOf(const QDate& date, const QTime& time) {
     return QDateTime(date, QTime(time.hour(), time.minute()));
 }
 
-QDateTime endOf(const QDateTime& start, int minutes)
-{
+QDateTime endOf(const QDateTime& start, int minutes) {
     return start.addSecs(qint64(minutes - 1) * 60);
 }
 
 bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const QTime& time,
-                   std::optional<int> minutes)
-{
+                   std::optional<int> minutes) {
     const std::optional<SettingsRow> settings = loadSettings(db);
     if (!settings)
         return false;
     const QDateTime start = startOf(date, time);
     const QDateTime end = endOf(start, minutes.value_or(settings->dineLength));
-    db.change(QStringLiteral(
-                  "UPDATE Reservation SET ReservationDate = ?, ReservationToDate = ? WHERE ID = ?"),
-              {DateFormats::MakeIntDateTime(start), DateFormats::MakeIntDateTime(end),
-               reservationId});
+    db.change(
+        QStringLiteral(
+            "UPDATE Reservation SET ReservationDate = ?, ReservationToDate = ? WHERE ID = ?"),
+        {DateFormats::MakeIntDateTime(start), DateFormats::MakeIntDateTime(end), reservationId});
     return true;
 }
 
-std::optional<qint64> parseCount(const QString& text)
-{
+std::optional<qint64> parseCount(const QString& text) {
     QString t = text.trimmed();
     if (t.startsWith(u'+'))
         t.remove(0, 1);
@@ -308,8 +276,7 @@ std::optional<qint64> parseCount(const QString& text)
     return t.toLongLong();
 }
 
-std::optional<qint64> parsePrice(const QString& text)
-{
+std::optional<qint64> parsePrice(const QString& text) {
     const QLocale locale;
     QString t = text.trimmed();
     bool negative = false;
@@ -354,8 +321,7 @@ std::optional<qint64> parsePrice(const QString& text)
     return negative ? -amount : amount;
 }
 
-QString formatPrice(qint64 tenThousandths)
-{
+QString formatPrice(qint64 tenThousandths) {
     const QLocale locale;
     const double value = double(tenThousandths) / 10000.0;
     // Show cents; more precise amounts keep all their places.
@@ -363,9 +329,7 @@ QString formatPrice(qint64 tenThousandths)
     return locale.toCurrencyString(value, QString(), places);
 }
 
-QString makeReservationFailureText(const QString& description, const QString& source,
-                                   int number)
-{
+QString makeReservationFailureText(const QString& description, const QString& source, int number) {
     return QStringLiteral("An error has occured, please send this information to "
                           "support@orvane.com\n\ncmdViewResMakeReservation_Click\n") +
            description + u'\n' + source + u'\n' + QString::number(number);

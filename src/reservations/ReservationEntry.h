@@ -56,9 +56,9 @@ QList<Choice> customerTypes(Database& db);
 
 // What a new reservation starts with, worked out before the row is created.
 struct NewReservationPlan {
-    int durationIndex = 0;     // the preselected "Est. Duration:" entry
+    int durationIndex = 0; // the preselected "Est. Duration:" entry
     QDateTime start;
-    QDateTime end;             // start + the Settings dining length
+    QDateTime end; // start + the Settings dining length
 };
 // nullopt when there is no Settings row (nothing is created then).
 std::optional<NewReservationPlan> planNewReservation(Database& db, const QDate& date,
@@ -127,8 +127,7 @@ std::optional<qint64> parsePrice(const QString& text);
 QString formatPrice(qint64 tenThousandths);
 
 // The box shown when starting a reservation fails part-way.
-QString makeReservationFailureText(const QString& description, const QString& source,
-                                   int number);
+QString makeReservationFailureText(const QString& description, const QString& source, int number);
 
 } // namespace ReservationEntry
 } // namespace mesalto

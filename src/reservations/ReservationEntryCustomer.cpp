@@ -9,15 +9,19 @@ namespace mesalto::ReservationEntryCustomer {
 
 using DateFormats::Nz;
 
-QStringList salutations()
-{
-    return {QString(),          QStringLiteral("Mr"),   QStringLiteral("Mrs"),
-            QStringLiteral("Mr & Mrs"), QStringLiteral("Miss"), QStringLiteral("Mz"),
-            QStringLiteral("Dr"),       QStringLiteral("Rev"),  QStringLiteral("Col")};
+QStringList salutations() {
+    return {QString(),
+            QStringLiteral("Mr"),
+            QStringLiteral("Mrs"),
+            QStringLiteral("Mr & Mrs"),
+            QStringLiteral("Miss"),
+            QStringLiteral("Mz"),
+            QStringLiteral("Dr"),
+            QStringLiteral("Rev"),
+            QStringLiteral("Col")};
 }
 
-std::optional<CustomerFields> load(Database& db, qint64 customerId)
-{
+std::optional<CustomerFields> load(Database& db, qint64 customerId) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT Salutation, FirstName, LastName, BusinessName, Address1, Address2, "
                        "City, State, Country, PostCode, Phone, Mobile, Fax, Email, Preferences, "
@@ -53,8 +57,7 @@ std::optional<CustomerFields> load(Database& db, qint64 customerId)
     return f;
 }
 
-qint64 createEmpty(Database& db)
-{
+qint64 createEmpty(Database& db) {
     return db.insert(
         QStringLiteral("INSERT INTO Customer (Salutation, FirstName, LastName, BusinessName, "
                        "Address1, Address2, City, State, PostCode, Country, Phone, Mobile, Fax, "
@@ -64,48 +67,23 @@ qint64 createEmpty(Database& db)
         {DefaultReferralId, DefaultCustomerTypeId});
 }
 
-void attach(Database& db, qint64 reservationId, qint64 customerId)
-{
+void attach(Database& db, qint64 reservationId, qint64 customerId) {
     db.change(QStringLiteral("UPDATE Reservation SET CustomerID = ? WHERE ID = ?"),
               {customerId, reservationId});
 }
 
-void store(Database& db, qint64 customerId, const CustomerFields& f)
-{
+void store(Database& db, qint64 customerId, const CustomerFields& f) {
     db.change(QStringLiteral("UPDATE Customer SET FirstName = ?, LastName = ?, Address1 = ?, "
                              "Address2 = ?, City = ?, State = ?, PostCode = ?, Country = ?, "
                              "Phone = ?, Email = ?, BusinessName = ?, Fax = ?, Mobile = ?, "
                              "Salutation = ?, ReferralID = ?, CustomerTypeID = ?, RoomNo = ?, "
                              "AccountNo = ?, CCName = ?, CCNumber = ?, CCExpiry = ?, CCType = ?, "
                              "Preferences = ? WHERE ID = ?"),
-              {f.firstName, f.lastName, f.address1, f.address2, f.city, f.state, f.postCode,
-               f.country, f.phone, f.email, f.businessName, f.fax, f.mobile, f.salutation,
-               f.referralId, f.customerTypeId, f.roomNo, f.accountNo, f.ccName, f.ccNumber,
-               f.ccExpiry, f.ccType, f.preferences, customerId});
-}
-
-QString returnedTimesHeading(Database& db, qint64 customerId)
-{
-    const qint64 count =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE ReservationStatusID <> 5 "
-                                 "AND CustomerID = ?"),
-                  {customerId})
-            .toLongLong() -
-        1;
-    if (count <= 0)
-        return QStringLiteral("Customer Details - New Customer");
-    if (count == 1)
-        return QStringLiteral("Customer Details - 1 previous reservation");
-    return QStringLiteral("Customer Details - ") + QString::number(count) +
-           QStringLiteral(" previous reservations");
-}
-
-std::pair<QString, QString> splitName(const QString& text)
-{
-    const int blank = text.indexOf(u' ');
-    if (blank < 0)
-        return {text, QString()};
-    return {text.left(blank), text.mid(blank + 1)};
+              {f.firstName,      f.lastName, f.address1,    f.address2,   f.city,
+               f.state,          f.postCode, f.country,     f.phone,      f.email,
+               f.businessName,   f.fax,      f.mobile,      f.salutation, f.referralId,
+               f.customerTypeId, f.roomNo,   f.accountNo,   f.ccName,     f.ccNumber,
+               f.ccExpiry,       f.ccType,   f.preferences, customerId});
 }
 
 } // namespace mesalto::ReservationEntryCustomer

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <utility>
 
 namespace mesalto {
 
@@ -56,13 +55,6 @@ void attach(Database& db, qint64 reservationId, qint64 customerId);
 
 // Writes the panel into the customer row (one statement).
 void store(Database& db, qint64 customerId, const CustomerFields& fields);
-
-// "Customer Details - New Customer", "... - 1 previous reservation", "... - N previous
-// reservations", counting the customer's other reservations that are not cancelled.
-QString returnedTimesHeading(Database& db, qint64 customerId);
-
-// The search text split into first and last name at its first blank (not trimmed).
-std::pair<QString, QString> splitName(const QString& text);
 
 } // namespace ReservationEntryCustomer
 } // namespace mesalto

@@ -1,8 +1,10 @@
 #include "reservations/ReservationEntryScreen.h"
 
+#include "configuration/OptionalFields.h"
+#include "customers/CustomerSearch.h"
+#include "customers/frmCustomerSearch.h"
 #include "data/AppState.h"
 #include "data/Database.h"
-#include "configuration/OptionalFields.h"
 #include "data/StoredSettings.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
@@ -40,8 +42,7 @@ const QDate BlankDate(1900, 1, 1);
 
 const QString FrameStyle = QStringLiteral("background-color: rgb(207, 218, 229);");
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0)
-{
+QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0)
@@ -49,16 +50,14 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0)
     return edit;
 }
 
-QComboBox* combo(QWidget* parent, const char* name)
-{
+QComboBox* combo(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 
-QLabel* bold(const QString& text, QWidget* parent)
-{
+QLabel* bold(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -66,16 +65,14 @@ QLabel* bold(const QString& text, QWidget* parent)
     return label;
 }
 
-void fillChoices(QComboBox* box, const QList<ReservationEntry::Choice>& choices)
-{
+void fillChoices(QComboBox* box, const QList<ReservationEntry::Choice>& choices) {
     box->clear();
     for (const ReservationEntry::Choice& c : choices)
         box->addItem(c.name, c.id);
 }
 
 // Keeps a plain text box within the column's length.
-void limitLength(QPlainTextEdit* edit, int limit)
-{
+void limitLength(QPlainTextEdit* edit, int limit) {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
         const QString text = edit->toPlainText();
         if (text.size() > limit) {
@@ -94,8 +91,7 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     : QWidget(parent)
     , m_db(db)
     , m_settings(settings)
-    , m_state(state)
-{
+    , m_state(state) {
     setObjectName(QStringLiteral("picReservation"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -176,14 +172,12 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     connect(m_checkAvailability, &QPushButton::clicked, this,
             &ReservationEntryScreen::checkAvailability);
     connect(m_searchButton, &QPushButton::clicked, this, &ReservationEntryScreen::customerSearch);
-    connect(m_complete, &QPushButton::clicked, this,
-            &ReservationEntryScreen::completeReservation);
+    connect(m_complete, &QPushButton::clicked, this, &ReservationEntryScreen::completeReservation);
     connect(m_cancel, &QPushButton::clicked, this, &ReservationEntryScreen::cancelReservation);
 
     // Choices are stored the moment they are made.
-    connect(m_venue, &QComboBox::activated, this, [this] {
-        ReservationEntry::storeVenue(m_db, reservationId(), comboId(m_venue));
-    });
+    connect(m_venue, &QComboBox::activated, this,
+            [this] { ReservationEntry::storeVenue(m_db, reservationId(), comboId(m_venue)); });
     connect(m_mealPlan, &QComboBox::activated, this, [this] {
         ReservationEntry::storeMealPlan(m_db, reservationId(), comboId(m_mealPlan));
     });
@@ -195,6 +189,12 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         m_date->setToolTip(QLocale().toString(d, QStringLiteral("dddd")));
     });
 
+    m_searcher = [this](const QString& text) -> std::optional<SearchOutcome> {
+        frmCustomerSearch dialog(m_db, text, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return SearchOutcome{dialog.customerId(), dialog.customerChosen()};
+    };
     m_searchPanel->hide();
     m_customerArea->hide();
     loadVenues();
@@ -204,8 +204,7 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     ShowHideOptionalFields();
 }
 
-QWidget* ReservationEntryScreen::buildDetails()
-{
+QWidget* ReservationEntryScreen::buildDetails() {
     m_details = new QWidget;
     m_details->setObjectName(QStringLiteral("picResDates"));
     m_details->setStyleSheet(QString());
@@ -301,8 +300,7 @@ QWidget* ReservationEntryScreen::buildDetails()
     return m_details;
 }
 
-QWidget* ReservationEntryScreen::buildCustomerSearch()
-{
+QWidget* ReservationEntryScreen::buildCustomerSearch() {
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("picResCustSearch"));
     panel->setFrameShape(QFrame::StyledPanel);
@@ -323,8 +321,7 @@ QWidget* ReservationEntryScreen::buildCustomerSearch()
     return panel;
 }
 
-QWidget* ReservationEntryScreen::buildCustomer()
-{
+QWidget* ReservationEntryScreen::buildCustomer() {
     m_customer = new QWidget;
     m_customer->setObjectName(QStringLiteral("picResCustomer"));
     m_customerHeading = bold(QStringLiteral("Customer Details"), m_customer);
@@ -414,39 +411,33 @@ QWidget* ReservationEntryScreen::buildCustomer()
     return m_customer;
 }
 
-void ReservationEntryScreen::loadVenues()
-{
+void ReservationEntryScreen::loadVenues() {
     const qint64 selected = comboId(m_venue);
     fillChoices(m_venue, ReservationEntry::venues(m_db));
     SelectCombo_ItemData(m_venue, selected);
 }
 
-void ReservationEntryScreen::loadLists()
-{
+void ReservationEntryScreen::loadLists() {
     fillChoices(m_mealPlan, ReservationEntry::mealPlans(m_db));
     fillChoices(m_referral, ReservationEntry::referrals(m_db));
     fillChoices(m_customerType, ReservationEntry::customerTypes(m_db));
 }
 
-void ReservationEntryScreen::setCoverName(const QString& coverName)
-{
+void ReservationEntryScreen::setCoverName(const QString& coverName) {
     m_coversLabel->setText(QStringLiteral("No of ") + coverName + QStringLiteral("s:"));
 }
 
-void ReservationEntryScreen::fillDurations()
-{
+void ReservationEntryScreen::fillDurations() {
     m_duration->clear();
     for (const ReservationEntry::DurationChoice& c : ReservationEntry::durationChoices())
         m_duration->addItem(c.text, c.minutes);
 }
 
-void ReservationEntryScreen::fillSpecialOccasions()
-{
+void ReservationEntryScreen::fillSpecialOccasions() {
     fillChoices(m_occasion, ReservationEntry::specialOccasions(m_db));
 }
 
-void ReservationEntryScreen::ShowHideOptionalFields()
-{
+void ReservationEntryScreen::ShowHideOptionalFields() {
     const QList<QFormLayout*> forms{m_formA, m_formB, m_formC, m_custFormC};
     for (const OptionalFields::Field& field : OptionalFields::fields()) {
         const bool shown = OptionalFields::isShown(m_settings, field.group);
@@ -476,43 +467,35 @@ void ReservationEntryScreen::ShowHideOptionalFields()
     placeCardPanel();
 }
 
-qint64 ReservationEntryScreen::reservationId() const
-{
+qint64 ReservationEntryScreen::reservationId() const {
     return m_state.giReservationID;
 }
 
-QDate ReservationEntryScreen::date() const
-{
+QDate ReservationEntryScreen::date() const {
     return m_date->date();
 }
 
-QTime ReservationEntryScreen::time() const
-{
+QTime ReservationEntryScreen::time() const {
     return QTime(m_time->time().hour(), m_time->time().minute());
 }
 
-void ReservationEntryScreen::setTime(const QTime& t)
-{
+void ReservationEntryScreen::setTime(const QTime& t) {
     m_time->setTime(QTime(t.hour(), t.minute()));
 }
 
-qint64 ReservationEntryScreen::venueId() const
-{
+qint64 ReservationEntryScreen::venueId() const {
     return comboId(m_venue);
 }
 
-int ReservationEntryScreen::diningMinutes() const
-{
+int ReservationEntryScreen::diningMinutes() const {
     return m_duration->currentIndex() >= 0 ? m_duration->currentData().toInt() : 0;
 }
 
-QString ReservationEntryScreen::coversText() const
-{
+QString ReservationEntryScreen::coversText() const {
     return m_covers->text();
 }
 
-void ReservationEntryScreen::prepareForScreen(int screen)
-{
+void ReservationEntryScreen::prepareForScreen(int screen) {
     m_screen = screen;
     m_date->setEnabled(true);
     m_time->setEnabled(true);
@@ -534,15 +517,13 @@ void ReservationEntryScreen::prepareForScreen(int screen)
 }
 
 void ReservationEntryScreen::showFailure(const QString& description, const QString& source,
-                                         int number)
-{
-    Prompter::error(this, ReservationEntry::makeReservationFailureText(description, source, number));
+                                         int number) {
+    Prompter::error(this,
+                    ReservationEntry::makeReservationFailureText(description, source, number));
 }
 
-bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date,
-                                               const QTime& time, bool enableComplete,
-                                               int statusId)
-{
+bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date, const QTime& time,
+                                               bool enableComplete, int statusId) {
     if (venueId < 0) {
         Prompter::error(this, ReservationEntry::NoVenueMessage);
         return false;
@@ -587,8 +568,7 @@ bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date
     return true;
 }
 
-void ReservationEntryScreen::ShowReservationEditScreen(qint64 id)
-{
+void ReservationEntryScreen::ShowReservationEditScreen(qint64 id) {
     m_state.gbAddReservation = false;
     m_state.giReservationID = id;
     const std::optional<ReservationEntry::ReservationFields> f =
@@ -625,14 +605,13 @@ void ReservationEntryScreen::ShowReservationEditScreen(qint64 id)
         if (const auto customer = ReservationEntryCustomer::load(m_db, m_customerId))
             showCustomer(*customer);
     }
-    m_customerHeading->setText(ReservationEntryCustomer::returnedTimesHeading(m_db, m_customerId));
+    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
     m_tables->setText(ReservationEntry::tablesLabel(m_db, id));
     prepareForScreen(3);
     Q_EMIT screenRequested(3);
 }
 
-bool ReservationEntryScreen::walkIn(qint64 venueId)
-{
+bool ReservationEntryScreen::walkIn(qint64 venueId) {
     if (venueId < 0) {
         Prompter::error(this, ReservationEntry::NoVenueMessage);
         return false;
@@ -647,19 +626,17 @@ bool ReservationEntryScreen::walkIn(qint64 venueId)
     clearCustomerPanel();
     m_customerId = ReservationEntryCustomer::createEmpty(m_db);
     ReservationEntryCustomer::attach(m_db, reservationId(), m_customerId);
-    m_customerHeading->setText(ReservationEntryCustomer::returnedTimesHeading(m_db, m_customerId));
+    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
     m_firstName->setFocus();
     return true;
 }
 
-void ReservationEntryScreen::clearCustomerPanel()
-{
+void ReservationEntryScreen::clearCustomerPanel() {
     ReservationEntryCustomer::CustomerFields empty;
     showCustomer(empty);
 }
 
-void ReservationEntryScreen::showCustomer(const ReservationEntryCustomer::CustomerFields& c)
-{
+void ReservationEntryScreen::showCustomer(const ReservationEntryCustomer::CustomerFields& c) {
     m_salutation->setCurrentIndex(0);
     SelectCombo(m_salutation, c.salutation);
     m_firstName->setText(c.firstName);
@@ -689,8 +666,7 @@ void ReservationEntryScreen::showCustomer(const ReservationEntryCustomer::Custom
     SelectCombo_ItemData(m_customerType, c.customerTypeId);
 }
 
-ReservationEntryCustomer::CustomerFields ReservationEntryScreen::readCustomerPanel() const
-{
+ReservationEntryCustomer::CustomerFields ReservationEntryScreen::readCustomerPanel() const {
     ReservationEntryCustomer::CustomerFields c;
     c.salutation = m_salutation->currentText();
     c.firstName = m_firstName->text();
@@ -720,15 +696,13 @@ ReservationEntryCustomer::CustomerFields ReservationEntryScreen::readCustomerPan
     return c;
 }
 
-void ReservationEntryScreen::storeStartEnd()
-{
+void ReservationEntryScreen::storeStartEnd() {
     const std::optional<int> minutes =
         m_duration->currentIndex() >= 0 ? std::optional<int>(diningMinutes()) : std::nullopt;
     ReservationEntry::storeStartEnd(m_db, reservationId(), date(), time(), minutes);
 }
 
-void ReservationEntryScreen::storeLeft(QObject* field)
-{
+void ReservationEntryScreen::storeLeft(QObject* field) {
     const qint64 id = reservationId();
     if (id <= 0)
         return;
@@ -759,8 +733,7 @@ void ReservationEntryScreen::storeLeft(QObject* field)
     }
 }
 
-bool ReservationEntryScreen::eventFilter(QObject* watched, QEvent* event)
-{
+bool ReservationEntryScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         storeLeft(watched);
     } else if (event->type() == QEvent::FocusIn) {
@@ -779,8 +752,7 @@ bool ReservationEntryScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ReservationEntryScreen::keyPressEvent(QKeyEvent* event)
-{
+void ReservationEntryScreen::keyPressEvent(QKeyEvent* event) {
     // Escape anywhere on the screen presses "Cancel Reservation".
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         m_cancel->click();
@@ -789,14 +761,12 @@ void ReservationEntryScreen::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ReservationEntryScreen::resizeEvent(QResizeEvent* event)
-{
+void ReservationEntryScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeCardPanel();
 }
 
-void ReservationEntryScreen::placeCardPanel()
-{
+void ReservationEntryScreen::placeCardPanel() {
     // Beside the preferences when there is room, else under the phone column.
     const int needed = m_customerGrid->itemAtPosition(0, 0)->sizeHint().width() +
                        m_customerGrid->itemAtPosition(0, 1)->sizeHint().width() +
@@ -812,8 +782,7 @@ void ReservationEntryScreen::placeCardPanel()
         m_customerGrid->addWidget(m_card, 1, 0, 1, 2, Qt::AlignTop);
 }
 
-void ReservationEntryScreen::checkAvailability()
-{
+void ReservationEntryScreen::checkAvailability() {
     // Leaving the time for the button stores it first; the chooser reads the screen.
     if (m_chooser) {
         const ChooserResult result = m_chooser(*this);
@@ -829,39 +798,38 @@ void ReservationEntryScreen::checkAvailability()
     m_tables->setText(ReservationEntry::tablesLabel(m_db, reservationId()));
 }
 
-void ReservationEntryScreen::customerSearch()
-{
+void ReservationEntryScreen::customerSearch() {
     if (!m_searcher)
         return;
     const QString text = m_searchText->text();
-    const std::optional<qint64> chosen = m_searcher(text);
+    const std::optional<SearchOutcome> chosen = m_searcher(text);
     if (!chosen)
         return;
     m_searchPanel->hide();
     m_customerArea->show();
     m_complete->setEnabled(true);
     clearCustomerPanel();
-    const auto [first, last] = ReservationEntryCustomer::splitName(text);
-    m_firstName->setText(first);
-    m_lastName->setText(last);
-    if (*chosen <= 0) {
-        m_customerId = ReservationEntryCustomer::createEmpty(m_db);
-    } else {
-        m_customerId = *chosen;
-        if (const auto customer = ReservationEntryCustomer::load(m_db, m_customerId)) {
+    // A new guest keeps the typed name; it reaches the row on completion.
+    const NameParts names = CustomerSearch::splitName(text);
+    m_firstName->setText(names.firstName);
+    m_lastName->setText(names.lastName);
+    if (chosen->existing) {
+        m_customerId = chosen->customerId;
+        if (const auto customer = ReservationEntryCustomer::load(m_db, m_customerId))
             showCustomer(*customer);
-        }
+    } else {
+        m_customerId = chosen->customerId > 0 ? chosen->customerId
+                                              : CustomerSearch(m_db).createEmptyCustomer();
     }
     ReservationEntryCustomer::attach(m_db, reservationId(), m_customerId);
-    m_customerHeading->setText(ReservationEntryCustomer::returnedTimesHeading(m_db, m_customerId));
+    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
     m_salutation->setFocus();
 }
 
-void ReservationEntryScreen::completeReservation()
-{
-    const Completion::Check check = Completion::check(
-        {m_state.gbPhoneMandatory, m_phone->text(), !m_takenBy->isHidden(),
-         m_state.gbTakenByMandatory, m_takenBy->text()});
+void ReservationEntryScreen::completeReservation() {
+    const Completion::Check check =
+        Completion::check({m_state.gbPhoneMandatory, m_phone->text(), !m_takenBy->isHidden(),
+                           m_state.gbTakenByMandatory, m_takenBy->text()});
     if (check != Completion::Check::Ok) {
         Prompter::error(this, Completion::message(check));
         QLineEdit* field = check == Completion::Check::PhoneMissing ? m_phone : m_takenBy;
@@ -887,8 +855,7 @@ void ReservationEntryScreen::completeReservation()
     Q_EMIT returnToDaySheet(done);
 }
 
-void ReservationEntryScreen::cancelReservation()
-{
+void ReservationEntryScreen::cancelReservation() {
     if (Prompter::question(this, Cancellation::Question) != Prompter::Yes)
         return;
     if (reservationId() > 0)

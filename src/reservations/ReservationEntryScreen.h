@@ -40,8 +40,13 @@ public:
         int tablesStored = 0;
     };
     using TableChooser = std::function<ChooserResult(ReservationEntryScreen&)>;
-    // The customer search: nullopt = cancelled, -1 = nobody chosen, else the customer id.
-    using CustomerSearcher = std::function<std::optional<qint64>(const QString& text)>;
+    // What the customer search gave: nullopt = cancelled; otherwise an existing customer
+    // taken from the list, or a new one (customerId -1 when the search did not create it).
+    struct SearchOutcome {
+        qint64 customerId = -1;
+        bool existing = false;
+    };
+    using CustomerSearcher = std::function<std::optional<SearchOutcome>(const QString& text)>;
     void setTableChooser(TableChooser chooser) { m_chooser = std::move(chooser); }
     void setCustomerSearcher(CustomerSearcher searcher) { m_searcher = std::move(searcher); }
 

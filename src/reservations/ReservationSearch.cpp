@@ -7,15 +7,14 @@
 
 namespace mesalto::ReservationSearch {
 
-QList<Row> search(Database& db, const QDate& from, const QDate& to)
-{
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, c.Salutation, "
-                       "c.FirstName, c.LastName FROM Customer c, Reservation r "
-                       "WHERE r.CustomerID = c.ID AND r.ReservationDate BETWEEN ? AND ? "
-                       "ORDER BY r.ReservationDate, r.ID"),
-        {DateFormats::MakeIntDateTime(QDateTime(from, QTime(0, 0))),
-         DateFormats::MakeIntDateTime(QDateTime(to, QTime(23, 59, 59)))});
+QList<Row> search(Database& db, const QDate& from, const QDate& to) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, c.Salutation, "
+                               "c.FirstName, c.LastName FROM Customer c, Reservation r "
+                               "WHERE r.CustomerID = c.ID AND r.ReservationDate BETWEEN ? AND ? "
+                               "ORDER BY r.ReservationDate, r.ID"),
+                {DateFormats::MakeIntDateTime(QDateTime(from, QTime(0, 0))),
+                 DateFormats::MakeIntDateTime(QDateTime(to, QTime(23, 59, 59)))});
     QList<Row> rows;
     while (q.next()) {
         const QDateTime start = DateFormats::ParseDateTime(q.value(1));

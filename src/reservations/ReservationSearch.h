@@ -14,10 +14,10 @@ namespace ReservationSearch {
 
 struct Row {
     qint64 id = 0;
-    QString name;          // salutation, first and last name
-    QString date;          // "dd-mmm-yyyy"
-    QString arrival;       // "hh:mm AMPM"
-    QString departure;     // "hh:mm AMPM"
+    QString name;      // salutation, first and last name
+    QString date;      // "dd-mmm-yyyy"
+    QString arrival;   // "hh:mm AMPM"
+    QString departure; // "hh:mm AMPM"
 };
 
 QList<Row> search(Database& db, const QDate& from, const QDate& to);

@@ -19,8 +19,7 @@ namespace mesalto {
 
 frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
     : QDialog(parent)
-    , m_db(db)
-{
+    , m_db(db) {
     setObjectName(QStringLiteral("frmReservationSearch"));
     setWindowTitle(QStringLiteral("Reservation Search"));
     setSizeGripEnabled(true);
@@ -70,8 +69,8 @@ frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setStyleSheet(QStringLiteral(
-        "QTableWidget { background-color: white; alternate-background-color: rgb(207, 218, 229); }"));
+    m_grid->setStyleSheet(QStringLiteral("QTableWidget { background-color: white; "
+                                         "alternate-background-color: rgb(207, 218, 229); }"));
     auto* matches = new QLabel(QStringLiteral("Customer &matches:"), this);
     matches->setBuddy(m_grid);
 
@@ -79,7 +78,8 @@ frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
     auto* okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     okButton->setObjectName(QStringLiteral("cmdOK"));
     okButton->setDefault(true);
-    auto* cancelButton = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    auto* cancelButton =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* layout = new QVBoxLayout(this);
@@ -97,8 +97,7 @@ frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &frmReservationSearch::ok);
 }
 
-void frmReservationSearch::search()
-{
+void frmReservationSearch::search() {
     const QList<ReservationSearch::Row> rows =
         ReservationSearch::search(m_db, m_from->date(), m_to->date());
     m_grid->clearContents();
@@ -117,16 +116,14 @@ void frmReservationSearch::search()
         m_grid->selectRow(int(rows.size()) - 1);
 }
 
-void frmReservationSearch::ok()
-{
+void frmReservationSearch::ok() {
     const int row = m_grid->currentRow();
     if (row >= 0 && row < m_grid->rowCount() && m_grid->item(row, 0))
         m_result = m_grid->item(row, 0)->data(Qt::UserRole).toLongLong();
     accept();
 }
 
-qint64 frmReservationSearch::choose(Database& db, QWidget* parent)
-{
+qint64 frmReservationSearch::choose(Database& db, QWidget* parent) {
     frmReservationSearch dialog(db, parent);
     dialog.exec();
     return dialog.chosenId();

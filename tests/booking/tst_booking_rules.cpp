@@ -14,16 +14,13 @@ using namespace mesalto::test;
 
 namespace {
 
-QVariant column(TestBook& book, const QString& col, qint64 id)
-{
+QVariant column(TestBook& book, const QString& col, qint64 id) {
     // Column names come from the test's own fixed texts.
-    return book.db.scalar(QStringLiteral("SELECT ") + col +
-                              QStringLiteral(" FROM Reservation WHERE ID = ?"),
-                          {id});
+    return book.db.scalar(
+        QStringLiteral("SELECT ") + col + QStringLiteral(" FROM Reservation WHERE ID = ?"), {id});
 }
 
-QDateTime at(int y, int m, int d, int h, int min)
-{
+QDateTime at(int y, int m, int d, int h, int min) {
     return QDateTime(QDate(y, m, d), QTime(h, min));
 }
 
@@ -45,17 +42,14 @@ private Q_SLOTS:
     void cancellationDeletesOrMarks();
     void walkInRounding_data();
     void walkInRounding();
-    void returnedTimesHeading();
     void reservationSearchRange();
 };
 
-void tst_booking_rules::initTestCase()
-{
+void tst_booking_rules::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_booking_rules::newReservationRowAndTableBlockDuration()
-{
+void tst_booking_rules::newReservationRowAndTableBlockDuration() {
     TestBook book;
     const QDate day(2024, 3, 7);
     // Without an applying block the Settings length (120) is preselected.
@@ -63,12 +57,12 @@ void tst_booking_rules::newReservationRowAndTableBlockDuration()
     QVERIFY(plan);
     QCOMPARE(ReservationEntry::durationChoices()[plan->durationIndex].minutes, 120);
 
-    book.addTableBlock("Late", true, false, QDate(2024, 3, 1), QDate(2024, 3, 7), true, true,
-                       true, 90);
-    book.addTableBlock("Off", false, true, {}, {}, true, true, true, 30);        // disabled
-    book.addTableBlock("Past", true, false, QDate(2024, 1, 1), QDate(2024, 1, 31), true, true,
-                       true, 60);                                              // other dates
-    book.addTableBlock("Odd", true, true, {}, {}, true, true, true, 45);         // no entry
+    book.addTableBlock("Late", true, false, QDate(2024, 3, 1), QDate(2024, 3, 7), true, true, true,
+                       90);
+    book.addTableBlock("Off", false, true, {}, {}, true, true, true, 30); // disabled
+    book.addTableBlock("Past", true, false, QDate(2024, 1, 1), QDate(2024, 1, 31), true, true, true,
+                       60);                                              // other dates
+    book.addTableBlock("Odd", true, true, {}, {}, true, true, true, 45); // no entry
     plan = ReservationEntry::planNewReservation(book.db, day, QTime(19, 0));
     QCOMPARE(ReservationEntry::durationChoices()[plan->durationIndex].minutes, 90);
     // The first stored end still uses the whole Settings length.
@@ -88,8 +82,7 @@ void tst_booking_rules::newReservationRowAndTableBlockDuration()
     QVERIFY(!ReservationEntry::planNewReservation(book.db, day, QTime(19, 0)));
 }
 
-void tst_booking_rules::startEndRewrite_data()
-{
+void tst_booking_rules::startEndRewrite_data() {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<int>("minutes");
     QTest::addColumn<QString>("start");
@@ -104,21 +97,19 @@ void tst_booking_rules::startEndRewrite_data()
                                      << "2024-03-07 14:29:00";
 }
 
-void tst_booking_rules::startEndRewrite()
-{
+void tst_booking_rules::startEndRewrite() {
     QFETCH(QTime, time);
     QFETCH(int, minutes);
     TestBook book;
     const qint64 id = book.addReservation(at(2024, 1, 1, 9, 0), 60, 2, 1, 4);
-    QVERIFY(ReservationEntry::storeStartEnd(book.db, id, QDate(2024, 3, 7), time,
-                                            minutes > 0 ? std::optional<int>(minutes)
-                                                        : std::nullopt));
+    QVERIFY(
+        ReservationEntry::storeStartEnd(book.db, id, QDate(2024, 3, 7), time,
+                                        minutes > 0 ? std::optional<int>(minutes) : std::nullopt));
     QTEST(column(book, "ReservationDate", id).toString(), "start");
     QTEST(column(book, "ReservationToDate", id).toString(), "end");
 }
 
-void tst_booking_rules::fieldStoresBindTextAndSkipBadNumbers()
-{
+void tst_booking_rules::fieldStoresBindTextAndSkipBadNumbers() {
     TestBook book;
     const qint64 id = book.addReservation(at(2024, 3, 7, 19, 0), 120, 2, 1, 4);
     ReservationEntry::storeTakenBy(book.db, id, "O'Neil");
@@ -148,8 +139,7 @@ void tst_booking_rules::fieldStoresBindTextAndSkipBadNumbers()
     QVERIFY(column(book, "ConfirmedDate", id).isNull());
 }
 
-void tst_booking_rules::priceParsing_data()
-{
+void tst_booking_rules::priceParsing_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("expected"); // -999 = not an amount
     QTest::newRow("currency") << "$12.50" << qint64(125000);
@@ -166,8 +156,7 @@ void tst_booking_rules::priceParsing_data()
     QTest::newRow("symbol only") << "$" << qint64(-999);
 }
 
-void tst_booking_rules::priceParsing()
-{
+void tst_booking_rules::priceParsing() {
     QFETCH(QString, text);
     QFETCH(qint64, expected);
     const std::optional<qint64> parsed = ReservationEntry::parsePrice(text);
@@ -182,8 +171,7 @@ void tst_booking_rules::priceParsing()
     QCOMPARE(ReservationEntry::formatPrice(125000), QString("$12.50"));
 }
 
-void tst_booking_rules::reopenedLengthSelectsListEntry()
-{
+void tst_booking_rules::reopenedLengthSelectsListEntry() {
     TestBook book;
     const qint64 twoHours = book.addReservation(at(2024, 3, 7, 19, 0), 120, 2, 1);
     const qint64 departed = book.addReservation(at(2024, 3, 7, 19, 0), 77, 2, 1);
@@ -194,8 +182,7 @@ void tst_booking_rules::reopenedLengthSelectsListEntry()
     QVERIFY(!ReservationEntry::loadReservation(book.db, 999));
 }
 
-void tst_booking_rules::completionStatusesAndCustomer()
-{
+void tst_booking_rules::completionStatusesAndCustomer() {
     TestBook book;
     const qint64 customer = book.addCustomer("", "");
     struct Case {
@@ -217,8 +204,7 @@ void tst_booking_rules::completionStatusesAndCustomer()
         Completion::complete(book.db, input);
         QCOMPARE(column(book, "ReservationStatusID", id).toInt(), c.after);
         QCOMPARE(column(book, "ReservationDate", id).toString(), QString("2024-03-07 23:00:00"));
-        QCOMPARE(column(book, "ReservationToDate", id).toString(),
-                 QString("2024-03-08 01:59:00"));
+        QCOMPARE(column(book, "ReservationToDate", id).toString(), QString("2024-03-08 01:59:00"));
     }
     const auto stored = ReservationEntryCustomer::load(book.db, customer);
     QCOMPARE(stored->lastName, QString("O'Neil"));
@@ -238,8 +224,7 @@ void tst_booking_rules::completionStatusesAndCustomer()
     QCOMPARE(ReservationEntryCustomer::load(book.db, 1)->firstName, QString());
 }
 
-void tst_booking_rules::completionChecks()
-{
+void tst_booking_rules::completionChecks() {
     using Completion::Check;
     QCOMPARE(Completion::check({true, "", true, true, ""}), Check::PhoneMissing);
     QCOMPARE(Completion::check({true, "  ", false, true, ""}), Check::PhoneMissing);
@@ -254,8 +239,7 @@ void tst_booking_rules::completionChecks()
                      "continue."));
 }
 
-void tst_booking_rules::cancellationDeletesOrMarks()
-{
+void tst_booking_rules::cancellationDeletesOrMarks() {
     TestBook book;
     const qint64 table = book.addTable("T1", 4, 1);
     const qint64 customer = book.addCustomer("Ann", "Lee");
@@ -266,8 +250,10 @@ void tst_booking_rules::cancellationDeletesOrMarks()
 
     Cancellation::cancel(book.db, making, true);
     QVERIFY(!book.db.scalar("SELECT ID FROM Reservation WHERE ID = ?", {making}).isValid());
-    QCOMPARE(book.db.scalar("SELECT COUNT(*) FROM ReservationTable WHERE ReservationID = ?",
-                            {making}).toInt(), 0);
+    QCOMPARE(
+        book.db.scalar("SELECT COUNT(*) FROM ReservationTable WHERE ReservationID = ?", {making})
+            .toInt(),
+        0);
     QCOMPARE(book.db.scalar("SELECT COUNT(*) FROM ReservationTable").toInt(), 1);
     QVERIFY(ReservationEntryCustomer::load(book.db, customer)); // the guest stays
 
@@ -276,8 +262,7 @@ void tst_booking_rules::cancellationDeletesOrMarks()
     QCOMPARE(book.db.scalar("SELECT COUNT(*) FROM ReservationTable").toInt(), 1);
 }
 
-void tst_booking_rules::walkInRounding_data()
-{
+void tst_booking_rules::walkInRounding_data() {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<QTime>("start");
     QTest::newRow("7:07 PM") << QTime(19, 7) << QTime(19, 15);
@@ -289,35 +274,12 @@ void tst_booking_rules::walkInRounding_data()
     QTest::newRow("midnight") << QTime(0, 0) << QTime(0, 0);
 }
 
-void tst_booking_rules::walkInRounding()
-{
+void tst_booking_rules::walkInRounding() {
     QFETCH(QTime, now);
     QTEST(WalkIn::walkInTime(now), "start");
 }
 
-void tst_booking_rules::returnedTimesHeading()
-{
-    TestBook book;
-    const qint64 guest = book.addCustomer("Ann", "Lee");
-    book.addReservation(at(2024, 3, 7, 19, 0), 120, 2, 1, 2, guest);
-    QCOMPARE(ReservationEntryCustomer::returnedTimesHeading(book.db, guest),
-             QString("Customer Details - New Customer"));
-    book.addReservation(at(2024, 3, 1, 19, 0), 120, 2, 1, 5, guest); // cancelled: not counted
-    book.addReservation(at(2024, 2, 1, 19, 0), 120, 2, 1, 6, guest);
-    QCOMPARE(ReservationEntryCustomer::returnedTimesHeading(book.db, guest),
-             QString("Customer Details - 1 previous reservation"));
-    book.addReservation(at(2025, 2, 1, 19, 0), 120, 2, 1, 1, guest); // future ones count too
-    QCOMPARE(ReservationEntryCustomer::returnedTimesHeading(book.db, guest),
-             QString("Customer Details - 2 previous reservations"));
-
-    QCOMPARE(ReservationEntryCustomer::splitName("Mary Ann Smith"),
-             std::make_pair(QString("Mary"), QString("Ann Smith")));
-    QCOMPARE(ReservationEntryCustomer::splitName("O'Neil"),
-             std::make_pair(QString("O'Neil"), QString()));
-}
-
-void tst_booking_rules::reservationSearchRange()
-{
+void tst_booking_rules::reservationSearchRange() {
     TestBook book;
     const qint64 guest = book.addCustomer("Sean", "O'Neil");
     const qint64 early = book.addReservation(at(2024, 3, 7, 0, 0), 60, 2, 1, 2, guest);

@@ -6,6 +6,7 @@
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -25,8 +26,7 @@ namespace {
 
 // One entry screen over a fresh book.
 struct Fixture {
-    explicit Fixture(bool allOptionalShown = true)
-    {
+    explicit Fixture(bool allOptionalShown = true) {
         if (allOptionalShown) {
             for (const OptionalFields::Field& f : OptionalFields::fields())
                 OptionalFields::setShown(book.settings, f.group, true);
@@ -35,15 +35,13 @@ struct Fixture {
         screen->resize(1100, 760);
         screen->show();
     }
-    template <typename T = QWidget> T* find(const char* name)
-    {
+    template <typename T = QWidget> T* find(const char* name) {
         T* w = screen->findChild<T*>(QString::fromLatin1(name));
         if (!w)
             qFatal("no control %s", name);
         return w;
     }
-    QVariant value(const QString& col)
-    {
+    QVariant value(const QString& col) {
         return book.db.scalar(QStringLiteral("SELECT ") + col +
                                   QStringLiteral(" FROM Reservation WHERE ID = ?"),
                               {state.giReservationID});
@@ -53,14 +51,12 @@ struct Fixture {
     std::unique_ptr<ReservationEntryScreen> screen;
 };
 
-void leave(QWidget* field)
-{
+void leave(QWidget* field) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(field, &out);
 }
 
-void typeAndLeave(QLineEdit* field, const QString& text)
-{
+void typeAndLeave(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
@@ -68,8 +64,7 @@ void typeAndLeave(QLineEdit* field, const QString& text)
 }
 
 // Chooses an entry with the keyboard, as staff do.
-void choose(QComboBox* box, const QString& text)
-{
+void choose(QComboBox* box, const QString& text) {
     const int target = box->findText(text);
     QVERIFY2(target >= 0, qPrintable(text));
     while (box->currentIndex() < target)
@@ -79,8 +74,7 @@ void choose(QComboBox* box, const QString& text)
     QCOMPARE(box->currentText(), text);
 }
 
-QDateTime at(int h, int m, QDate d = QDate(2024, 3, 7))
-{
+QDateTime at(int h, int m, QDate d = QDate(2024, 3, 7)) {
     return QDateTime(d, QTime(h, m));
 }
 
@@ -91,6 +85,8 @@ class tst_entry_screen : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void wholeRoadOfOneReservation();
+    void customerSearchThroughTheDialog_data();
+    void customerSearchThroughTheDialog();
     void cancelRightAfterStartDeletesRowAndLinks();
     void mandatoryPhoneAndTakenBy();
     void walkIns_data();
@@ -101,13 +97,11 @@ private Q_SLOTS:
     void screenshots();
 };
 
-void tst_entry_screen::initTestCase()
-{
+void tst_entry_screen::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_entry_screen::wholeRoadOfOneReservation()
-{
+void tst_entry_screen::wholeRoadOfOneReservation() {
     FixedClock clock(at(17, 0));
     Fixture f;
     ScriptedPrompter prompter;
@@ -192,7 +186,7 @@ void tst_entry_screen::wholeRoadOfOneReservation()
 
     // Cancelling the search changes nothing; nobody found creates a new guest.
     QStringList searched;
-    std::optional<qint64> answer;
+    std::optional<ReservationEntryScreen::SearchOutcome> answer;
     f.screen->setCustomerSearcher([&](const QString& text) {
         searched << text;
         return answer;
@@ -201,7 +195,7 @@ void tst_entry_screen::wholeRoadOfOneReservation()
     QTest::mouseClick(f.find("cmdResCustomerSearch"), Qt::LeftButton);
     QVERIFY(f.find("picResCustSearch")->isVisible());
     QCOMPARE(f.value("CustomerID").toLongLong(), 1);
-    answer = -1;
+    answer = ReservationEntryScreen::SearchOutcome{};
     QTest::keyClick(f.find("txtResCustomerSearch"), Qt::Key_Return);
     QCOMPARE(searched, (QStringList{"Mary Ann Smith", "Mary Ann Smith"}));
     const qint64 guest = f.value("CustomerID").toLongLong();
@@ -225,13 +219,18 @@ void tst_entry_screen::wholeRoadOfOneReservation()
     QCOMPARE(back.size(), 1);
     QCOMPARE(back.takeFirst().at(0).toLongLong(), id);
     QCOMPARE(f.state.giReservationID, -1);
-    QCOMPARE(f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id})
-                 .toInt(), 2);
-    QCOMPARE(f.book.db.scalar("SELECT ReservationToDate FROM Reservation WHERE ID = ?", {id})
-                 .toString(), QString("2024-03-08 21:29:00"));
-    QCOMPARE(f.book.db.scalar("SELECT Salutation || '|' || FirstName || '|' || LastName || '|' || "
-                              "Phone || '|' || CCType || '|' || Preferences || '|' || ReferralID "
-                              "FROM Customer WHERE ID = ?", {guest}).toString(),
+    QCOMPARE(
+        f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id}).toInt(),
+        2);
+    QCOMPARE(
+        f.book.db.scalar("SELECT ReservationToDate FROM Reservation WHERE ID = ?", {id}).toString(),
+        QString("2024-03-08 21:29:00"));
+    QCOMPARE(f.book.db
+                 .scalar("SELECT Salutation || '|' || FirstName || '|' || LastName || '|' || "
+                         "Phone || '|' || CCType || '|' || Preferences || '|' || ReferralID "
+                         "FROM Customer WHERE ID = ?",
+                         {guest})
+                 .toString(),
              QString("Mrs|Mary|Ann Smith|555 0101|Visa|Booth|5"));
 
     // Reopen: the same length, the guest, the stored fields.
@@ -254,18 +253,81 @@ void tst_entry_screen::wholeRoadOfOneReservation()
     QTest::mouseClick(f.find("cmdResCancel"), Qt::LeftButton);
     QCOMPARE(prompter.lastText(), QString("Are you sure you want to cancel this reservation?"));
     QCOMPARE(back.takeFirst().at(0).toLongLong(), 0);
-    QCOMPARE(f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id})
-                 .toInt(), 5);
+    QCOMPARE(
+        f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id}).toInt(),
+        5);
     f.screen->ShowReservationEditScreen(id);
     QTest::mouseClick(f.find("cmdResComplete"), Qt::LeftButton);
-    QCOMPARE(f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id})
-                 .toInt(), 2);
-    QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM ReservationTable WHERE ReservationID = ?",
-                              {id}).toInt(), 1);
+    QCOMPARE(
+        f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id}).toInt(),
+        2);
+    QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM ReservationTable WHERE ReservationID = ?", {id})
+                 .toInt(),
+             1);
 }
 
-void tst_entry_screen::cancelRightAfterStartDeletesRowAndLinks()
-{
+void tst_entry_screen::customerSearchThroughTheDialog_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("john or smith")
+        << "John Smith" << QStringList{"John Doe", "Jane Smith"} << "Jane"
+        << "Smith"
+        << "Customer Details - 1 previous reservation";
+    QTest::newRow("new guest") << "Mary Ann Smith" << QStringList{} << "Mary"
+                               << "Ann Smith"
+                               << "Customer Details - New Customer";
+    QTest::newRow("apostrophe") << "O'Neil" << QStringList{"Sean O'Neil"} << "Sean"
+                                << "O'Neil"
+                                << "Customer Details - New Customer";
+}
+
+void tst_entry_screen::customerSearchThroughTheDialog() {
+    QFETCH(QString, text);
+    FixedClock clock(at(17, 0));
+    Fixture f;
+    f.book.addCustomer("John", "Doe");
+    const qint64 jane = f.book.addCustomer("Jane", "Smith", "555 0199");
+    f.book.addCustomer("Sean", "O'Neil");
+    f.book.addCustomer("Bob", "Brown");
+    f.book.addReservation(at(12, 0, QDate(2024, 2, 1)), 60, 2, 1, 2, jane);
+    QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
+    const qint64 customersBefore = f.book.db.scalar("SELECT COUNT(*) FROM Customer").toLongLong();
+
+    QStringList listed;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        auto* grid = dialog->findChild<QAbstractItemView*>("g");
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString name = grid->model()->index(r, 0).data().toString().trimmed();
+            if (!name.isEmpty())
+                listed << name;
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    QTest::keyClicks(f.find("txtResCustomerSearch"), text);
+    QTest::mouseClick(f.find("cmdResCustomerSearch"), Qt::LeftButton);
+    QTEST(listed, "listed");
+    QTEST(f.find<QLineEdit>("txtResFirstName")->text(), "first");
+    QTEST(f.find<QLineEdit>("txtResLastName")->text(), "last");
+    QTEST(f.find<QLabel>("lblResCustomerHeading")->text(), "heading");
+    const qint64 attached = f.value("CustomerID").toLongLong();
+    QVERIFY(attached > 1);
+    QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM Customer").toLongLong(),
+             customersBefore + (listed.isEmpty() ? 1 : 0));
+    if (attached == jane)
+        QCOMPARE(f.find<QLineEdit>("txtResPhone")->text(), QString("555 0199"));
+
+    // Completion writes the panel, the typed names of a new guest included.
+    QTest::mouseClick(f.find("cmdResComplete"), Qt::LeftButton);
+    QTEST(f.book.db.scalar("SELECT LastName FROM Customer WHERE ID = ?", {attached}).toString(),
+          "last");
+}
+
+void tst_entry_screen::cancelRightAfterStartDeletesRowAndLinks() {
     FixedClock clock(at(17, 0));
     Fixture f;
     ScriptedPrompter prompter;
@@ -285,8 +347,7 @@ void tst_entry_screen::cancelRightAfterStartDeletesRowAndLinks()
     QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM ReservationTable").toInt(), 0);
 }
 
-void tst_entry_screen::mandatoryPhoneAndTakenBy()
-{
+void tst_entry_screen::mandatoryPhoneAndTakenBy() {
     FixedClock clock(at(17, 0));
     Fixture f;
     ScriptedPrompter prompter;
@@ -314,14 +375,14 @@ void tst_entry_screen::mandatoryPhoneAndTakenBy()
     f.screen->ShowHideOptionalFields();
     QTest::mouseClick(f.find("cmdResComplete"), Qt::LeftButton);
     QCOMPARE(prompter.shown().size(), 2);
-    QCOMPARE(f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id})
-                 .toInt(), 2);
+    QCOMPARE(
+        f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {id}).toInt(),
+        2);
     QCOMPARE(f.book.db.scalar("SELECT Phone FROM Customer WHERE ID = ?", {guest}).toString(),
              QString("555"));
 }
 
-void tst_entry_screen::walkIns_data()
-{
+void tst_entry_screen::walkIns_data() {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("start");
     QTest::newRow("7:07 PM") << at(19, 7) << "2024-03-07 19:15:00";
@@ -329,14 +390,13 @@ void tst_entry_screen::walkIns_data()
     QTest::newRow("11:50 PM") << at(23, 50) << "2024-03-07 00:00:00";
 }
 
-void tst_entry_screen::walkIns()
-{
+void tst_entry_screen::walkIns() {
     QFETCH(QDateTime, now);
     FixedClock clock(now);
     Fixture f;
     // A guest shown before must not carry over.
-    const qint64 earlier = f.book.addReservation(at(12, 0), 60, 2, 1, 2,
-                                                 f.book.addCustomer("Old", "Guest", "999"));
+    const qint64 earlier =
+        f.book.addReservation(at(12, 0), 60, 2, 1, 2, f.book.addCustomer("Old", "Guest", "999"));
     f.book.db.change("UPDATE Customer SET CCNumber = '4111' WHERE FirstName = 'Old'");
     f.screen->ShowReservationEditScreen(earlier);
     QCOMPARE(f.find<QLineEdit>("txtResCCNumber")->text(), QString("4111"));
@@ -346,8 +406,11 @@ void tst_entry_screen::walkIns()
     QCOMPARE(f.value("ReservationStatusID").toInt(), 3);
     const qint64 guest = f.value("CustomerID").toLongLong();
     QVERIFY(guest > 2);
-    QCOMPARE(f.book.db.scalar("SELECT FirstName || LastName || Phone FROM Customer WHERE ID = ?",
-                              {guest}).toString(), QString());
+    QCOMPARE(
+        f.book.db
+            .scalar("SELECT FirstName || LastName || Phone FROM Customer WHERE ID = ?", {guest})
+            .toString(),
+        QString());
     QVERIFY(f.find<QPushButton>("cmdResComplete")->isEnabled());
     QVERIFY(f.find("picResCustomer_Back")->isVisible());
     QVERIFY(!f.find("picResCustSearch")->isVisible());
@@ -361,14 +424,16 @@ void tst_entry_screen::walkIns()
     // Completing a walk-in keeps it arrived.
     QTest::keyClicks(f.find("txtResFirstName"), "Walk");
     QTest::mouseClick(f.find("cmdResComplete"), Qt::LeftButton);
-    QCOMPARE(f.book.db.scalar("SELECT ReservationStatusID FROM Reservation WHERE CustomerID = ?",
-                              {guest}).toInt(), 3);
+    QCOMPARE(
+        f.book.db
+            .scalar("SELECT ReservationStatusID FROM Reservation WHERE CustomerID = ?", {guest})
+            .toInt(),
+        3);
     QCOMPARE(f.book.db.scalar("SELECT FirstName FROM Customer WHERE ID = ?", {guest}).toString(),
              QString("Walk"));
 }
 
-void tst_entry_screen::allVenuesCreatesNothing()
-{
+void tst_entry_screen::allVenuesCreatesNothing() {
     FixedClock clock(at(19, 7));
     Fixture f;
     ScriptedPrompter prompter;
@@ -382,8 +447,7 @@ void tst_entry_screen::allVenuesCreatesNothing()
     QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM Customer").toInt(), 1);
 }
 
-void tst_entry_screen::optionalFieldsHiddenOnFreshInstall()
-{
+void tst_entry_screen::optionalFieldsHiddenOnFreshInstall() {
     Fixture f(false);
     QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
     f.screen->prepareForScreen(3);
@@ -416,8 +480,7 @@ void tst_entry_screen::optionalFieldsHiddenOnFreshInstall()
     QCOMPARE(f.find("picResDates_Back")->maximumHeight(), hiddenHeight);
 }
 
-void tst_entry_screen::focusedFieldIsScrolledIntoView()
-{
+void tst_entry_screen::focusedFieldIsScrolledIntoView() {
     Fixture f;
     f.screen->resize(900, 420); // short: both panels must scroll
     QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), true, 4));
@@ -434,8 +497,7 @@ void tst_entry_screen::focusedFieldIsScrolledIntoView()
     QVERIFY(area->viewport()->rect().contains(shown));
 }
 
-void tst_entry_screen::screenshots()
-{
+void tst_entry_screen::screenshots() {
     // Pictures to look at by hand: MESALTO_SHOTS=folder.
     const QString folder = qEnvironmentVariable("MESALTO_SHOTS");
     if (folder.isEmpty())

@@ -13,15 +13,11 @@ using namespace mesalto::test;
 class tst_reservation_search : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void searchByDateRangeAndOpenLastRow();
 };
 
-void tst_reservation_search::searchByDateRangeAndOpenLastRow()
-{
+void tst_reservation_search::searchByDateRangeAndOpenLastRow() {
     FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(18, 0)));
     TestBook book;
     const qint64 guest = book.addCustomer("Sean", "O'Neil");
