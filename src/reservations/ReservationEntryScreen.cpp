@@ -1,5 +1,6 @@
 #include "reservations/ReservationEntryScreen.h"
 
+#include "availability/frmAvailableTables.h"
 #include "configuration/OptionalFields.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
@@ -194,6 +195,22 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return SearchOutcome{dialog.customerId(), dialog.customerChosen()};
+    };
+    m_chooser = [this](ReservationEntryScreen&) {
+        AvailabilityRequest request;
+        request.reservationId = reservationId();
+        request.date = date();
+        request.time = time();
+        request.partySize = coversText();
+        request.diningMinutes = diningMinutes();
+        request.venueId = venueId();
+        request.newReservation = !isEditing();
+        request.coverName = m_state.gsCoverName;
+        // The floor-plan choosers are not part of this release: the list serves every setting.
+        frmAvailableTables chooser(m_db, m_settings, request, this);
+        chooser.exec();
+        return ChooserResult{chooser.tablesStored(), int(chooser.storedTables().size()),
+                             chooser.alternativeTime()};
     };
     m_searchPanel->hide();
     m_customerArea->hide();
@@ -786,6 +803,11 @@ void ReservationEntryScreen::checkAvailability() {
     // Leaving the time for the button stores it first; the chooser reads the screen.
     if (m_chooser) {
         const ChooserResult result = m_chooser(*this);
+        if (result.alternativeTime) {
+            // As if typed into the time field and left.
+            setTime(*result.alternativeTime);
+            storeStartEnd();
+        }
         if (result.accepted) {
             if (!isEditing() && result.tablesStored > 0) {
                 m_searchPanel->show();

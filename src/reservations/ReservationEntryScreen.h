@@ -34,10 +34,12 @@ public:
     ReservationEntryScreen(Database& db, StoredSettings& settings, AppState& state,
                            QWidget* parent = nullptr);
 
-    // What the table chooser did: accepted (OK) and how many tables it stored.
+    // What the table chooser did: accepted (OK) and how many tables it stored, and a new
+    // time staff took from the alternative times.
     struct ChooserResult {
         bool accepted = false;
         int tablesStored = 0;
+        std::optional<QTime> alternativeTime;
     };
     using TableChooser = std::function<ChooserResult(ReservationEntryScreen&)>;
     // What the customer search gave: nullopt = cancelled; otherwise an existing customer

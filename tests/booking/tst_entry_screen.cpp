@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void wholeRoadOfOneReservation();
     void customerSearchThroughTheDialog_data();
     void customerSearchThroughTheDialog();
+    void chooserCancelledWithAlternativeTime();
     void cancelRightAfterStartDeletesRowAndLinks();
     void mandatoryPhoneAndTakenBy();
     void walkIns_data();
@@ -169,15 +171,26 @@ void tst_entry_screen::wholeRoadOfOneReservation() {
     QCOMPARE(f.value("SpecialOccassionID").toInt(), 2);
 
     // Tables are picked in the chooser; the customer search follows.
-    QStringList chooserSaw;
-    f.screen->setTableChooser([&](ReservationEntryScreen& s) {
-        chooserSaw << QString::number(s.diningMinutes()) << s.coversText()
-                   << s.date().toString(Qt::ISODate) << s.time().toString("HH:mm");
-        f.book.assignTable(id, table);
-        return ReservationEntryScreen::ChooserResult{true, 1};
+    f.book.addTable("T2", 2, terrace);
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto* chooser = QApplication::activeModalWidget();
+        QVERIFY(chooser);
+        auto* grid = chooser->findChild<QTableWidget*>("g");
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            offered << grid->item(r, 0)->text();
+            if (grid->item(r, 0)->text() == "T1")
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualItemRect(grid->item(r, 0)).center());
+        }
+        QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     });
     QTest::mouseClick(f.find("cmdResCheckAvailability"), Qt::LeftButton);
-    QCOMPARE(chooserSaw, (QStringList{"120", "4", "2024-03-08", "19:30"}));
+    offered.sort();
+    QCOMPARE(offered, (QStringList{"T1", "T2"}));
+    QCOMPARE(f.book.db.scalar("SELECT TableID FROM ReservationTable WHERE ReservationID = ?", {id})
+                 .toLongLong(),
+             table);
     QCOMPARE(f.find<QLabel>("lblResTables")->text(), QString("Tables: T1"));
     QVERIFY(f.find("picResCustSearch")->isVisible());
     QCOMPARE(f.screen->focusWidget(), f.find("txtResCustomerSearch"));
@@ -325,6 +338,23 @@ void tst_entry_screen::customerSearchThroughTheDialog() {
     QTest::mouseClick(f.find("cmdResComplete"), Qt::LeftButton);
     QTEST(f.book.db.scalar("SELECT LastName FROM Customer WHERE ID = ?", {attached}).toString(),
           "last");
+}
+
+void tst_entry_screen::chooserCancelledWithAlternativeTime() {
+    FixedClock clock(at(17, 0));
+    Fixture f;
+    QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
+    f.screen->setTableChooser([](ReservationEntryScreen&) {
+        return ReservationEntryScreen::ChooserResult{false, 0, QTime(20, 15)};
+    });
+    QTest::mouseClick(f.find("cmdResCheckAvailability"), Qt::LeftButton);
+    QCOMPARE(f.find<QTimeEdit>("dtResTime")->time(), QTime(20, 15));
+    QCOMPARE(f.value("ReservationDate").toString(), QString("2024-03-07 20:15:00"));
+    QCOMPARE(f.value("ReservationToDate").toString(), QString("2024-03-07 22:14:00"));
+    // Cancelled: nothing else changes.
+    QVERIFY(f.find("cboResDineLength")->isEnabled());
+    QVERIFY(!f.find("picResCustSearch")->isVisible());
+    QCOMPARE(f.find<QLabel>("lblResTables")->text(), QString("Tables: "));
 }
 
 void tst_entry_screen::cancelRightAfterStartDeletesRowAndLinks() {
