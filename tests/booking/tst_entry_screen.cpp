@@ -94,6 +94,7 @@ private Q_SLOTS:
     void walkIns_data();
     void walkIns();
     void allVenuesCreatesNothing();
+    void makeReservationFailureIsReportedAndSurvived();
     void optionalFieldsHiddenOnFreshInstall();
     void focusedFieldIsScrolledIntoView();
     void screenshots();
@@ -477,6 +478,25 @@ void tst_entry_screen::allVenuesCreatesNothing() {
     QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM Customer").toInt(), 1);
 }
 
+void tst_entry_screen::makeReservationFailureIsReportedAndSurvived() {
+    Fixture f;
+    ScriptedPrompter prompter;
+    f.book.db.change("ALTER TABLE Reservation RENAME TO Gone");
+    QVERIFY(!f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
+    QVERIFY(prompter.lastText().startsWith(
+        "An error has occured, please send this information to support@orvane.com\n\n"
+        "cmdViewResMakeReservation_Click\n"));
+
+    // No Settings row: nothing is created and nothing is said.
+    f.book.db.change("ALTER TABLE Gone RENAME TO Reservation");
+    f.book.db.change("DELETE FROM Settings");
+    QVERIFY(!f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM Reservation").toInt(), 0);
+}
+
 void tst_entry_screen::optionalFieldsHiddenOnFreshInstall() {
     Fixture f(false);
     QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
@@ -543,6 +563,14 @@ void tst_entry_screen::screenshots() {
         f.screen->walkIn(1);
         QApplication::processEvents();
         QVERIFY(f.screen->grab().save(folder + (all ? "/walkin-all.png" : "/walkin-none.png")));
+        f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4);
+        f.screen->setTableChooser([](ReservationEntryScreen&) {
+            return ReservationEntryScreen::ChooserResult{true, 1, {}};
+        });
+        f.screen->checkAvailability();
+        f.screen->resize(900, 430);
+        QApplication::processEvents();
+        QVERIFY(f.screen->grab().save(folder + (all ? "/search-all.png" : "/search-none.png")));
     }
 }
 
