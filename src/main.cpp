@@ -1,11 +1,14 @@
+#include "data/AppState.h"
 #include "data/Database.h"
-#include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
 #include "shell/FailureReporter.h"
-#include "uikit/Prompter.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 
 #include <QStandardPaths>
 
+// Main: failure reporting first, then the splash with the main window loading behind it,
+// then the main window until it is closed; closing compacts the book.
 int main(int argc, char** argv)
 {
     mesalto::MesaltoApplication app(argc, argv);
@@ -16,11 +19,15 @@ int main(int argc, char** argv)
 
     mesalto::StoredSettings settings;
     mesalto::Database db;
-    QString failure;
-    if (!mesalto::ReservationBook::open(db, settings, &failure)) {
-        mesalto::Prompter::error(nullptr, failure);
-        return 1;
-    }
+    mesalto::AppState state;
+    mesalto::frmMain window(db, settings, state);
+
+    mesalto::frmSplash splash([&window] { return window.load(); });
+    if (splash.exec() != QDialog::Accepted)
+        return 1; // the reason has been shown; the main window never appears
+
+    window.showMaximized();
+    const int result = QApplication::exec();
     db.compactAndClose();
-    return 0;
+    return result;
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "reservations/DaySheet.h"
+#include "uikit/ScreenPanel.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace mesalto {
+
+class Database;
+class DaySheetModel;
+class StoredSettings;
+struct AppState;
+
+// The day sheet ("View Reservations"): venue, date and period selectors, the grid `g` of the
+// day's reservations, the totals and the reservation and status buttons.
+class DaySheetScreen : public ScreenPanel {
+    Q_OBJECT
+public:
+    DaySheetScreen(Database& db, StoredSettings& settings, AppState& app,
+                   QWidget* parent = nullptr);
+
+    // Rebuilds the list. selectRow is the grid row (from 1) to make current; a listed
+    // selectId wins over it (0 selects by row alone). A row that does not exist keeps the
+    // current row number.
+    void RefreshReservationScreen(int selectRow, qint64 selectId);
+
+    // Refills cboVenue: "All Venues" (-1), then every venue. Keeps the chosen venue when it
+    // is still there, else "All Venues". Does not refresh.
+    void LoadVenues();
+    void setCoverName(const QString& coverName);
+    // Selects the service period of the time in cboTimeOfDay (to the hour).
+    void SelectTimeOfDay(const QTime& time);
+    void setDate(const QDate& date);
+    void selectVenue(qint64 venueId);
+    void selectFirstVenue(); // the first venue after "All Venues"
+
+    // What is shown: venue, date, period and the cancelled filter.
+    DaySheetFilter filter() const;
+    // The grid's current row (from 1), 0 when none.
+    int currentRow() const;
+    // The reservation of the current row; 0 when none is selected (empty day, no row).
+    qint64 selectedReservationId() const;
+    const DaySheet& sheet() const { return m_sheet; }
+
+    QPushButton* button(const QString& objectName) const;
+    QTableView* grid() const { return m_grid; }
+
+Q_SIGNALS:
+    // A reservation row was double-clicked.
+    void reservationActivated(qint64 reservationId);
+
+private:
+    void buildSelectors(QWidget* body);
+    void buildButtons();
+    void setStatusOfSelected(int statusId);
+    void departSelected();
+    void cancelSelected();
+    void selectorChanged();
+    void stepDate(int days);
+
+    Database& m_db;
+    StoredSettings& m_settings;
+    AppState& m_app;
+    DaySheet m_sheet;
+    DaySheetModel* m_model;
+    QComboBox* m_venue = nullptr;
+    QDateEdit* m_date = nullptr;
+    QComboBox* m_timeOfDay = nullptr;
+    QCheckBox* m_showCancelled = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_tablesAllocated = nullptr;
+    QLabel* m_guestsCaption = nullptr;
+    QLabel* m_guests = nullptr;
+    QLabel* m_tablesAvailable = nullptr;
+};
+
+} // namespace mesalto

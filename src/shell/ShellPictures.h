@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace mesalto::ShellPictures {
+
+// Pictures of the shell, drawn in code so they scale and need no files.
+// Toolbar keys: "ViewReservations", "MakeReservation", "ViewCustomers", "ViewReports", "Find".
+QIcon toolbarIcon(const QString& key);
+QIcon windowIcon();
+// The splash picture: a laid table under a reservation book.
+QPixmap splashPicture(const QSize& size);
+
+} // namespace mesalto::ShellPictures

@@ -1,0 +1,460 @@
+#include "shell/frmMain.h"
+
+#include "data/AppState.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/ReservationBook.h"
+#include "data/StoredSettings.h"
+#include "reservations/DaySheetScreen.h"
+#include "shell/FailureReporter.h"
+#include "shell/MakerInfo.h"
+#include "shell/ShellPictures.h"
+#include "timekeeping/Clock.h"
+#include "timekeeping/DateFormats.h"
+#include "timekeeping/frmDefaultTimeOfDay.h"
+#include "uikit/FileDialogs.h"
+#include "uikit/Prompter.h"
+#include "uikit/ScreenPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace mesalto {
+
+namespace {
+
+// A toolbar button that repeats a menu entry: same enabled state, same command.
+void follow(QAction* toolbarAction, QAction* menuAction)
+{
+    toolbarAction->setEnabled(menuAction->isEnabled());
+    QObject::connect(menuAction, &QAction::changed, toolbarAction,
+                     [toolbarAction, menuAction] {
+                         toolbarAction->setEnabled(menuAction->isEnabled());
+                     });
+    QObject::connect(toolbarAction, &QAction::triggered, menuAction, &QAction::trigger);
+}
+
+} // namespace
+
+frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget* parent)
+    : QMainWindow(parent)
+    , m_db(db)
+    , m_settings(settings)
+    , m_app(app)
+    , m_stack(new QStackedWidget(this))
+    , m_daySheet(new DaySheetScreen(db, settings, app, m_stack))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orvane Mesalto"));
+    setWindowIcon(ShellPictures::windowIcon());
+    setMinimumSize(640, 480);
+
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, ScreenPanel::backgroundColour());
+    m_stack->setPalette(windowPalette);
+    m_stack->setAutoFillBackground(true);
+    m_stack->setObjectName(QStringLiteral("screens"));
+    setCentralWidget(m_stack);
+
+    buildMenus();
+    buildToolbar();
+
+    addScreen(ViewReservations, m_daySheet);
+}
+
+QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QString& caption,
+                             const QKeySequence& shortcut, bool enabled)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(objectName);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    a->setEnabled(enabled);
+    menu->addAction(a);
+    return a;
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    const bool on = true;
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    makeAction(file, QStringLiteral("mnuFileExportReservations"),
+               QStringLiteral("Export &Reservations..."));
+    makeAction(file, QStringLiteral("mnuFileExportCustomers"), QStringLiteral("Export C&ustomers..."));
+    makeAction(file, QStringLiteral("mnuFileExportDisplayed"),
+               QStringLiteral("Export D&isplayed Reservations..."));
+    makeAction(file, QStringLiteral("mnuFileCustomExport"), QStringLiteral("&Custom Export..."));
+    file->addSeparator();
+    makeAction(file, QStringLiteral("mnuFilePageSetup"), QStringLiteral("Page &Setup..."));
+    makeAction(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."));
+    makeAction(file, QStringLiteral("mnuFilePrintReservation"),
+               QStringLiteral("Print &Reservation..."));
+    makeAction(file, QStringLiteral("mnuFilePrintDisplayed"),
+               QStringLiteral("Print &Displayed Reservations..."),
+               QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    QAction* backup = makeAction(file, QStringLiteral("mnuFileBackup"),
+                                 QStringLiteral("&Backup Database..."), {}, on);
+    file->addSeparator();
+    QAction* exit = makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
+    connect(backup, &QAction::triggered, this, [this] { backupDatabase(); });
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    struct EditKey {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const EditKey editKeys[] = {
+        {"mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::Key_Z, Qt::ControlModifier},
+        {"mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), Qt::Key_X, Qt::ControlModifier},
+        {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), Qt::Key_C, Qt::ControlModifier},
+        {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), Qt::Key_V, Qt::ControlModifier},
+        {"mnuEditClear", "Cle&ar", QKeySequence(), Qt::Key_Delete, Qt::NoModifier},
+        {"mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), Qt::Key_A,
+         Qt::ControlModifier},
+    };
+    for (const EditKey& k : editKeys) {
+        QAction* a = makeAction(edit, QString::fromLatin1(k.name), QString::fromLatin1(k.caption),
+                                k.shortcut, on);
+        const int key = k.key;
+        const Qt::KeyboardModifiers modifiers = k.modifiers;
+        connect(a, &QAction::triggered, this, [this, key, modifiers] { sendKeyToFocus(key, modifiers); });
+        if (key == Qt::Key_Z || key == Qt::Key_V || key == Qt::Key_A)
+            edit->addSeparator();
+    }
+    makeAction(edit, QStringLiteral("mnuEditFindReservation"), QStringLiteral("Find Reservation..."),
+               QKeySequence(Qt::CTRL | Qt::Key_F));
+    makeAction(edit, QStringLiteral("mnuEditFindCustomer"), QStringLiteral("Find Customer..."),
+               QKeySequence(Qt::CTRL | Qt::Key_G));
+
+    QMenu* reservations = bar->addMenu(QStringLiteral("&Reservations"));
+    reservations->setObjectName(QStringLiteral("mnuReservation"));
+    QAction* view = makeAction(reservations, QStringLiteral("mnuReservationView"),
+                               QStringLiteral("&View Reservations"),
+                               QKeySequence(Qt::CTRL | Qt::Key_E), on);
+    makeAction(reservations, QStringLiteral("mnuReservationAdd"), QStringLiteral("&Make Reservation"),
+               QKeySequence(Qt::CTRL | Qt::Key_M));
+    reservations->addSeparator();
+    makeAction(reservations, QStringLiteral("mnuCustView"), QStringLiteral("View &Customers"),
+               QKeySequence(Qt::CTRL | Qt::Key_U));
+    reservations->addSeparator();
+    makeAction(reservations, QStringLiteral("mnuCustMailingList"),
+               QStringLiteral("&Email Mailing List Wizard..."));
+    connect(view, &QAction::triggered, this, [this] { viewReservations(); });
+
+    QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    makeAction(reports, QStringLiteral("mnuReportsReferrals"), QStringLiteral("&Referrals this Month"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    makeAction(reports, QStringLiteral("mnuReportsActivity"), QStringLiteral("Activity &this Month"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    makeAction(reports, QStringLiteral("mnuReportsActivityByMonth"),
+               QStringLiteral("Activity &by Month"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+
+    QMenu* configure = bar->addMenu(QStringLiteral("&Configure"));
+    configure->setObjectName(QStringLiteral("mnuTools"));
+    makeAction(configure, QStringLiteral("mnuToolsConfigWizard"),
+               QStringLiteral("&Configuration Wizard..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    configure->addSeparator();
+    makeAction(configure, QStringLiteral("mnuConfigTables"), QStringLiteral("&Tables..."));
+    makeAction(configure, QStringLiteral("mnuConfigSettings"), QStringLiteral("General &Settings..."));
+    makeAction(configure, QStringLiteral("mnuToolsConfigOptionalFields"),
+               QStringLiteral("&Optional Fields..."));
+    makeAction(configure, QStringLiteral("mnuToolsConfigSpecOcc"),
+               QStringLiteral("Special Occ&assions..."));
+    makeAction(configure, QStringLiteral("mnuToolsConfigReferrals"),
+               QStringLiteral("Customer &Referrals..."));
+    makeAction(configure, QStringLiteral("mnuToolsConfigVenues"), QStringLiteral("&Venues..."));
+    QMenu* visual = configure->addMenu(QStringLiteral("Visual &Layout"));
+    visual->setObjectName(QStringLiteral("mnuVisualLayout"));
+    makeAction(visual, QStringLiteral("mnuVisualLayoutWhatIs"),
+               QStringLiteral("&What is a Visual Layout..?"));
+    makeAction(visual, QStringLiteral("mnuVisualLayoutDesigner"),
+               QStringLiteral("Visual Layout &Designer..."));
+    configure->addSeparator();
+    QAction* defaultTime = makeAction(configure, QStringLiteral("mnuToolsSetDefaultTimrOfDay"),
+                                      QStringLiteral("Set Default Time Of &Day..."), {}, on);
+    configure->addSeparator();
+    makeAction(configure, QStringLiteral("mnuToolsConfigTableBlocks"),
+               QStringLiteral("Configure Table &Blocks..."));
+    makeAction(configure, QStringLiteral("mnuToolsAssignTableBlocks"),
+               QStringLiteral("&Assign Table Blocks..."));
+    configure->addSeparator();
+    makeAction(configure, QStringLiteral("mnuToolsAddConfigPass"),
+               QStringLiteral("Add Configuration &Password..."));
+    configure->addSeparator();
+    QAction* refresh = makeAction(configure, QStringLiteral("mnuToolsRefresh"),
+                                  QStringLiteral("&Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), on);
+    connect(defaultTime, &QAction::triggered, this, [this] {
+        frmDefaultTimeOfDay dialog(m_settings, this);
+        dialog.exec();
+    });
+    connect(refresh, &QAction::triggered, this, [this] { RefreshReservationScreen(1, 0); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    makeAction(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents..."),
+               QKeySequence(Qt::Key_F1));
+    makeAction(help, QStringLiteral("mnuHelpTipOfTheDay"), QStringLiteral("Tip of the &Day..."));
+    makeAction(help, QStringLiteral("mnuHelpIndex"), QStringLiteral("&Index..."));
+    makeAction(help, QStringLiteral("mnuHelpSearch"), QStringLiteral("&Search..."));
+    help->addSeparator();
+    makeAction(help, QStringLiteral("mnuHelpOnlineSupport"), QStringLiteral("&Online Support"));
+    makeAction(help, QStringLiteral("mnuHelpSendFeedback"), QStringLiteral("Send &Feedback"));
+    help->addSeparator();
+    makeAction(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About..."));
+}
+
+void frmMain::buildToolbar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto button = [this](const QString& objectName, const QString& caption, const QString& key) {
+        auto* a = new QAction(ShellPictures::toolbarIcon(key), caption, this);
+        a->setObjectName(objectName);
+        a->setData(key);
+        m_toolBar->addAction(a);
+        return a;
+    };
+    QAction* view = button(QStringLiteral("tbViewReservations"), QStringLiteral("View Reservations"),
+                           QStringLiteral("ViewReservations"));
+    QAction* make = button(QStringLiteral("tbMakeReservation"), QStringLiteral("Make Reservation"),
+                           QStringLiteral("MakeReservation"));
+    QAction* customers = button(QStringLiteral("tbViewCustomers"), QStringLiteral("View Customers"),
+                                QStringLiteral("ViewCustomers"));
+    QAction* reports = button(QStringLiteral("tbViewReports"), QStringLiteral("View Reports"),
+                              QStringLiteral("ViewReports"));
+    reports->setEnabled(false);
+    m_toolBar->addSeparator();
+
+    follow(view, action(QStringLiteral("mnuReservationView")));
+    follow(make, action(QStringLiteral("mnuReservationAdd")));
+    follow(customers, action(QStringLiteral("mnuCustView")));
+
+    // "Find": the button itself does nothing; its menu finds a customer or a reservation.
+    auto* findMenu = new QMenu(this);
+    findMenu->setObjectName(QStringLiteral("tbFindMenu"));
+    auto* findCustomer = new QAction(QStringLiteral("Customer..."), this);
+    findCustomer->setObjectName(QStringLiteral("tbFindCustomer"));
+    findCustomer->setData(QStringLiteral("Customer"));
+    auto* findReservation = new QAction(QStringLiteral("Reservation..."), this);
+    findReservation->setObjectName(QStringLiteral("tbFindReservation"));
+    findReservation->setData(QStringLiteral("Reservation"));
+    findMenu->addAction(findCustomer);
+    findMenu->addAction(findReservation);
+    follow(findCustomer, action(QStringLiteral("mnuEditFindCustomer")));
+    follow(findReservation, action(QStringLiteral("mnuEditFindReservation")));
+
+    auto* find = new QAction(ShellPictures::toolbarIcon(QStringLiteral("Find")),
+                             QStringLiteral("Find"), this);
+    find->setObjectName(QStringLiteral("tbFind"));
+    find->setMenu(findMenu);
+    m_toolBar->addAction(find);
+    if (auto* findButton = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(find))) {
+        findButton->setObjectName(QStringLiteral("tbFindButton"));
+        findButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+QAction* frmMain::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+void frmMain::SetupToolbar(int screenWidth)
+{
+    m_smallScreen = screenWidth <= 800;
+    m_toolBar->setVisible(!m_smallScreen);
+}
+
+void frmMain::addScreen(int screen, QWidget* panel, std::function<void()> prepare)
+{
+    if (m_stack->indexOf(panel) < 0)
+        m_stack->addWidget(panel);
+    m_screens.insert(screen, panel);
+    if (prepare)
+        m_prepare.insert(screen, std::move(prepare));
+}
+
+QWidget* frmMain::screenPanel(int screen) const
+{
+    return m_screens.value(screen, nullptr);
+}
+
+int frmMain::currentScreen() const
+{
+    return m_app.gsCurrentScreen;
+}
+
+void frmMain::addVenueList(QComboBox* list)
+{
+    m_venueLists << list;
+}
+
+void frmMain::addLoadStep(std::function<void()> step)
+{
+    m_loadSteps << std::move(step);
+}
+
+void frmMain::ShowScreen(int screen)
+{
+    QWidget* panel = m_screens.value(screen, nullptr);
+    if (!panel)
+        return;
+    if (const auto prepare = m_prepare.find(screen); prepare != m_prepare.end())
+        (*prepare)();
+    m_stack->setCurrentWidget(panel);
+    m_app.gsCurrentScreen = screen;
+    Q_EMIT screenShown(screen);
+}
+
+void frmMain::RefreshReservationScreen(int selectRow, qint64 selectId)
+{
+    m_daySheet->RefreshReservationScreen(selectRow, selectId);
+}
+
+void frmMain::LoadVenues()
+{
+    m_daySheet->LoadVenues();
+    for (QComboBox* list : std::as_const(m_venueLists)) {
+        const QSignalBlocker blocker(list);
+        const QVariant chosen = list->currentData();
+        list->clear();
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
+        while (q.next())
+            list->addItem(q.value(1).toString(), q.value(0).toLongLong());
+        const int keep = chosen.isValid() ? list->findData(chosen) : -1;
+        list->setCurrentIndex(keep >= 0 ? keep : (list->count() > 0 ? 0 : -1));
+    }
+}
+
+void frmMain::SetCoverNames(const QString& coverName)
+{
+    m_daySheet->setCoverName(coverName);
+    Q_EMIT coverNameChanged(coverName);
+}
+
+void frmMain::viewReservations()
+{
+    RefreshReservationScreen(1, 0);
+    ShowScreen(ViewReservations);
+}
+
+void frmMain::sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != this)
+        target = focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void frmMain::backupDatabase()
+{
+    const std::optional<QString> target = FileDialogs::saveFileName(
+        this, QStringLiteral("Backup Database"), QStringLiteral("Reservation book (*.sqlite)"));
+    if (!target || target->isEmpty())
+        return;
+    const ReservationBook::BackupResult result = ReservationBook::backup(m_db, *target);
+    if (result.ok)
+        Prompter::information(this, result.message);
+    else
+        Prompter::error(this, result.message);
+}
+
+QString frmMain::loadFailureText(const QString& description, int number, const QString& source)
+{
+    return QStringLiteral("An error has occured, please contact support at ")
+           + QString::fromLatin1(MakerInfo::SupportEmail)
+           + QStringLiteral(" with the following details:") + QStringLiteral("\n\n") + description
+           + u'\n' + QString::number(number) + u'\n' + source;
+}
+
+bool frmMain::load()
+{
+    if (m_loaded)
+        return true;
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    SetupToolbar(shownOn ? shownOn->geometry().width() : 1024);
+    m_app.gbSettingUp = true;
+    m_app.gbPhoneMandatory = m_settings.mandatoryPhone();
+    m_app.gbTakenByMandatory = m_settings.mandatoryTakenBy();
+    m_app.gbHideBreakfastOnNew = m_settings.hideBreakfastOnNew();
+
+    QString failure;
+    if (!ReservationBook::open(m_db, m_settings, &failure)) {
+        Prompter::error(nullptr, failure);
+        m_app.gbSettingUp = false;
+        return false;
+    }
+
+    try {
+        runLoadSteps();
+    } catch (const DbError& e) {
+        m_app.gbSettingUp = false;
+        Prompter::error(nullptr, loadFailureText(e.message(), 0,
+                                                 QString::fromUtf8(e.where().function_name())));
+        return false;
+    } catch (const std::exception& e) {
+        m_app.gbSettingUp = false;
+        Prompter::error(nullptr, loadFailureText(QString::fromUtf8(e.what()), 0,
+                                                 QStringLiteral("frmMain::load")));
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+void frmMain::runLoadSteps()
+{
+    m_app.WizConfig_ShowWelcome = true;
+    m_daySheet->setDate(Clock::today());
+
+    LoadVenues();
+    m_daySheet->selectFirstVenue();
+
+    const QVariant coverName = m_db.scalar(QStringLiteral("SELECT CoverName FROM Settings"));
+    if (coverName.isValid())
+        m_app.gsCoverName = DateFormats::Nz(coverName);
+    SetCoverNames(m_app.gsCoverName);
+
+    m_daySheet->SelectTimeOfDay(Clock::now().time());
+
+    for (const std::function<void()>& step : std::as_const(m_loadSteps))
+        step();
+
+    RefreshReservationScreen(1, 0);
+    ShowScreen(ViewReservations);
+    m_app.giUserID = 1;
+    m_app.gbSettingUp = false;
+}
+
+} // namespace mesalto

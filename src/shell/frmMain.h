@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+
+namespace mesalto {
+
+class Database;
+class DaySheetScreen;
+class StoredSettings;
+struct AppState;
+
+// The main window: menus, toolbar and the stacked screens. A thin shell: each screen and
+// dialog does its own work; this window switches between them and runs the load steps.
+//
+// Adding a screen (numbers 1 to 5; 0 is the day sheet): construct the panel in the
+// constructor below the day sheet and call addScreen(n, panel, prepare). Screens 2 and 3
+// may share one panel (add it twice); `prepare` runs on every ShowScreen(n) before the
+// panel is shown (for example to set the entry screen up for a new or an existing
+// reservation). Work that needs the open book at start-up goes in addLoadStep.
+// Menu entries and toolbar buttons are found with action("mnu..."); entries whose work
+// is not built yet are disabled: enable and connect them. Toolbar buttons that repeat a
+// menu entry follow that entry (enabled state and trigger), so wire the menu entry only.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Screen {
+        ViewReservations = 0,
+        CustomerProfile = 1,
+        NewReservation = 2,
+        EditReservation = 3,
+        ViewCustomers = 4,
+        ViewReports = 5,
+    };
+
+    frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget* parent = nullptr);
+
+    // The load steps. False when the window must not be shown: the book could not be opened
+    // or a later step failed; the message has been shown already.
+    bool load();
+    bool isLoaded() const { return m_loaded; }
+
+    void ShowScreen(int screen);
+    void RefreshReservationScreen(int selectRow, qint64 selectId);
+    // Refills the day sheet's venue list and every list given to addVenueList.
+    void LoadVenues();
+    // The covers caption of the day sheet (and the listeners of coverNameChanged).
+    void SetCoverNames(const QString& coverName);
+    // Hides the toolbar on screens at most 800 pixels wide.
+    void SetupToolbar(int screenWidth);
+    bool isSmallScreen() const { return m_smallScreen; }
+
+    void addScreen(int screen, QWidget* panel, std::function<void()> prepare = {});
+    QWidget* screenPanel(int screen) const;
+    int currentScreen() const;
+    // A venue list without "All Venues" (the entry screen's), filled by LoadVenues; its
+    // first entry is selected at load.
+    void addVenueList(QComboBox* list);
+    // Runs during load once the book is open and the lists are filled, before the day sheet.
+    void addLoadStep(std::function<void()> step);
+
+    DaySheetScreen* daySheet() const { return m_daySheet; }
+    QAction* action(const QString& objectName) const;
+    QToolBar* toolBar() const { return m_toolBar; }
+    Database& database() const { return m_db; }
+    StoredSettings& settings() const { return m_settings; }
+    AppState& appState() const { return m_app; }
+
+    // "An error has occured, please contact support at ..." for a failure while loading.
+    static QString loadFailureText(const QString& description, int number, const QString& source);
+
+Q_SIGNALS:
+    void coverNameChanged(const QString& coverName);
+    void screenShown(int screen);
+
+private:
+    QAction* makeAction(QMenu* menu, const QString& objectName, const QString& caption,
+                       const QKeySequence& shortcut = {}, bool enabled = false);
+    void buildMenus();
+    void buildToolbar();
+    void sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers);
+    void viewReservations();
+    void backupDatabase();
+    void runLoadSteps();
+
+    Database& m_db;
+    StoredSettings& m_settings;
+    AppState& m_app;
+    QStackedWidget* m_stack;
+    DaySheetScreen* m_daySheet;
+    QToolBar* m_toolBar = nullptr;
+    QHash<int, QWidget*> m_screens;
+    QHash<int, std::function<void()>> m_prepare;
+    QList<QComboBox*> m_venueLists;
+    QList<std::function<void()>> m_loadSteps;
+    bool m_loaded = false;
+    bool m_smallScreen = false;
+};
+
+} // namespace mesalto

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+
+namespace mesalto {
+
+// One screen of the main window: a centred bold title, an instruction line under it, a "?"
+// help label at the top right, and an inner frame holding the screen's controls (body) with
+// a button bar at its bottom. Put a layout on body() and on buttonBar().
+class ScreenPanel : public QWidget {
+    Q_OBJECT
+public:
+    static const QColor& backgroundColour(); // RGB(82,143,204)
+    static const QColor& frameColour();      // RGB(207,218,229)
+
+    // titleName / instructionName / helpName are the objectNames of the three labels.
+    ScreenPanel(const QString& objectName, const QString& title, const QString& instructionName,
+                const QString& helpName, QWidget* parent = nullptr);
+
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* instructionLabel() const { return m_instructions; }
+    QLabel* helpLabel() const { return m_help; }
+    QFrame* frame() const { return m_frame; }
+    QWidget* body() const { return m_body; }
+    QWidget* buttonBar() const { return m_buttonBar; }
+
+Q_SIGNALS:
+    // The "?" label was clicked while enabled.
+    void helpRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* m_title;
+    QLabel* m_instructions;
+    QLabel* m_help;
+    QFrame* m_frame;
+    QWidget* m_body;
+    QWidget* m_buttonBar;
+};
+
+} // namespace mesalto
