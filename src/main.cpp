@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
+#include <QScreen>
 #include <QStandardPaths>
 
 // Main: failure reporting first, then the splash with the main window loading behind it,
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     if (splash.exec() != QDialog::Accepted)
         return 1; // the reason has been shown; the main window never appears
 
+    // Fill the screen even where no window manager maximises.
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     const int result = QApplication::exec();
     db.compactAndClose();

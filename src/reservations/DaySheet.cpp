@@ -63,10 +63,17 @@ Conditions conditionsOf(const DaySheetFilter& filter, const Window& window)
     return c;
 }
 
+// The time of a stored date-time, read without a time-zone lookup (that costs a file
+// check per value on a busy day).
 QString timeText(const QVariant& value)
 {
-    const QDateTime when = DateFormats::ParseDateTime(value);
-    return when.isValid() ? DateFormats::hourMinute12Padded(when.time()) : QString();
+    if (value.isNull())
+        return {};
+    const QString text = value.toString();
+    QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = DateFormats::ParseDateTime(value).time();
+    return time.isValid() ? DateFormats::hourMinute12Padded(time) : QString();
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/frmDefaultTimeOfDay.h"
-#include "uikit/FileDialogs.h"
+#include "uikit/BackupCommand.h"
 #include "uikit/Prompter.h"
 #include "uikit/ScreenPanel.h"
 
@@ -109,7 +109,7 @@ void frmMain::buildMenus()
                                  QStringLiteral("&Backup Database..."), {}, on);
     file->addSeparator();
     QAction* exit = makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
-    connect(backup, &QAction::triggered, this, [this] { backupDatabase(); });
+    connect(backup, &QAction::triggered, this, [this] { runBackupCommand(this, m_db); });
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
@@ -371,23 +371,21 @@ void frmMain::sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers)
         target = focusWidget();
     if (!target)
         return;
+    // While the key travels, the Edit entries stand aside: a control that does not take the
+    // key itself must not hand it back to the entry that sent it.
+    QList<QAction*> standingAside;
+    for (QAction* a : findChild<QMenu*>(QStringLiteral("mnuEdit"))->actions()) {
+        if (a->isEnabled() && !a->shortcut().isEmpty()) {
+            a->setEnabled(false);
+            standingAside << a;
+        }
+    }
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QCoreApplication::sendEvent(target, &release);
-}
-
-void frmMain::backupDatabase()
-{
-    const std::optional<QString> target = FileDialogs::saveFileName(
-        this, QStringLiteral("Backup Database"), QStringLiteral("Reservation book (*.sqlite)"));
-    if (!target || target->isEmpty())
-        return;
-    const ReservationBook::BackupResult result = ReservationBook::backup(m_db, *target);
-    if (result.ok)
-        Prompter::information(this, result.message);
-    else
-        Prompter::error(this, result.message);
+    for (QAction* a : std::as_const(standingAside))
+        a->setEnabled(true);
 }
 
 QString frmMain::loadFailureText(const QString& description, int number, const QString& source)

@@ -87,7 +87,6 @@ private:
     void buildToolbar();
     void sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers);
     void viewReservations();
-    void backupDatabase();
     void runLoadSteps();
 
     Database& m_db;
