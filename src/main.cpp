@@ -10,8 +10,7 @@
 
 // Main: failure reporting first, then the splash with the main window loading behind it,
 // then the main window until it is closed; closing compacts the book.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     mesalto::MesaltoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Mesalto"));

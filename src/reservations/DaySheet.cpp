@@ -22,8 +22,7 @@ struct Window {
     QString to;
 };
 
-Window windowOf(const DaySheetFilter& filter, const ServicePeriods::Ends& ends)
-{
+Window windowOf(const DaySheetFilter& filter, const ServicePeriods::Ends& ends) {
     const QString day = DateFormats::MakeIntDate(filter.date) + u' ';
     const QString dayStart = day + QStringLiteral("00:00:00");
     // "11:59 PM" to the minute: a start stored with seconds in that minute still belongs.
@@ -47,8 +46,7 @@ struct Conditions {
     QVariantList values;
 };
 
-Conditions conditionsOf(const DaySheetFilter& filter, const Window& window)
-{
+Conditions conditionsOf(const DaySheetFilter& filter, const Window& window) {
     Conditions c;
     c.sql = QStringLiteral(" r.ReservationDate BETWEEN ? AND ?");
     c.values = {window.from, window.to};
@@ -65,8 +63,7 @@ Conditions conditionsOf(const DaySheetFilter& filter, const Window& window)
 
 // The time of a stored date-time, read without a time-zone lookup (that costs a file
 // check per value on a busy day).
-QString timeText(const QVariant& value)
-{
+QString timeText(const QVariant& value) {
     if (value.isNull())
         return {};
     const QString text = value.toString();
@@ -78,18 +75,16 @@ QString timeText(const QVariant& value)
 
 } // namespace
 
-QString dayInstructionText(const QString& timeOfDay, const QDate& date)
-{
-    return QStringLiteral("Instructions - you are currently viewing ") + timeOfDay
-           + QStringLiteral(" reservations for ") + DateFormats::GetDayOfWeek(date) + u' '
-           + DateFormats::dayMonthYear(date)
-           + QStringLiteral(". To view reservations on another date, click Date. You can view "
-                            "the details of a reservation by clicking the title and then "
-                            "clicking View/Edit Reservation.");
+QString dayInstructionText(const QString& timeOfDay, const QDate& date) {
+    return QStringLiteral("Instructions - you are currently viewing ") + timeOfDay +
+           QStringLiteral(" reservations for ") + DateFormats::GetDayOfWeek(date) + u' ' +
+           DateFormats::dayMonthYear(date) +
+           QStringLiteral(". To view reservations on another date, click Date. You can view "
+                          "the details of a reservation by clicking the title and then "
+                          "clicking View/Edit Reservation.");
 }
 
-QString GetReservedTableList(Database& db, qint64 reservationId)
-{
+QString GetReservedTableList(Database& db, qint64 reservationId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.Name FROM ReservationTable rt "
                                          "JOIN \"Table\" t ON rt.TableID = t.ID "
                                          "WHERE rt.ReservationID = ? ORDER BY rt.ID"),
@@ -100,8 +95,8 @@ QString GetReservedTableList(Database& db, qint64 reservationId)
     return names.join(QStringLiteral(", "));
 }
 
-DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter, const DaySheetOptions& options)
-{
+DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
+                        const DaySheetOptions& options) {
     DaySheet sheet;
     sheet.instructions = dayInstructionText(filter.timeOfDay, filter.date);
 
@@ -122,11 +117,10 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter, const DayShe
             values << filter.venueId;
         }
         sql += QStringLiteral("), (SELECT count(*) FROM Reservation r JOIN ReservationTable rt "
-                              "ON r.ID = rt.ReservationID WHERE")
-               + cond.sql
-               + QStringLiteral("), (SELECT sum(r.NoGuests) FROM Reservation r WHERE") + cond.sql
-               + QStringLiteral("), (SELECT count(*) FROM Reservation r WHERE") + cond.sql
-               + QStringLiteral(")");
+                              "ON r.ID = rt.ReservationID WHERE") +
+               cond.sql + QStringLiteral("), (SELECT sum(r.NoGuests) FROM Reservation r WHERE") +
+               cond.sql + QStringLiteral("), (SELECT count(*) FROM Reservation r WHERE") +
+               cond.sql + QStringLiteral(")");
         for (int i = 0; i < 3; ++i)
             values += cond.values;
         QSqlQuery q = db.exec(sql, values);
@@ -152,25 +146,25 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter, const DayShe
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
                                              "JOIN ReservationTable rt ON r.ID = rt.ReservationID "
-                                             "JOIN \"Table\" t ON rt.TableID = t.ID WHERE")
-                                  + cond.sql + QStringLiteral(" ORDER BY rt.ReservationID, rt.ID"),
+                                             "JOIN \"Table\" t ON rt.TableID = t.ID WHERE") +
+                                  cond.sql + QStringLiteral(" ORDER BY rt.ReservationID, rt.ID"),
                               cond.values);
         while (q.next())
             tables[q.value(0).toLongLong()] << q.value(1).toString();
     }
 
     const bool allVenues = filter.venueId == -1;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT r.ID, r.NoGuests, r.ReservationDate, r.ReservationToDate, "
-                       "c.FirstName, c.LastName, c.Salutation, s.Name, c.Preferences, "
-                       "c.BusinessName, o.ID, o.Name, v.ID, v.Name "
-                       "FROM Reservation r "
-                       "JOIN Customer c ON r.CustomerID = c.ID "
-                       "JOIN ReservationStatus s ON r.ReservationStatusID = s.ID "
-                       "LEFT JOIN SpecialOccassion o ON o.ID = r.SpecialOccassionID "
-                       "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE")
-            + cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
-        cond.values);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT r.ID, r.NoGuests, r.ReservationDate, r.ReservationToDate, "
+                               "c.FirstName, c.LastName, c.Salutation, s.Name, c.Preferences, "
+                               "c.BusinessName, o.ID, o.Name, v.ID, v.Name "
+                               "FROM Reservation r "
+                               "JOIN Customer c ON r.CustomerID = c.ID "
+                               "JOIN ReservationStatus s ON r.ReservationStatusID = s.ID "
+                               "LEFT JOIN SpecialOccassion o ON o.ID = r.SpecialOccassionID "
+                               "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE") +
+                    cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
+                cond.values);
     sheet.rows.reserve(sheet.reservationCount);
     while (q.next()) {
         DaySheetRow row;
@@ -186,8 +180,8 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter, const DayShe
         if (!firstName.isEmpty() || !lastName.isEmpty()) {
             name = DateFormats::Nz(q.value(6)) + u' ' + firstName + u' ' + lastName;
             // An occasion id without its row adds nothing.
-            if (options.showSpecialOccasion && !q.value(10).isNull()
-                && q.value(10).toLongLong() != NoOccasion)
+            if (options.showSpecialOccasion && !q.value(10).isNull() &&
+                q.value(10).toLongLong() != NoOccasion)
                 name += QStringLiteral("\n(") + q.value(11).toString() + u')';
         } else {
             const QString business = DateFormats::Nz(q.value(9));
@@ -210,8 +204,7 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter, const DayShe
     return sheet;
 }
 
-int DaySheet::rowToSelect(int selectRow, qint64 selectId) const
-{
+int DaySheet::rowToSelect(int selectRow, qint64 selectId) const {
     if (selectId != 0) {
         for (int i = 0; i < rows.size(); ++i) {
             if (rows.at(i).reservationId == selectId)

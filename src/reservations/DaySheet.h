@@ -10,9 +10,9 @@ class Database;
 
 // What the day sheet is asked to show.
 struct DaySheetFilter {
-    qint64 venueId = -1;         // -1 = "All Venues"
+    qint64 venueId = -1; // -1 = "All Venues"
     QDate date;
-    QString timeOfDay;           // "All Day", "Breakfast/Brunch", "Lunch" or "Dinner"
+    QString timeOfDay; // "All Day", "Breakfast/Brunch", "Lunch" or "Dinner"
     bool showCancelled = false;
 };
 

@@ -5,40 +5,32 @@
 namespace mesalto {
 
 DaySheetModel::DaySheetModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-}
+    : QAbstractTableModel(parent) {}
 
-void DaySheetModel::setRows(const QList<DaySheetRow>& rows)
-{
+void DaySheetModel::setRows(const QList<DaySheetRow>& rows) {
     beginResetModel();
     m_rows = rows;
     endResetModel();
 }
 
-void DaySheetModel::setCoverName(const QString& coverName)
-{
+void DaySheetModel::setCoverName(const QString& coverName) {
     m_coverName = coverName;
     Q_EMIT headerDataChanged(Qt::Horizontal, Covers, Covers);
 }
 
-qint64 DaySheetModel::reservationId(int row) const
-{
+qint64 DaySheetModel::reservationId(int row) const {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).reservationId : 0;
 }
 
-int DaySheetModel::rowCount(const QModelIndex& parent) const
-{
+int DaySheetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int DaySheetModel::columnCount(const QModelIndex& parent) const
-{
+int DaySheetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant DaySheetModel::data(const QModelIndex& index, int role) const
-{
+QVariant DaySheetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const DaySheetRow& row = m_rows.at(index.row());
@@ -75,8 +67,7 @@ QVariant DaySheetModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant DaySheetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DaySheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::TextAlignmentRole)
@@ -101,8 +92,7 @@ QVariant DaySheetModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-Qt::ItemFlags DaySheetModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DaySheetModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     // The empty-day row and unlisted rows hold no reservation to act on.

@@ -39,8 +39,7 @@ public:
 };
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,
-                        const QString& toolTip = {})
-{
+                        const QString& toolTip = {}) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     if (!toolTip.isEmpty())
@@ -49,8 +48,7 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
     return button;
 }
 
-QLabel* captionFor(QWidget* parent, const QString& text, QWidget* buddy)
-{
+QLabel* captionFor(QWidget* parent, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
@@ -66,14 +64,12 @@ DaySheetScreen::DaySheetScreen(Database& db, StoredSettings& settings, AppState&
     , m_db(db)
     , m_settings(settings)
     , m_app(app)
-    , m_model(new DaySheetModel(this))
-{
+    , m_model(new DaySheetModel(this)) {
     buildSelectors(body());
     buildButtons();
 }
 
-void DaySheetScreen::buildSelectors(QWidget* bodyWidget)
-{
+void DaySheetScreen::buildSelectors(QWidget* bodyWidget) {
     m_venue = new QComboBox(bodyWidget);
     m_venue->setObjectName(QStringLiteral("cboVenue"));
     m_venue->setMinimumWidth(twipsToPixels(2400));
@@ -150,9 +146,9 @@ void DaySheetScreen::buildSelectors(QWidget* bodyWidget)
         std::max(twipsToPixels(800), metrics.horizontalAdvance(QStringLiteral("00:00 PM")) + 16);
     header->resizeSection(DaySheetModel::Time, timeWidth);
     header->resizeSection(DaySheetModel::Name, twipsToPixels(1600));
-    header->resizeSection(DaySheetModel::Covers,
-                          std::max(twipsToPixels(800),
-                                   metrics.horizontalAdvance(QStringLiteral("Covers")) + 16));
+    header->resizeSection(
+        DaySheetModel::Covers,
+        std::max(twipsToPixels(800), metrics.horizontalAdvance(QStringLiteral("Covers")) + 16));
     header->resizeSection(DaySheetModel::Tables, twipsToPixels(1600));
     header->resizeSection(DaySheetModel::Status, twipsToPixels(1600));
     header->resizeSection(DaySheetModel::Preferences, twipsToPixels(2400));
@@ -177,8 +173,7 @@ void DaySheetScreen::buildSelectors(QWidget* bodyWidget)
     });
 }
 
-void DaySheetScreen::buildButtons()
-{
+void DaySheetScreen::buildButtons() {
     QWidget* bar = buttonBar();
 
     m_tablesAllocated = new QLabel(QStringLiteral("0"), bar);
@@ -212,8 +207,8 @@ void DaySheetScreen::buildButtons()
     auto* left = new QGridLayout;
     QPushButton* make = makeButton(bar, QStringLiteral("cmdViewResMakeReservation"),
                                    QStringLiteral("Make Reservation"));
-    QPushButton* walkIn = makeButton(bar, QStringLiteral("cmdViewResWalkIn"),
-                                     QStringLiteral("Walk In"));
+    QPushButton* walkIn =
+        makeButton(bar, QStringLiteral("cmdViewResWalkIn"), QStringLiteral("Walk In"));
     QPushButton* edit = makeButton(bar, QStringLiteral("cmdViewResEdit"), QStringLiteral("Edit"));
     QPushButton* cancel = makeButton(bar, QStringLiteral("cmdViewResCancelReservation"),
                                      QStringLiteral("Cancel Reservation"));
@@ -242,8 +237,8 @@ void DaySheetScreen::buildButtons()
         }
         return static_cast<QPushButton*>(nullptr);
     };
-    QPushButton* departed = makeButton(bar, QStringLiteral("cmdViewResDeparted"),
-                                       QStringLiteral("Departed"));
+    QPushButton* departed =
+        makeButton(bar, QStringLiteral("cmdViewResDeparted"), QStringLiteral("Departed"));
     right->addWidget(statusButton(QStringLiteral("cmdViewResArrived")), 0, 0);
     right->addWidget(departed, 0, 1);
     right->addWidget(statusButton(QStringLiteral("cmdViewResSeated")), 0, 2);
@@ -269,51 +264,43 @@ void DaySheetScreen::buildButtons()
     barLayout->addLayout(commands);
 }
 
-QPushButton* DaySheetScreen::button(const QString& objectName) const
-{
+QPushButton* DaySheetScreen::button(const QString& objectName) const {
     return findChild<QPushButton*>(objectName);
 }
 
-void DaySheetScreen::selectorChanged()
-{
+void DaySheetScreen::selectorChanged() {
     // While the main window fills its lists nothing is refreshed; it refreshes once at the end.
     if (m_app.gbSettingUp)
         return;
     RefreshReservationScreen(1, 0);
 }
 
-void DaySheetScreen::stepDate(int days)
-{
+void DaySheetScreen::stepDate(int days) {
     m_date->setDate(m_date->date().addDays(days));
 }
 
-void DaySheetScreen::setDate(const QDate& date)
-{
+void DaySheetScreen::setDate(const QDate& date) {
     m_date->setDate(date);
 }
 
-void DaySheetScreen::selectVenue(qint64 venueId)
-{
+void DaySheetScreen::selectVenue(qint64 venueId) {
     SelectCombo_ItemData(m_venue, venueId);
 }
 
-void DaySheetScreen::selectFirstVenue()
-{
+void DaySheetScreen::selectFirstVenue() {
     if (m_venue->count() > 1)
         m_venue->setCurrentIndex(1);
     else if (m_venue->count() > 0)
         m_venue->setCurrentIndex(0);
 }
 
-void DaySheetScreen::SelectTimeOfDay(const QTime& time)
-{
+void DaySheetScreen::SelectTimeOfDay(const QTime& time) {
     const QString entry = ServicePeriods::dayListEntryForHour(m_db, time);
     if (!entry.isEmpty())
         SelectCombo(m_timeOfDay, entry);
 }
 
-void DaySheetScreen::LoadVenues()
-{
+void DaySheetScreen::LoadVenues() {
     const qint64 chosen = m_venue->currentIndex() >= 0 ? comboId(m_venue) : -1;
     const QSignalBlocker blocker(m_venue);
     m_venue->clear();
@@ -325,14 +312,12 @@ void DaySheetScreen::LoadVenues()
     SelectCombo_ItemData(m_venue, chosen);
 }
 
-void DaySheetScreen::setCoverName(const QString& coverName)
-{
+void DaySheetScreen::setCoverName(const QString& coverName) {
     m_guestsCaption->setText(coverName + QStringLiteral("s:"));
     m_model->setCoverName(coverName);
 }
 
-DaySheetFilter DaySheetScreen::filter() const
-{
+DaySheetFilter DaySheetScreen::filter() const {
     DaySheetFilter f;
     f.venueId = m_venue->currentIndex() >= 0 ? comboId(m_venue) : -1;
     f.date = m_date->date();
@@ -341,14 +326,12 @@ DaySheetFilter DaySheetScreen::filter() const
     return f;
 }
 
-int DaySheetScreen::currentRow() const
-{
+int DaySheetScreen::currentRow() const {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? current.row() + 1 : 0;
 }
 
-qint64 DaySheetScreen::selectedReservationId() const
-{
+qint64 DaySheetScreen::selectedReservationId() const {
     const int row = currentRow();
     if (row < 1)
         return 0;
@@ -356,8 +339,7 @@ qint64 DaySheetScreen::selectedReservationId() const
     return id > 0 ? id : 0;
 }
 
-void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId)
-{
+void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId) {
     const BusyCursor busy;
     if (m_venue->currentIndex() < 0 && m_venue->count() > 0) {
         const QSignalBlocker blocker(m_venue);
@@ -386,14 +368,13 @@ void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId)
         target = std::min(previousRow, rowCount); // keeps the current row number
     if (target >= 1) {
         const QModelIndex index = m_model->index(target - 1, 0);
-        m_grid->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
     }
     m_grid->setUpdatesEnabled(true);
 }
 
-void DaySheetScreen::setStatusOfSelected(int statusId)
-{
+void DaySheetScreen::setStatusOfSelected(int statusId) {
     const qint64 id = selectedReservationId();
     if (id == 0)
         return;
@@ -401,8 +382,7 @@ void DaySheetScreen::setStatusOfSelected(int statusId)
     RefreshReservationScreen(1, id);
 }
 
-void DaySheetScreen::departSelected()
-{
+void DaySheetScreen::departSelected() {
     const qint64 id = selectedReservationId();
     if (id == 0)
         return;
@@ -410,8 +390,7 @@ void DaySheetScreen::departSelected()
     RefreshReservationScreen(1, id);
 }
 
-void DaySheetScreen::cancelSelected()
-{
+void DaySheetScreen::cancelSelected() {
     // Asked even with nothing selected.
     if (Prompter::question(this, StatusCommands::CancelQuestion) != Prompter::Yes)
         return;

@@ -7,8 +7,7 @@
 
 namespace mesalto::StatusCommands {
 
-const QList<StatusButton>& statusButtons()
-{
+const QList<StatusButton>& statusButtons() {
     static const QList<StatusButton> buttons = {
         {QStringLiteral("cmdViewResArrived"), QStringLiteral("Arrived"), {}, Arrived},
         {QStringLiteral("cmdViewResSeated"), QStringLiteral("Seated"), {}, Seated},
@@ -25,14 +24,12 @@ const QList<StatusButton>& statusButtons()
     return buttons;
 }
 
-void setStatus(Database& db, qint64 reservationId, int statusId)
-{
+void setStatus(Database& db, qint64 reservationId, int statusId) {
     db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ?"),
               {statusId, reservationId});
 }
 
-QTime departedEnd(const QTime& now)
-{
+QTime departedEnd(const QTime& now) {
     const QTime latest(23, 45);
     QTime current(now.hour(), now.minute());
     if (current >= latest)
@@ -43,24 +40,21 @@ QTime departedEnd(const QTime& now)
     return end;
 }
 
-void markDeparted(Database& db, qint64 reservationId, const QDateTime& now)
-{
+void markDeparted(Database& db, qint64 reservationId, const QDateTime& now) {
     Transaction transaction(db);
     setStatus(db, reservationId, Departed);
-    const QDate day = DateFormats::ParseDate(
-        db.scalar(QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"),
-                  {reservationId}));
+    const QDate day = DateFormats::ParseDate(db.scalar(
+        QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"), {reservationId}));
     // Without a start date there is no day to close the reservation on.
     if (day.isValid()) {
-        db.change(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
-                  {DateFormats::MakeIntDateTime(QDateTime(day, departedEnd(now.time()))),
-                   reservationId});
+        db.change(
+            QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
+            {DateFormats::MakeIntDateTime(QDateTime(day, departedEnd(now.time()))), reservationId});
     }
     transaction.commit();
 }
 
-void cancel(Database& db, qint64 reservationId)
-{
+void cancel(Database& db, qint64 reservationId) {
     setStatus(db, reservationId, Cancelled);
 }
 

@@ -13,28 +13,27 @@ const QColor Accent(82, 143, 204);
 const QColor Warm(214, 120, 58);
 
 // The day sheet: a calendar page with ruled lines.
-void drawCalendar(QPainter& p, const QRectF& r)
-{
+void drawCalendar(QPainter& p, const QRectF& r) {
     p.setPen(QPen(Ink, r.width() / 16));
     p.setBrush(Paper);
-    p.drawRoundedRect(r.adjusted(r.width() * 0.1, r.height() * 0.15, -r.width() * 0.1,
-                                 -r.height() * 0.05),
-                      r.width() * 0.06, r.width() * 0.06);
+    p.drawRoundedRect(
+        r.adjusted(r.width() * 0.1, r.height() * 0.15, -r.width() * 0.1, -r.height() * 0.05),
+        r.width() * 0.06, r.width() * 0.06);
     p.setBrush(Accent);
     p.drawRect(QRectF(r.left() + r.width() * 0.1, r.top() + r.height() * 0.15, r.width() * 0.8,
                       r.height() * 0.18));
     p.setPen(QPen(Ink, r.width() / 20, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 3; ++i) {
         const qreal y = r.top() + r.height() * (0.48 + 0.14 * i);
-        p.drawLine(QPointF(r.left() + r.width() * 0.25, y), QPointF(r.right() - r.width() * 0.25, y));
+        p.drawLine(QPointF(r.left() + r.width() * 0.25, y),
+                   QPointF(r.right() - r.width() * 0.25, y));
     }
     for (qreal x : {0.3, 0.7})
         p.drawLine(QPointF(r.left() + r.width() * x, r.top() + r.height() * 0.08),
                    QPointF(r.left() + r.width() * x, r.top() + r.height() * 0.22));
 }
 
-void drawPlus(QPainter& p, const QPointF& centre, qreal size)
-{
+void drawPlus(QPainter& p, const QPointF& centre, qreal size) {
     p.setPen(Qt::NoPen);
     p.setBrush(Warm);
     p.drawEllipse(centre, size, size);
@@ -43,8 +42,7 @@ void drawPlus(QPainter& p, const QPointF& centre, qreal size)
     p.drawLine(centre - QPointF(0, size * 0.55), centre + QPointF(0, size * 0.55));
 }
 
-void drawPerson(QPainter& p, const QPointF& at, qreal size, const QColor& colour)
-{
+void drawPerson(QPainter& p, const QPointF& at, qreal size, const QColor& colour) {
     p.setPen(QPen(Ink, size / 10));
     p.setBrush(colour);
     p.drawEllipse(at + QPointF(0, -size * 0.35), size * 0.22, size * 0.22);
@@ -56,8 +54,7 @@ void drawPerson(QPainter& p, const QPointF& at, qreal size, const QColor& colour
     p.drawPath(body);
 }
 
-void drawChart(QPainter& p, const QRectF& r)
-{
+void drawChart(QPainter& p, const QRectF& r) {
     p.setPen(QPen(Ink, r.width() / 16, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(r.left() + r.width() * 0.12, r.top() + r.height() * 0.1),
                QPointF(r.left() + r.width() * 0.12, r.bottom() - r.height() * 0.1));
@@ -75,8 +72,7 @@ void drawChart(QPainter& p, const QRectF& r)
     }
 }
 
-void drawMagnifier(QPainter& p, const QRectF& r)
-{
+void drawMagnifier(QPainter& p, const QRectF& r) {
     p.setPen(QPen(Ink, r.width() / 9, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(220, 235, 250));
     const QPointF centre(r.left() + r.width() * 0.42, r.top() + r.height() * 0.42);
@@ -85,8 +81,7 @@ void drawMagnifier(QPainter& p, const QRectF& r)
                QPointF(r.right() - r.width() * 0.12, r.bottom() - r.height() * 0.12));
 }
 
-QPixmap drawn(int size, const QString& key)
-{
+QPixmap drawn(int size, const QString& key) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -112,21 +107,18 @@ QPixmap drawn(int size, const QString& key)
 
 } // namespace
 
-QIcon toolbarIcon(const QString& key)
-{
+QIcon toolbarIcon(const QString& key) {
     QIcon icon;
     for (int size : {16, 24, 32, 48})
         icon.addPixmap(drawn(size, key));
     return icon;
 }
 
-QIcon windowIcon()
-{
+QIcon windowIcon() {
     return toolbarIcon(QStringLiteral("ViewReservations"));
 }
 
-QPixmap splashPicture(const QSize& size)
-{
+QPixmap splashPicture(const QSize& size) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -150,7 +142,8 @@ QPixmap splashPicture(const QSize& size)
         p.setPen(QPen(Ink, radius / 25, Qt::SolidLine, Qt::RoundCap));
         const qreal forkX = plate.x() - radius * 0.32;
         const qreal knifeX = plate.x() + radius * 0.32;
-        p.drawLine(QPointF(forkX, plate.y() - radius * 0.2), QPointF(forkX, plate.y() + radius * 0.2));
+        p.drawLine(QPointF(forkX, plate.y() - radius * 0.2),
+                   QPointF(forkX, plate.y() + radius * 0.2));
         p.drawLine(QPointF(knifeX, plate.y() - radius * 0.2),
                    QPointF(knifeX, plate.y() + radius * 0.2));
         p.setPen(QPen(Ink, radius / 30));

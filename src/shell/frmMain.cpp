@@ -33,13 +33,11 @@ namespace mesalto {
 namespace {
 
 // A toolbar button that repeats a menu entry: same enabled state, same command.
-void follow(QAction* toolbarAction, QAction* menuAction)
-{
+void follow(QAction* toolbarAction, QAction* menuAction) {
     toolbarAction->setEnabled(menuAction->isEnabled());
-    QObject::connect(menuAction, &QAction::changed, toolbarAction,
-                     [toolbarAction, menuAction] {
-                         toolbarAction->setEnabled(menuAction->isEnabled());
-                     });
+    QObject::connect(menuAction, &QAction::changed, toolbarAction, [toolbarAction, menuAction] {
+        toolbarAction->setEnabled(menuAction->isEnabled());
+    });
     QObject::connect(toolbarAction, &QAction::triggered, menuAction, &QAction::trigger);
 }
 
@@ -51,8 +49,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     , m_settings(settings)
     , m_app(app)
     , m_stack(new QStackedWidget(this))
-    , m_daySheet(new DaySheetScreen(db, settings, app, m_stack))
-{
+    , m_daySheet(new DaySheetScreen(db, settings, app, m_stack)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvane Mesalto"));
     setWindowIcon(ShellPictures::windowIcon());
@@ -72,8 +69,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 }
 
 QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QString& caption,
-                             const QKeySequence& shortcut, bool enabled)
-{
+                             const QKeySequence& shortcut, bool enabled) {
     auto* a = new QAction(caption, this);
     a->setObjectName(objectName);
     if (!shortcut.isEmpty())
@@ -83,8 +79,7 @@ QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QStri
     return a;
 }
 
-void frmMain::buildMenus()
-{
+void frmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     const bool on = true;
 
@@ -92,7 +87,8 @@ void frmMain::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     makeAction(file, QStringLiteral("mnuFileExportReservations"),
                QStringLiteral("Export &Reservations..."));
-    makeAction(file, QStringLiteral("mnuFileExportCustomers"), QStringLiteral("Export C&ustomers..."));
+    makeAction(file, QStringLiteral("mnuFileExportCustomers"),
+               QStringLiteral("Export C&ustomers..."));
     makeAction(file, QStringLiteral("mnuFileExportDisplayed"),
                QStringLiteral("Export D&isplayed Reservations..."));
     makeAction(file, QStringLiteral("mnuFileCustomExport"), QStringLiteral("&Custom Export..."));
@@ -108,7 +104,8 @@ void frmMain::buildMenus()
     QAction* backup = makeAction(file, QStringLiteral("mnuFileBackup"),
                                  QStringLiteral("&Backup Database..."), {}, on);
     file->addSeparator();
-    QAction* exit = makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
+    QAction* exit =
+        makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
     connect(backup, &QAction::triggered, this, [this] { runBackupCommand(this, m_db); });
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
@@ -122,10 +119,13 @@ void frmMain::buildMenus()
         Qt::KeyboardModifiers modifiers;
     };
     const EditKey editKeys[] = {
-        {"mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::Key_Z, Qt::ControlModifier},
+        {"mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::Key_Z,
+         Qt::ControlModifier},
         {"mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), Qt::Key_X, Qt::ControlModifier},
-        {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), Qt::Key_C, Qt::ControlModifier},
-        {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), Qt::Key_V, Qt::ControlModifier},
+        {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), Qt::Key_C,
+         Qt::ControlModifier},
+        {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), Qt::Key_V,
+         Qt::ControlModifier},
         {"mnuEditClear", "Cle&ar", QKeySequence(), Qt::Key_Delete, Qt::NoModifier},
         {"mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), Qt::Key_A,
          Qt::ControlModifier},
@@ -135,22 +135,23 @@ void frmMain::buildMenus()
                                 k.shortcut, on);
         const int key = k.key;
         const Qt::KeyboardModifiers modifiers = k.modifiers;
-        connect(a, &QAction::triggered, this, [this, key, modifiers] { sendKeyToFocus(key, modifiers); });
+        connect(a, &QAction::triggered, this,
+                [this, key, modifiers] { sendKeyToFocus(key, modifiers); });
         if (key == Qt::Key_Z || key == Qt::Key_V || key == Qt::Key_A)
             edit->addSeparator();
     }
-    makeAction(edit, QStringLiteral("mnuEditFindReservation"), QStringLiteral("Find Reservation..."),
-               QKeySequence(Qt::CTRL | Qt::Key_F));
+    makeAction(edit, QStringLiteral("mnuEditFindReservation"),
+               QStringLiteral("Find Reservation..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     makeAction(edit, QStringLiteral("mnuEditFindCustomer"), QStringLiteral("Find Customer..."),
                QKeySequence(Qt::CTRL | Qt::Key_G));
 
     QMenu* reservations = bar->addMenu(QStringLiteral("&Reservations"));
     reservations->setObjectName(QStringLiteral("mnuReservation"));
-    QAction* view = makeAction(reservations, QStringLiteral("mnuReservationView"),
-                               QStringLiteral("&View Reservations"),
-                               QKeySequence(Qt::CTRL | Qt::Key_E), on);
-    makeAction(reservations, QStringLiteral("mnuReservationAdd"), QStringLiteral("&Make Reservation"),
-               QKeySequence(Qt::CTRL | Qt::Key_M));
+    QAction* view =
+        makeAction(reservations, QStringLiteral("mnuReservationView"),
+                   QStringLiteral("&View Reservations"), QKeySequence(Qt::CTRL | Qt::Key_E), on);
+    makeAction(reservations, QStringLiteral("mnuReservationAdd"),
+               QStringLiteral("&Make Reservation"), QKeySequence(Qt::CTRL | Qt::Key_M));
     reservations->addSeparator();
     makeAction(reservations, QStringLiteral("mnuCustView"), QStringLiteral("View &Customers"),
                QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -161,10 +162,10 @@ void frmMain::buildMenus()
 
     QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    makeAction(reports, QStringLiteral("mnuReportsReferrals"), QStringLiteral("&Referrals this Month"),
-               QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    makeAction(reports, QStringLiteral("mnuReportsActivity"), QStringLiteral("Activity &this Month"),
-               QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    makeAction(reports, QStringLiteral("mnuReportsReferrals"),
+               QStringLiteral("&Referrals this Month"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    makeAction(reports, QStringLiteral("mnuReportsActivity"),
+               QStringLiteral("Activity &this Month"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
     makeAction(reports, QStringLiteral("mnuReportsActivityByMonth"),
                QStringLiteral("Activity &by Month"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
@@ -174,7 +175,8 @@ void frmMain::buildMenus()
                QStringLiteral("&Configuration Wizard..."), QKeySequence(Qt::CTRL | Qt::Key_S));
     configure->addSeparator();
     makeAction(configure, QStringLiteral("mnuConfigTables"), QStringLiteral("&Tables..."));
-    makeAction(configure, QStringLiteral("mnuConfigSettings"), QStringLiteral("General &Settings..."));
+    makeAction(configure, QStringLiteral("mnuConfigSettings"),
+               QStringLiteral("General &Settings..."));
     makeAction(configure, QStringLiteral("mnuToolsConfigOptionalFields"),
                QStringLiteral("&Optional Fields..."));
     makeAction(configure, QStringLiteral("mnuToolsConfigSpecOcc"),
@@ -200,8 +202,9 @@ void frmMain::buildMenus()
     makeAction(configure, QStringLiteral("mnuToolsAddConfigPass"),
                QStringLiteral("Add Configuration &Password..."));
     configure->addSeparator();
-    QAction* refresh = makeAction(configure, QStringLiteral("mnuToolsRefresh"),
-                                  QStringLiteral("&Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), on);
+    QAction* refresh =
+        makeAction(configure, QStringLiteral("mnuToolsRefresh"), QStringLiteral("&Refresh"),
+                   QKeySequence(Qt::CTRL | Qt::Key_R), on);
     connect(defaultTime, &QAction::triggered, this, [this] {
         frmDefaultTimeOfDay dialog(m_settings, this);
         dialog.exec();
@@ -222,8 +225,7 @@ void frmMain::buildMenus()
     makeAction(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About..."));
 }
 
-void frmMain::buildToolbar()
-{
+void frmMain::buildToolbar() {
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolBar->setMovable(false);
@@ -240,8 +242,8 @@ void frmMain::buildToolbar()
         m_toolBar->addAction(a);
         return a;
     };
-    QAction* view = button(QStringLiteral("tbViewReservations"), QStringLiteral("View Reservations"),
-                           QStringLiteral("ViewReservations"));
+    QAction* view = button(QStringLiteral("tbViewReservations"),
+                           QStringLiteral("View Reservations"), QStringLiteral("ViewReservations"));
     QAction* make = button(QStringLiteral("tbMakeReservation"), QStringLiteral("Make Reservation"),
                            QStringLiteral("MakeReservation"));
     QAction* customers = button(QStringLiteral("tbViewCustomers"), QStringLiteral("View Customers"),
@@ -280,19 +282,16 @@ void frmMain::buildToolbar()
     }
 }
 
-QAction* frmMain::action(const QString& objectName) const
-{
+QAction* frmMain::action(const QString& objectName) const {
     return findChild<QAction*>(objectName);
 }
 
-void frmMain::SetupToolbar(int screenWidth)
-{
+void frmMain::SetupToolbar(int screenWidth) {
     m_smallScreen = screenWidth <= 800;
     m_toolBar->setVisible(!m_smallScreen);
 }
 
-void frmMain::addScreen(int screen, QWidget* panel, std::function<void()> prepare)
-{
+void frmMain::addScreen(int screen, QWidget* panel, std::function<void()> prepare) {
     if (m_stack->indexOf(panel) < 0)
         m_stack->addWidget(panel);
     m_screens.insert(screen, panel);
@@ -300,28 +299,23 @@ void frmMain::addScreen(int screen, QWidget* panel, std::function<void()> prepar
         m_prepare.insert(screen, std::move(prepare));
 }
 
-QWidget* frmMain::screenPanel(int screen) const
-{
+QWidget* frmMain::screenPanel(int screen) const {
     return m_screens.value(screen, nullptr);
 }
 
-int frmMain::currentScreen() const
-{
+int frmMain::currentScreen() const {
     return m_app.gsCurrentScreen;
 }
 
-void frmMain::addVenueList(QComboBox* list)
-{
+void frmMain::addVenueList(QComboBox* list) {
     m_venueLists << list;
 }
 
-void frmMain::addLoadStep(std::function<void()> step)
-{
+void frmMain::addLoadStep(std::function<void()> step) {
     m_loadSteps << std::move(step);
 }
 
-void frmMain::ShowScreen(int screen)
-{
+void frmMain::ShowScreen(int screen) {
     QWidget* panel = m_screens.value(screen, nullptr);
     if (!panel)
         return;
@@ -332,13 +326,11 @@ void frmMain::ShowScreen(int screen)
     Q_EMIT screenShown(screen);
 }
 
-void frmMain::RefreshReservationScreen(int selectRow, qint64 selectId)
-{
+void frmMain::RefreshReservationScreen(int selectRow, qint64 selectId) {
     m_daySheet->RefreshReservationScreen(selectRow, selectId);
 }
 
-void frmMain::LoadVenues()
-{
+void frmMain::LoadVenues() {
     m_daySheet->LoadVenues();
     for (QComboBox* list : std::as_const(m_venueLists)) {
         const QSignalBlocker blocker(list);
@@ -352,20 +344,17 @@ void frmMain::LoadVenues()
     }
 }
 
-void frmMain::SetCoverNames(const QString& coverName)
-{
+void frmMain::SetCoverNames(const QString& coverName) {
     m_daySheet->setCoverName(coverName);
     Q_EMIT coverNameChanged(coverName);
 }
 
-void frmMain::viewReservations()
-{
+void frmMain::viewReservations() {
     RefreshReservationScreen(1, 0);
     ShowScreen(ViewReservations);
 }
 
-void frmMain::sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers)
-{
+void frmMain::sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != this)
         target = focusWidget();
@@ -388,16 +377,14 @@ void frmMain::sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers)
         a->setEnabled(true);
 }
 
-QString frmMain::loadFailureText(const QString& description, int number, const QString& source)
-{
-    return QStringLiteral("An error has occured, please contact support at ")
-           + QString::fromLatin1(MakerInfo::SupportEmail)
-           + QStringLiteral(" with the following details:") + QStringLiteral("\n\n") + description
-           + u'\n' + QString::number(number) + u'\n' + source;
+QString frmMain::loadFailureText(const QString& description, int number, const QString& source) {
+    return QStringLiteral("An error has occured, please contact support at ") +
+           QString::fromLatin1(MakerInfo::SupportEmail) +
+           QStringLiteral(" with the following details:") + QStringLiteral("\n\n") + description +
+           u'\n' + QString::number(number) + u'\n' + source;
 }
 
-bool frmMain::load()
-{
+bool frmMain::load() {
     if (m_loaded)
         return true;
     const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -418,8 +405,8 @@ bool frmMain::load()
         runLoadSteps();
     } catch (const DbError& e) {
         m_app.gbSettingUp = false;
-        Prompter::error(nullptr, loadFailureText(e.message(), 0,
-                                                 QString::fromUtf8(e.where().function_name())));
+        Prompter::error(
+            nullptr, loadFailureText(e.message(), 0, QString::fromUtf8(e.where().function_name())));
         return false;
     } catch (const std::exception& e) {
         m_app.gbSettingUp = false;
@@ -431,8 +418,7 @@ bool frmMain::load()
     return true;
 }
 
-void frmMain::runLoadSteps()
-{
+void frmMain::runLoadSteps() {
     m_app.WizConfig_ShowWelcome = true;
     m_daySheet->setDate(Clock::today());
 

@@ -82,7 +82,7 @@ Q_SIGNALS:
 
 private:
     QAction* makeAction(QMenu* menu, const QString& objectName, const QString& caption,
-                       const QKeySequence& shortcut = {}, bool enabled = false);
+                        const QKeySequence& shortcut = {}, bool enabled = false);
     void buildMenus();
     void buildToolbar();
     void sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers);

@@ -15,8 +15,7 @@ namespace mesalto {
 
 frmSplash::frmSplash(std::function<bool()> loader, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , m_loader(std::move(loader))
-{
+    , m_loader(std::move(loader)) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Orvane Mesalto"));
     setModal(true);
@@ -74,8 +73,7 @@ frmSplash::frmSplash(std::function<bool()> loader, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void frmSplash::showEvent(QShowEvent* event)
-{
+void frmSplash::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_timersStarted)
         return;
@@ -84,8 +82,7 @@ void frmSplash::showEvent(QShowEvent* event)
     QTimer::singleShot(ShowForMs, this, [this] { requestClose(); });
 }
 
-void frmSplash::runLoad()
-{
+void frmSplash::runLoad() {
     if (m_loadStarted)
         return;
     m_loadStarted = true;
@@ -97,27 +94,23 @@ void frmSplash::runLoad()
         done(Accepted);
 }
 
-void frmSplash::requestClose()
-{
+void frmSplash::requestClose() {
     m_closeRequested = true;
     if (m_loadDone)
         done(m_loadOk ? Accepted : Rejected);
 }
 
-void frmSplash::mousePressEvent(QMouseEvent* event)
-{
+void frmSplash::mousePressEvent(QMouseEvent* event) {
     event->accept();
     requestClose();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent* event)
-{
+void frmSplash::keyPressEvent(QKeyEvent* event) {
     event->accept();
     requestClose();
 }
 
-void frmSplash::closeEvent(QCloseEvent* event)
-{
+void frmSplash::closeEvent(QCloseEvent* event) {
     // Closing by the window manager waits for the load like any other way of closing.
     if (!m_loadDone) {
         m_closeRequested = true;

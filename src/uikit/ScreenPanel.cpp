@@ -11,8 +11,7 @@ namespace mesalto {
 
 namespace {
 
-void paintBackground(QWidget* widget, const QColor& colour)
-{
+void paintBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
@@ -21,14 +20,12 @@ void paintBackground(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-const QColor& ScreenPanel::backgroundColour()
-{
+const QColor& ScreenPanel::backgroundColour() {
     static const QColor colour(82, 143, 204);
     return colour;
 }
 
-const QColor& ScreenPanel::frameColour()
-{
+const QColor& ScreenPanel::frameColour() {
     static const QColor colour(207, 218, 229);
     return colour;
 }
@@ -41,8 +38,7 @@ ScreenPanel::ScreenPanel(const QString& objectName, const QString& title,
     , m_help(new QLabel(QStringLiteral("?"), this))
     , m_frame(new QFrame(this))
     , m_body(new QWidget(m_frame))
-    , m_buttonBar(new QWidget(m_frame))
-{
+    , m_buttonBar(new QWidget(m_frame)) {
     setObjectName(objectName);
     paintBackground(this, backgroundColour());
 
@@ -92,10 +88,9 @@ ScreenPanel::ScreenPanel(const QString& objectName, const QString& title,
     layout->setColumnStretch(1, 1);
 }
 
-bool ScreenPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_help && event->type() == QEvent::MouseButtonRelease && m_help->isEnabled()
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+bool ScreenPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_help && event->type() == QEvent::MouseButtonRelease && m_help->isEnabled() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Q_EMIT helpRequested();
         return true;
     }

@@ -11,13 +11,11 @@ namespace {
 
 const QDate Day(2024, 3, 7); // a Thursday
 
-QDateTime at(int hour, int minute, const QDate& date = Day)
-{
+QDateTime at(int hour, int minute, const QDate& date = Day) {
     return QDateTime(date, QTime(hour, minute));
 }
 
-QList<qint64> ids(const DaySheet& sheet)
-{
+QList<qint64> ids(const DaySheet& sheet) {
     QList<qint64> result;
     for (const DaySheetRow& row : sheet.rows)
         result << row.reservationId;
@@ -30,8 +28,7 @@ struct Day1 {
     qint64 mainRoom, terrace;
     qint64 smith, acme;
     qint64 breakfast, endOfBreakfast, cancelledDinner, lastMinute, dayBefore;
-    Day1()
-    {
+    Day1() {
         mainRoom = book.addVenue(QStringLiteral("Main Room"));
         terrace = book.addVenue(QStringLiteral("Terrace"));
         const qint64 t1 = book.addTable(QStringLiteral("T1"), 4, mainRoom);
@@ -57,8 +54,7 @@ struct Day1 {
         dayBefore = book.addReservation(at(23, 30, Day.addDays(-1)), 120, 8, terrace, 2, smith);
     }
     DaySheet load(qint64 venue, const QString& period, bool cancelled, const QDate& date = Day,
-                  DaySheetOptions options = {})
-    {
+                  DaySheetOptions options = {}) {
         return DaySheet::load(book.db, DaySheetFilter{venue, date, period, cancelled}, options);
     }
 };
@@ -71,8 +67,7 @@ class tst_day_sheet : public QObject {
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void windowsAndFilters_data()
-    {
+    void windowsAndFilters_data() {
         QTest::addColumn<int>("venue"); // 0 all, 1 main room, 2 terrace
         QTest::addColumn<QString>("period");
         QTest::addColumn<bool>("cancelled");
@@ -98,15 +93,14 @@ private Q_SLOTS:
         QTest::newRow("dinner includes 11:59 PM")
             << 0 << QStringLiteral("Dinner") << false << QStringList{"lastMinute"} << 0 << 5 << 4;
         QTest::newRow("dinner with cancelled")
-            << 0 << QStringLiteral("Dinner") << true
-            << QStringList{"cancelledDinner", "lastMinute"} << 1 << 8 << 3;
-        QTest::newRow("one venue") << 1 << all << true
-                                   << QStringList{"breakfast", "endOfBreakfast"} << 3 << 6 << 0;
+            << 0 << QStringLiteral("Dinner") << true << QStringList{"cancelledDinner", "lastMinute"}
+            << 1 << 8 << 3;
+        QTest::newRow("one venue")
+            << 1 << all << true << QStringList{"breakfast", "endOfBreakfast"} << 3 << 6 << 0;
         QTest::newRow("other venue, cancelled hidden")
             << 2 << all << false << QStringList{"lastMinute"} << 0 << 5 << 1;
     }
-    void windowsAndFilters()
-    {
+    void windowsAndFilters() {
         QFETCH(int, venue);
         QFETCH(QString, period);
         QFETCH(bool, cancelled);
@@ -134,11 +128,11 @@ private Q_SLOTS:
         QCOMPARE(sheet.tablesAvailable, available);
     }
 
-    void rowContents()
-    {
+    void rowContents() {
         Day1 d;
-        d.book.db.change(QStringLiteral("UPDATE Reservation SET SpecialOccassionID = 2 WHERE ID = ?"),
-                         {d.breakfast});
+        d.book.db.change(
+            QStringLiteral("UPDATE Reservation SET SpecialOccassionID = 2 WHERE ID = ?"),
+            {d.breakfast});
         DaySheet sheet = d.load(-1, QStringLiteral("All Day"), true);
         QCOMPARE(sheet.rows.size(), 4);
 
@@ -169,19 +163,17 @@ private Q_SLOTS:
         QCOMPARE(sheet.rows.at(1).name, QStringLiteral("Acme Pty")); // occasion 1: nothing added
     }
 
-    void nullPartsKeepTheirBlanks()
-    {
+    void nullPartsKeepTheirBlanks() {
         TestBook book;
-        const qint64 id = book.db.insert(
-            QStringLiteral("INSERT INTO Customer (Salutation, FirstName, LastName) VALUES (NULL, NULL, 'Lee')"));
+        const qint64 id = book.db.insert(QStringLiteral(
+            "INSERT INTO Customer (Salutation, FirstName, LastName) VALUES (NULL, NULL, 'Lee')"));
         book.addReservation(at(12, 0), 60, 2, 1, 2, id);
-        const DaySheet sheet = DaySheet::load(
-            book.db, DaySheetFilter{1, Day, QStringLiteral("All Day"), false}, {});
+        const DaySheet sheet =
+            DaySheet::load(book.db, DaySheetFilter{1, Day, QStringLiteral("All Day"), false}, {});
         QCOMPARE(sheet.rows.at(0).name, QStringLiteral("  Lee"));
     }
 
-    void emptyDayAndNextDay()
-    {
+    void emptyDayAndNextDay() {
         Day1 d;
         // The 23:59 reservation runs past midnight but belongs to its start date only.
         const DaySheet sheet = d.load(-1, QStringLiteral("All Day"), true, Day.addDays(1));
@@ -192,8 +184,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.tablesAllocated, 0);
     }
 
-    void reservationWithoutCustomerIsCountedNotListed()
-    {
+    void reservationWithoutCustomerIsCountedNotListed() {
         Day1 d;
         d.book.addReservation(at(12, 0), 60, 7, d.mainRoom, 2, 9999);
         const DaySheet sheet = d.load(d.mainRoom, QStringLiteral("All Day"), false);
@@ -202,8 +193,7 @@ private Q_SLOTS:
         QCOMPARE(ids(sheet), (QList<qint64>{d.breakfast, d.endOfBreakfast, 0}));
     }
 
-    void instructionsAndMissingSettings()
-    {
+    void instructionsAndMissingSettings() {
         Day1 d;
         QCOMPARE(d.load(-1, QStringLiteral("Lunch"), false).instructions,
                  QStringLiteral("Instructions - you are currently viewing Lunch reservations for "
@@ -217,8 +207,7 @@ private Q_SLOTS:
         QVERIFY(sheet.instructions.startsWith(QStringLiteral("Instructions - you are currently")));
     }
 
-    void rowToSelect()
-    {
+    void rowToSelect() {
         Day1 d;
         const DaySheet sheet = d.load(-1, QStringLiteral("All Day"), false);
         QCOMPARE(sheet.rowToSelect(1, d.lastMinute), 3);
@@ -226,16 +215,14 @@ private Q_SLOTS:
         QCOMPARE(sheet.rowToSelect(2, d.cancelledDinner), 2); // not listed: by row
     }
 
-    void reservedTableList()
-    {
+    void reservedTableList() {
         Day1 d;
         QCOMPARE(GetReservedTableList(d.book.db, d.endOfBreakfast), QStringLiteral("T2, T3"));
         QCOMPARE(GetReservedTableList(d.book.db, d.lastMinute), QString());
     }
 
     // Prints the time of a busy day; never asserts on it.
-    void busyDayTiming()
-    {
+    void busyDayTiming() {
         TestBook book;
         QList<qint64> venues{1, book.addVenue(QStringLiteral("Terrace")),
                              book.addVenue(QStringLiteral("Bar"))};
@@ -244,8 +231,8 @@ private Q_SLOTS:
             tables << book.addTable(QStringLiteral("T%1").arg(i + 1), 4, venues.at(i % 3));
         book.db.beginTransaction();
         for (int i = 0; i < 300; ++i) {
-            const qint64 customer =
-                book.addCustomer(QStringLiteral("Guest%1").arg(i), QStringLiteral("Family%1").arg(i));
+            const qint64 customer = book.addCustomer(QStringLiteral("Guest%1").arg(i),
+                                                     QStringLiteral("Family%1").arg(i));
             const qint64 id = book.addReservation(at(8 + (i % 15), (i * 7) % 60), 120, 2 + i % 6,
                                                   venues.at(i % 3), 1 + i % 11, customer);
             book.assignTable(id, tables.at(i % 60));

@@ -10,16 +10,14 @@ using mesalto::test::TestBook;
 class tst_status_commands : public QObject {
     Q_OBJECT
 
-    static QVariant column(TestBook& book, const char* name, qint64 id)
-    {
-        return book.db.scalar(QStringLiteral("SELECT ") + QString::fromLatin1(name)
-                                  + QStringLiteral(" FROM Reservation WHERE ID = ?"),
+    static QVariant column(TestBook& book, const char* name, qint64 id) {
+        return book.db.scalar(QStringLiteral("SELECT ") + QString::fromLatin1(name) +
+                                  QStringLiteral(" FROM Reservation WHERE ID = ?"),
                               {id});
     }
 
 private Q_SLOTS:
-    void departedEnd_data()
-    {
+    void departedEnd_data() {
         QTest::addColumn<QTime>("now");
         QTest::addColumn<QTime>("end");
         QTest::newRow("8:07 PM") << QTime(20, 7) << QTime(20, 15);
@@ -31,17 +29,16 @@ private Q_SLOTS:
         QTest::newRow("midnight") << QTime(0, 0) << QTime(0, 15);
         QTest::newRow("just after midnight") << QTime(0, 3) << QTime(0, 15);
     }
-    void departedEnd()
-    {
+    void departedEnd() {
         QFETCH(QTime, now);
         QFETCH(QTime, end);
         QCOMPARE(StatusCommands::departedEnd(now), end);
     }
 
-    void departedKeepsTheReservationsOwnDate()
-    {
+    void departedKeepsTheReservationsOwnDate() {
         TestBook book;
-        const qint64 id = book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 2, 1);
+        const qint64 id =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 2, 1);
         // Pressed just after midnight, the next day.
         StatusCommands::markDeparted(book.db, id, QDateTime(QDate(2024, 3, 8), QTime(0, 3)));
         QCOMPARE(column(book, "ReservationStatusID", id).toInt(), 6);
@@ -51,13 +48,12 @@ private Q_SLOTS:
                  QStringLiteral("2024-03-07 19:00:00"));
     }
 
-    void anyStatusFollowsAnyOther()
-    {
+    void anyStatusFollowsAnyOther() {
         TestBook book;
         const qint64 id = book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 2, 1,
                                               StatusCommands::Cancelled);
-        const qint64 other = book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120,
-                                                 2, 1);
+        const qint64 other =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 2, 1);
         StatusCommands::setStatus(book.db, id, StatusCommands::Seated);
         QCOMPARE(column(book, "ReservationStatusID", id).toInt(), 7);
         StatusCommands::cancel(book.db, id);
@@ -65,10 +61,9 @@ private Q_SLOTS:
         QCOMPARE(column(book, "ReservationStatusID", other).toInt(), 2);
     }
 
-    void buttonsStoreTheirStatus()
-    {
-        QHash<QString, int> expected = {{"Confirmed", 1}, {"NYA", 2},          {"Arrived", 3},
-                                        {"Seated", 7},    {"At Bar", 8},       {"N. Confirmed", 9},
+    void buttonsStoreTheirStatus() {
+        QHash<QString, int> expected = {{"Confirmed", 1}, {"NYA", 2},     {"Arrived", 3},
+                                        {"Seated", 7},    {"At Bar", 8},  {"N. Confirmed", 9},
                                         {"No Show", 10},  {"Message", 11}};
         QCOMPARE(StatusCommands::statusButtons().size(), expected.size());
         for (const StatusCommands::StatusButton& button : StatusCommands::statusButtons())

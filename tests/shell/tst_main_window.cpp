@@ -41,16 +41,13 @@ struct Shell {
     std::unique_ptr<frmMain> window;
 
     Shell() { book.settings.setDbPath(book.folder() + u'/'); }
-    bool load(const QTime& now = QTime(19, 30))
-    {
+    bool load(const QTime& now = QTime(19, 30)) {
         const FixedClock clock(QDateTime(Day, now));
         book.db.close();
         window = std::make_unique<frmMain>(book.db, book.settings, app);
         return window->load();
     }
-    template <typename T>
-    T* find(const char* name) const
-    {
+    template <typename T> T* find(const char* name) const {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
         if (!found)
             qFatal("no control %s", name);
@@ -58,33 +55,28 @@ struct Shell {
     }
     QTableView* grid() const { return find<QTableView>("g"); }
     void click(const char* button) const { find<QPushButton>(button)->click(); }
-    QList<qint64> listed() const
-    {
+    QList<qint64> listed() const {
         QList<qint64> ids;
         const QAbstractItemModel* model = grid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             ids << model->index(row, 0).data(DaySheetModel::ReservationIdRole).toLongLong();
         return ids;
     }
-    QString cell(int row, int column) const
-    {
+    QString cell(int row, int column) const {
         return grid()->model()->index(row, column).data().toString();
     }
-    void selectRow(int gridRow) const
-    {
+    void selectRow(int gridRow) const {
         grid()->setCurrentIndex(grid()->model()->index(gridRow - 1, 0));
     }
     qint64 selected() const { return window->daySheet()->selectedReservationId(); }
-    QVariant column(const char* name, qint64 id)
-    {
-        return book.db.scalar(QStringLiteral("SELECT ") + QString::fromLatin1(name)
-                                  + QStringLiteral(" FROM Reservation WHERE ID = ?"),
+    QVariant column(const char* name, qint64 id) {
+        return book.db.scalar(QStringLiteral("SELECT ") + QString::fromLatin1(name) +
+                                  QStringLiteral(" FROM Reservation WHERE ID = ?"),
                               {id});
     }
 };
 
-QDateTime at(int hour, int minute)
-{
+QDateTime at(int hour, int minute) {
     return QDateTime(Day, QTime(hour, minute));
 }
 
@@ -96,8 +88,7 @@ class tst_main_window : public QObject {
     // Three dinner reservations in the first venue, one lunch one in a second venue.
     struct Evening : Shell {
         qint64 seven, half, eight, lunch;
-        Evening()
-        {
+        Evening() {
             const qint64 terrace = book.addVenue(QStringLiteral("Terrace"));
             const qint64 smith = book.addCustomer(QStringLiteral("John"), QStringLiteral("Smith"));
             const qint64 jones = book.addCustomer(QStringLiteral("Mary"), QStringLiteral("Jones"));
@@ -111,8 +102,7 @@ class tst_main_window : public QObject {
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void loadShowsTodaysDinnerInTheFirstVenue()
-    {
+    void loadShowsTodaysDinnerInTheFirstVenue() {
         Evening s;
         s.book.db.change(QStringLiteral("UPDATE Settings SET CoverName = 'Seat'"));
         QVERIFY(s.load());
@@ -140,17 +130,16 @@ private Q_SLOTS:
         QVERIFY(!s.app.gbSettingUp);
     }
 
-    void periodChosenByTheHour_data()
-    {
+    void periodChosenByTheHour_data() {
         QTest::addColumn<QTime>("now");
         QTest::addColumn<QString>("period");
         QTest::newRow("10:59") << QTime(10, 59) << QStringLiteral("Breakfast/Brunch");
         QTest::newRow("11:00") << QTime(11, 0) << QStringLiteral("Lunch");
-        QTest::newRow("16:30, hour of the end of lunch") << QTime(16, 30) << QStringLiteral("Lunch");
+        QTest::newRow("16:30, hour of the end of lunch")
+            << QTime(16, 30) << QStringLiteral("Lunch");
         QTest::newRow("17:00") << QTime(17, 0) << QStringLiteral("Dinner");
     }
-    void periodChosenByTheHour()
-    {
+    void periodChosenByTheHour() {
         QFETCH(QTime, now);
         QFETCH(QString, period);
         Shell s;
@@ -158,8 +147,7 @@ private Q_SLOTS:
         QCOMPARE(s.find<QComboBox>("cboTimeOfDay")->currentText(), period);
     }
 
-    void bookThatCannotBeOpened()
-    {
+    void bookThatCannotBeOpened() {
         QTemporaryDir empty;
         Shell s;
         s.book.settings.setDbPath(empty.path() + u'/');
@@ -168,16 +156,14 @@ private Q_SLOTS:
         frmMain window(s.book.db, s.book.settings, s.app);
         frmSplash splash([&window] { return window.load(); });
         QCOMPARE(splash.exec(), int(QDialog::Rejected));
-        QCOMPARE(prompter.texts(),
-                 QStringList{QStringLiteral("Unable to open database ") + empty.path()
-                             + QStringLiteral("/db.sqlite")});
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Unable to open database ") +
+                                               empty.path() + QStringLiteral("/db.sqlite")});
         QCOMPARE(prompter.shown().at(0).kind, Prompter::Kind::Error);
         QVERIFY(!window.isVisible());
         QVERIFY(!QFileInfo::exists(empty.path() + QStringLiteral("/db.sqlite")));
     }
 
-    void splashWaitsForTheLoad()
-    {
+    void splashWaitsForTheLoad() {
         int loads = 0;
         frmSplash splash([&loads] {
             ++loads;
@@ -193,8 +179,7 @@ private Q_SLOTS:
         QVERIFY(splash.loadFinished());
     }
 
-    void selectorsRefresh()
-    {
+    void selectorsRefresh() {
         Evening s;
         QVERIFY(s.load());
         s.find<QComboBox>("cboVenue")->setCurrentIndex(0); // All Venues
@@ -215,8 +200,9 @@ private Q_SLOTS:
         s.find<QToolButton>("ViewResUpDownDown")->click();
         QCOMPARE(s.listed().size(), 4);
 
-        s.book.db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = 5 WHERE ID = ?"),
-                         {s.half});
+        s.book.db.change(
+            QStringLiteral("UPDATE Reservation SET ReservationStatusID = 5 WHERE ID = ?"),
+            {s.half});
         s.find<QCheckBox>("chkShowCancelled")->click();
         QCOMPARE(s.cell(2, 4), QStringLiteral("Cancelled"));
         s.find<QCheckBox>("chkShowCancelled")->click();
@@ -224,8 +210,7 @@ private Q_SLOTS:
         QCOMPARE(s.find<QLabel>("lblGuests")->text(), QStringLiteral("11"));
     }
 
-    void statusButtonsKeepTheSelection_data()
-    {
+    void statusButtonsKeepTheSelection_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("shown");
@@ -238,8 +223,7 @@ private Q_SLOTS:
         QTest::newRow("No Show") << "cmdViewResNoShow" << 10 << "No Show";
         QTest::newRow("Message") << "cmdViewResMessage" << 11 << "Left Message";
     }
-    void statusButtonsKeepTheSelection()
-    {
+    void statusButtonsKeepTheSelection() {
         QFETCH(QString, button);
         QFETCH(int, status);
         QFETCH(QString, shown);
@@ -254,24 +238,24 @@ private Q_SLOTS:
         QCOMPARE(s.cell(1, 4), shown);
     }
 
-    void statusButtonsNeedASelection()
-    {
+    void statusButtonsNeedASelection() {
         Evening s;
         QVERIFY(s.load());
         s.find<QDateEdit>("dtViewReseravtions")->setDate(Day.addDays(3)); // empty day
         s.click("cmdViewResSeated");
         s.click("cmdViewResDeparted");
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE "
-                                                 "ReservationStatusID NOT IN (1, 2)"))
+        QCOMPARE(s.book.db
+                     .scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE "
+                                            "ReservationStatusID NOT IN (1, 2)"))
                      .toInt(),
                  0);
     }
 
-    void seatedBringsACancelledReservationBack()
-    {
+    void seatedBringsACancelledReservationBack() {
         Evening s;
-        s.book.db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = 5 WHERE ID = ?"),
-                         {s.eight});
+        s.book.db.change(
+            QStringLiteral("UPDATE Reservation SET ReservationStatusID = 5 WHERE ID = ?"),
+            {s.eight});
         QVERIFY(s.load());
         s.find<QCheckBox>("chkShowCancelled")->click();
         s.selectRow(3);
@@ -280,8 +264,7 @@ private Q_SLOTS:
         QCOMPARE(s.listed(), (QList<qint64>{s.seven, s.half, s.eight}));
     }
 
-    void departedClosesAtTheQuarterHour_data()
-    {
+    void departedClosesAtTheQuarterHour_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("end");
         QTest::newRow("8:07 PM") << at(20, 7) << "2024-03-07 20:15:00";
@@ -290,8 +273,7 @@ private Q_SLOTS:
         QTest::newRow("just after midnight")
             << QDateTime(Day.addDays(1), QTime(0, 1)) << "2024-03-07 00:15:00";
     }
-    void departedClosesAtTheQuarterHour()
-    {
+    void departedClosesAtTheQuarterHour() {
         QFETCH(QDateTime, now);
         QFETCH(QString, end);
         Evening s;
@@ -304,8 +286,7 @@ private Q_SLOTS:
         QCOMPARE(s.selected(), s.seven);
     }
 
-    void cancelAsksFirst()
-    {
+    void cancelAsksFirst() {
         Evening s;
         QVERIFY(s.load());
         ScriptedPrompter prompter;
@@ -339,8 +320,7 @@ private Q_SLOTS:
         QCOMPARE(s.column("ReservationStatusID", s.seven).toInt(), 2);
     }
 
-    void menuTree()
-    {
+    void menuTree() {
         Shell s;
         QVERIFY(s.load());
         struct Entry {
@@ -358,11 +338,14 @@ private Q_SLOTS:
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
             {"mnuEditClear", "Cle&ar", {}, true},
             {"mnuEditSelectAll", "Select &All", QKeySequence(QStringLiteral("Ctrl+A")), true},
-            {"mnuEditFindReservation", "Find Reservation...", QKeySequence(QStringLiteral("Ctrl+F")),
+            {"mnuEditFindReservation", "Find Reservation...",
+             QKeySequence(QStringLiteral("Ctrl+F")), false},
+            {"mnuEditFindCustomer", "Find Customer...", QKeySequence(QStringLiteral("Ctrl+G")),
              false},
-            {"mnuEditFindCustomer", "Find Customer...", QKeySequence(QStringLiteral("Ctrl+G")), false},
-            {"mnuReservationView", "&View Reservations", QKeySequence(QStringLiteral("Ctrl+E")), true},
-            {"mnuReservationAdd", "&Make Reservation", QKeySequence(QStringLiteral("Ctrl+M")), false},
+            {"mnuReservationView", "&View Reservations", QKeySequence(QStringLiteral("Ctrl+E")),
+             true},
+            {"mnuReservationAdd", "&Make Reservation", QKeySequence(QStringLiteral("Ctrl+M")),
+             false},
             {"mnuCustView", "View &Customers", QKeySequence(QStringLiteral("Ctrl+U")), false},
             {"mnuReportsActivityByMonth", "Activity &by Month",
              QKeySequence(QStringLiteral("Shift+F3")), false},
@@ -404,15 +387,15 @@ private Q_SLOTS:
                  (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "Cle&ar", "Select &All",
                               "-", "Find Reservation...", "Find Customer..."}));
         QCOMPARE(layout("mnuReservation"),
-                 (QStringList{"&View Reservations", "&Make Reservation", "-", "View &Customers", "-",
-                              "&Email Mailing List Wizard..."}));
-        QCOMPARE(layout("mnuTools"),
-                 (QStringList{"&Configuration Wizard...", "-", "&Tables...", "General &Settings...",
-                              "&Optional Fields...", "Special Occ&assions...",
-                              "Customer &Referrals...", "&Venues...", "Visual &Layout", "-",
-                              "Set Default Time Of &Day...", "-", "Configure Table &Blocks...",
-                              "&Assign Table Blocks...", "-", "Add Configuration &Password...", "-",
-                              "&Refresh"}));
+                 (QStringList{"&View Reservations", "&Make Reservation", "-", "View &Customers",
+                              "-", "&Email Mailing List Wizard..."}));
+        QCOMPARE(
+            layout("mnuTools"),
+            (QStringList{"&Configuration Wizard...", "-", "&Tables...", "General &Settings...",
+                         "&Optional Fields...", "Special Occ&assions...", "Customer &Referrals...",
+                         "&Venues...", "Visual &Layout", "-", "Set Default Time Of &Day...", "-",
+                         "Configure Table &Blocks...", "&Assign Table Blocks...", "-",
+                         "Add Configuration &Password...", "-", "&Refresh"}));
         QCOMPARE(layout("mnuHelp"),
                  (QStringList{"&Contents...", "Tip of the &Day...", "&Index...", "&Search...", "-",
                               "&Online Support", "Send &Feedback", "-", "&About..."}));
@@ -434,8 +417,7 @@ private Q_SLOTS:
         QCOMPARE(find->menu()->actions().at(1)->text(), QStringLiteral("Reservation..."));
     }
 
-    void refreshKeepsTheScreen()
-    {
+    void refreshKeepsTheScreen() {
         Evening s;
         QVERIFY(s.load());
         auto* customers = new QWidget;
@@ -451,8 +433,7 @@ private Q_SLOTS:
         QCOMPARE(s.window->screenPanel(0)->isVisibleTo(s.window.get()), true);
     }
 
-    void editMenuActsOnTheFocusedControl()
-    {
+    void editMenuActsOnTheFocusedControl() {
         Shell s;
         QVERIFY(s.load());
         s.window->show();
@@ -462,7 +443,9 @@ private Q_SLOTS:
         QApplication::setActiveWindow(s.window.get());
         edit->setFocus();
         QCOMPARE(QApplication::focusWidget(), edit);
-        auto run = [&s](const char* name) { s.window->action(QString::fromLatin1(name))->trigger(); };
+        auto run = [&s](const char* name) {
+            s.window->action(QString::fromLatin1(name))->trigger();
+        };
         run("mnuEditSelectAll");
         QCOMPARE(edit->selectedText(), QStringLiteral("Table by the window"));
         run("mnuEditCut");
@@ -483,8 +466,7 @@ private Q_SLOTS:
         QVERIFY(s.window->action(QStringLiteral("mnuEditUndo"))->isEnabled());
     }
 
-    void smallScreenHasNoToolbar()
-    {
+    void smallScreenHasNoToolbar() {
         Shell s;
         QVERIFY(s.load());
         s.window->SetupToolbar(800);
@@ -494,8 +476,7 @@ private Q_SLOTS:
         QVERIFY(!s.window->toolBar()->isHidden());
     }
 
-    void backupFromTheFileMenu()
-    {
+    void backupFromTheFileMenu() {
         Shell s;
         QVERIFY(s.load());
         ScriptedPrompter prompter;
@@ -507,15 +488,15 @@ private Q_SLOTS:
         QVERIFY(prompter.texts().isEmpty());
         dialogs.answer(copy);
         s.window->action(QStringLiteral("mnuFileBackup"))->trigger();
-        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Successfully backed up database file.")});
+        QCOMPARE(prompter.texts(),
+                 QStringList{QStringLiteral("Successfully backed up database file.")});
         QVERIFY(QFileInfo(copy).size() > 0);
         // The book is open again and the day sheet still works.
         s.window->RefreshReservationScreen(1, 0);
         QVERIFY(s.book.db.isOpen());
     }
 
-    void exitClosesTheWindow()
-    {
+    void exitClosesTheWindow() {
         Shell s;
         QVERIFY(s.load());
         s.window->show();
