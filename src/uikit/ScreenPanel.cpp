@@ -61,6 +61,8 @@ ScreenPanel::ScreenPanel(const QString& objectName, const QString& title,
     m_help->setAccessibleName(QStringLiteral("Help"));
     m_help->setCursor(Qt::PointingHandCursor);
     m_help->installEventFilter(this);
+    // Greyed until the screen's help topic is wired (enable it and connect helpRequested).
+    m_help->setEnabled(false);
 
     m_frame->setObjectName(objectName + QStringLiteral("Frame"));
     m_frame->setFrameShape(QFrame::StyledPanel);

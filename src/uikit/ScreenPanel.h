@@ -9,7 +9,9 @@ namespace mesalto {
 
 // One screen of the main window: a centred bold title, an instruction line under it, a "?"
 // help label at the top right, and an inner frame holding the screen's controls (body) with
-// a button bar at its bottom. Put a layout on body() and on buttonBar().
+// a button bar at its bottom. Put a layout on body() and on buttonBar(). The "?" label
+// starts disabled; whoever opens the screen's help topic enables it and connects
+// helpRequested.
 class ScreenPanel : public QWidget {
     Q_OBJECT
 public:

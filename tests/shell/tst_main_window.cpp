@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -161,6 +162,22 @@ private Q_SLOTS:
         QCOMPARE(prompter.shown().at(0).kind, Prompter::Kind::Error);
         QVERIFY(!window.isVisible());
         QVERIFY(!QFileInfo::exists(empty.path() + QStringLiteral("/db.sqlite")));
+    }
+
+    void laterLoadFailureEndsWithOneBox() {
+        Shell s;
+        s.book.db.change(QStringLiteral("DROP TABLE Venue"));
+        ScriptedPrompter prompter;
+        QVERIFY(!s.load());
+        QCOMPARE(prompter.shown().size(), 1);
+        const QString text = prompter.lastText();
+        QVERIFY2(
+            text.startsWith(QStringLiteral("An error has occured, please contact support at ")) &&
+                text.contains(QStringLiteral(" with the following details:\n\n")) &&
+                text.contains(QStringLiteral("Venue")),
+            qPrintable(text));
+        QVERIFY(!s.window->isVisible());
+        QVERIFY(!s.window->isLoaded());
     }
 
     void splashWaitsForTheLoad() {
@@ -318,6 +335,38 @@ private Q_SLOTS:
         s.click("cmdViewResCancelReservation");
         QCOMPARE(prompter.texts().size(), 1);
         QCOMPARE(s.column("ReservationStatusID", s.seven).toInt(), 2);
+    }
+
+    // Prints the time of refreshing a busy day on screen; never asserts on it.
+    void busyDayRefreshTiming() {
+        Shell s;
+        s.book.db.beginTransaction();
+        for (int i = 0; i < 60; ++i)
+            s.book.addTable(QStringLiteral("T%1").arg(i + 1), 4, 1);
+        for (int i = 0; i < 300; ++i) {
+            const qint64 guest = s.book.addCustomer(QStringLiteral("Guest%1").arg(i),
+                                                    QStringLiteral("Family%1").arg(i));
+            const qint64 id = s.book.addReservation(at(8 + i % 15, (i * 7) % 60), 120, 2 + i % 6, 1,
+                                                    1 + i % 11, guest);
+            s.book.assignTable(id, 1 + i % 60);
+        }
+        s.book.db.commit();
+        QVERIFY(s.load());
+        s.window->resize(1280, 800);
+        s.window->show();
+        s.find<QComboBox>("cboVenue")->setCurrentIndex(0);
+        s.find<QComboBox>("cboTimeOfDay")->setCurrentIndex(0);
+        s.find<QCheckBox>("chkShowCancelled")->setChecked(true);
+        QElapsedTimer timer;
+        timer.start();
+        const int runs = 10;
+        for (int i = 0; i < runs; ++i) {
+            s.window->RefreshReservationScreen(1, 0);
+            QCoreApplication::processEvents(); // paint
+        }
+        qInfo("day sheet on screen, 300 reservations, All Venues: %.2f ms per refresh",
+              double(timer.nsecsElapsed()) / 1e6 / runs);
+        QCOMPARE(s.listed().size(), 300);
     }
 
     void menuTree() {
