@@ -4,8 +4,11 @@
 #include "NaiveAvailability.h"
 #include "SyntheticRestaurant.h"
 
+#include "availability/AlternativeTimes.h"
+#include "availability/CandidateSearch.h"
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
+#include "data/StoredSettings.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
@@ -69,6 +72,37 @@ void note(const QString& text) {
     out() << "# " << text << Qt::endl;
 }
 
+// The tables offered, in an order that does not depend on how ties were broken.
+QStringList offeredKeys(const TableList& tables) {
+    QStringList keys;
+    for (const AvailableTable& t : tables)
+        keys << QStringLiteral("%1/%2/%3/%4").arg(t.ID).arg(t.TableBlockName).arg(t.TotalCovers).arg(t.Reserved);
+    keys.sort();
+    return keys;
+}
+
+QStringList offeredKeys(const QList<NaiveTable>& tables) {
+    QStringList keys;
+    for (const NaiveTable& t : tables)
+        keys << QStringLiteral("%1/%2/%3/%4").arg(t.id).arg(t.tableBlockName).arg(t.totalCovers).arg(t.reserved);
+    keys.sort();
+    return keys;
+}
+
+QStringList timeKeys(const QList<AlternativeTimes::Found>& times) {
+    QStringList keys;
+    for (const AlternativeTimes::Found& f : times)
+        keys << DateFormats::MakeIntTime(f.time) + u'=' + QString::number(f.seats);
+    return keys;
+}
+
+QStringList timeKeys(const QList<NaiveAlternative>& times) {
+    QStringList keys;
+    for (const NaiveAlternative& f : times)
+        keys << DateFormats::MakeIntTime(f.time) + u'=' + QString::number(f.covers);
+    return keys;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,8 +131,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption keepOption(
         QStringLiteral("keep"), QStringLiteral("Write the book to this file and keep it."),
         QStringLiteral("file"));
+    const QCommandLineOption generateOnlyOption(
+        QStringLiteral("generate-only"),
+        QStringLiteral("Only make the book (with --keep, to study it afterwards)."));
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
-                       runsOption, keepOption});
+                       runsOption, keepOption, generateOnlyOption});
     parser.process(app);
 
     RestaurantSize size;
@@ -173,6 +210,8 @@ int main(int argc, char* argv[]) {
                      .arg(QStringLiteral("rows"), 8)
               << Qt::endl;
         report(QStringLiteral("generate (one run)"), {generationMs, made.reservations}, 30000);
+        if (parser.isSet(generateOnlyOption))
+            return 0;
 
         // A reservation being made on the busy evening, as "Make Reservation" leaves it:
         // the searches run on its behalf.
@@ -193,22 +232,82 @@ int main(int argc, char* argv[]) {
         request.venueId = made.firstVenue;
         request.period = 2;
 
+        // Settings in the bench's own folder: the stored defaults (all seat counts, 100 %).
+        StoredSettings settings(folder.filePath(QStringLiteral("settings")));
+        TableSearch search;
+        search.reservationId = beingMade;
+        search.date = made.busyEvening;
+        search.time = QTime(19, 30);
+        search.covers = QStringLiteral("2");
+        search.diningMinutes = 120;
+        search.venueId = made.firstVenue;
+        search.percentage = 100;
+        search.period = ServicePeriods::Dinner;
+
+        // Our search and the table-by-table one must offer the same tables and times.
+        auto compare = [&](const QString& what, const QStringList& ours, const QStringList& naive) {
+            if (ours == naive)
+                return;
+            ++failures;
+            note(what + QStringLiteral(" differs from the table-by-table result:"));
+            note(QStringLiteral("  ours:  ") + ours.join(u' '));
+            note(QStringLiteral("  naive: ") + naive.join(u' '));
+        };
+        // Several evening times, so that both full and half-full hours are compared.
+        for (const QTime& time : {QTime(17, 0), QTime(19, 30), QTime(21, 45), QTime(12, 30)}) {
+            TableSearch at = search;
+            at.time = time;
+            at.period = time.hour() < 16 ? ServicePeriods::Lunch : ServicePeriods::Dinner;
+            NaiveRequest naiveAt = request;
+            naiveAt.time = time;
+            naiveAt.period = at.period;
+            compare(QStringLiteral("candidate search at ") + DateFormats::MakeIntTime(time),
+                    offeredKeys(GetAvailableTables(db, settings, at)),
+                    offeredKeys(naiveAvailableTables(db, naiveAt)));
+        }
+
+        const Timing candidates = measure(runs, [&] {
+            return static_cast<qint64>(GetAvailableTables(db, settings, search).size());
+        });
+        report(QStringLiteral("candidate search, busy evening"), candidates, 5);
+        const Timing alternatives = measure(runs, [&] {
+            return static_cast<qint64>(AlternativeTimes::search(db, settings, search, 240).size());
+        });
+        report(QStringLiteral("alternative times, 240 min"), alternatives, 100);
+
         const Timing naiveSearch = measure(runs, [&] {
             return static_cast<qint64>(naiveAvailableTables(db, request).size());
         });
         report(QStringLiteral("candidate search, table by table"), naiveSearch);
         // Tens of seconds a run at full size: one run, the cache already warm.
+        QList<NaiveAlternative> naiveTimes;
         const Timing naiveAlternatives = measure(1, [&] {
-            return static_cast<qint64>(naiveAlternativeTimes(db, request, 240).size());
+            naiveTimes = naiveAlternativeTimes(db, request, 240);
+            return static_cast<qint64>(naiveTimes.size());
         }, false);
         report(QStringLiteral("alternative times 240 min, table by table"), naiveAlternatives);
+        compare(QStringLiteral("alternative times"),
+                timeKeys(AlternativeTimes::search(db, settings, search, 240)), timeKeys(naiveTimes));
+        const double searchRatio = naiveSearch.medianMs / std::max(candidates.medianMs, 0.001);
+        const double alternativesRatio =
+            naiveAlternatives.medianMs / std::max(alternatives.medianMs, 0.001);
+        out() << QStringLiteral("%1 %2").arg(QStringLiteral("ratio naive/ours, candidate search"), -40)
+                     .arg(searchRatio, 10, 'f', 1)
+              << Qt::endl;
+        out() << QStringLiteral("%1 %2   target >= 5: %3")
+                     .arg(QStringLiteral("ratio naive/ours, alternative times"), -40)
+                     .arg(alternativesRatio, 10, 'f', 1)
+                     .arg(alternativesRatio >= 5 ? QStringLiteral("held") : QStringLiteral("MISSED"))
+              << Qt::endl;
 
-        CustomerSearch search(db);
-        report(QStringLiteral("customer search \"Smith\""),
-               measure(runs, [&] { return static_cast<qint64>(search.DoSearch(QStringLiteral("Smith")).size()); }),
+        CustomerSearch customers(db);
+        report(QStringLiteral("customer search \"Smith\""), measure(runs, [&] {
+                   return static_cast<qint64>(customers.DoSearch(QStringLiteral("Smith")).size());
+               }),
                50);
-        report(QStringLiteral("customer search \"o'b\""),
-               measure(runs, [&] { return static_cast<qint64>(search.DoSearch(QStringLiteral("o'b")).size()); }),
+        report(QStringLiteral("customer search \"o'b\""), measure(runs, [&] {
+                   return static_cast<qint64>(customers.DoSearch(QStringLiteral("o'b")).size());
+               }),
                50);
 
         // Start-up without the window: open the file on a new connection.
