@@ -7,8 +7,7 @@ namespace mesalto::AlternativeTimes {
 namespace {
 
 // The locale's long time format without its time-zone field: a time of day has no zone.
-QString longTimeFormat()
-{
+QString longTimeFormat() {
     const QString format = QLocale().timeFormat(QLocale::LongFormat);
     QString kept;
     bool quoted = false;
@@ -25,8 +24,7 @@ QString longTimeFormat()
 
 } // namespace
 
-QList<int> rangeChoices()
-{
+QList<int> rangeChoices() {
     QList<int> minutes;
     for (int m = 15; m <= 240; m += 15)
         minutes << m;
@@ -34,8 +32,7 @@ QList<int> rangeChoices()
 }
 
 QList<Found> search(Database& db, const StoredSettings& settings, const TableSearch& request,
-                    int rangeMinutes)
-{
+                    int rangeMinutes) {
     QList<Found> found;
     const QTime requested(request.time.hour(), request.time.minute());
     TableSearch step = request;
@@ -55,13 +52,11 @@ QList<Found> search(Database& db, const StoredSettings& settings, const TableSea
     return found;
 }
 
-QString timeText(const QTime& time)
-{
+QString timeText(const QTime& time) {
     return QLocale().toString(time, longTimeFormat());
 }
 
-QTime parseTimeText(const QString& text)
-{
+QTime parseTimeText(const QString& text) {
     return QLocale().toTime(text, longTimeFormat());
 }
 

@@ -11,8 +11,7 @@ namespace mesalto {
 
 namespace CandidateSearch {
 
-int quota(int candidateRows, int percentage)
-{
+int quota(int candidateRows, int percentage) {
     const qint64 hundredths = qint64(candidateRows) * percentage;
     qint64 whole = hundredths / 100;
     const qint64 rest = hundredths % 100;
@@ -21,8 +20,7 @@ int quota(int candidateRows, int percentage)
     return int(whole);
 }
 
-TableOrder orderForColumn(int column)
-{
+TableOrder orderForColumn(int column) {
     switch (column) {
     case 0:
         return TableOrder::Name;
@@ -42,8 +40,7 @@ TableOrder orderForColumn(int column)
 namespace {
 
 // Fixed pieces only: the period column and the order come from these lists, never from input.
-QString periodCondition(ServicePeriods::Period period)
-{
+QString periodCondition(ServicePeriods::Period period) {
     switch (period) {
     case ServicePeriods::Lunch:
         return QStringLiteral(" AND b.AvailLunch = 1");
@@ -55,8 +52,7 @@ QString periodCondition(ServicePeriods::Period period)
     return QStringLiteral(" AND b.AvailBreak = 1");
 }
 
-QString orderClause(TableOrder order)
-{
+QString orderClause(TableOrder order) {
     // Equal values keep one steady order (by table, then block) from search to search.
     switch (order) {
     case TableOrder::Name:
@@ -82,14 +78,12 @@ struct CandidateRow {
 };
 
 QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
-                                  const TableSearch& search)
-{
-    QString sql = QStringLiteral(
-        "SELECT t.ID, t.Name, b.Name, t.Comments, t.TotalCovers "
-        "FROM \"Table\" t "
-        "JOIN Table_TableBlock tb ON tb.TableID = t.ID "
-        "JOIN TableBlock b ON b.ID = tb.TableBlockID "
-        "WHERE t.VenueID = ?");
+                                  const TableSearch& search) {
+    QString sql = QStringLiteral("SELECT t.ID, t.Name, b.Name, t.Comments, t.TotalCovers "
+                                 "FROM \"Table\" t "
+                                 "JOIN Table_TableBlock tb ON tb.TableID = t.ID "
+                                 "JOIN TableBlock b ON b.ID = tb.TableBlockID "
+                                 "WHERE t.VenueID = ?");
     QVariantList values{search.venueId};
 
     // A party size that is not a number falls back to every table of the venue.
@@ -106,7 +100,8 @@ QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
     const QString day = DateFormats::MakeIntDate(search.date);
     sql += QStringLiteral(" AND b.Enabled = 1"
                           " AND (b.AllDates = 1 OR (b.FromDate <= ? AND b.ToDate >= ?))");
-    values << QString(day + QStringLiteral(" 00:00:00")) << QString(day + QStringLiteral(" 23:59:00"));
+    values << QString(day + QStringLiteral(" 00:00:00"))
+           << QString(day + QStringLiteral(" 23:59:00"));
     sql += periodCondition(search.period);
     sql += orderClause(search.order);
 
@@ -122,12 +117,11 @@ QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
     return rows;
 }
 
-QSet<qint64> assignedTables(Database& db, qint64 reservationId)
-{
+QSet<qint64> assignedTables(Database& db, qint64 reservationId) {
     QSet<qint64> assigned;
-    QSqlQuery query = db.exec(
-        QStringLiteral("SELECT TableID FROM ReservationTable WHERE ReservationID = ?"),
-        {reservationId});
+    QSqlQuery query =
+        db.exec(QStringLiteral("SELECT TableID FROM ReservationTable WHERE ReservationID = ?"),
+                {reservationId});
     while (query.next())
         assigned.insert(query.value(0).toLongLong());
     return assigned;
@@ -136,8 +130,7 @@ QSet<qint64> assignedTables(Database& db, qint64 reservationId)
 } // namespace
 
 TableList GetAvailableTables(Database& db, const StoredSettings& settings,
-                             const TableSearch& search)
-{
+                             const TableSearch& search) {
     TableList found;
     const QList<CandidateRow> rows = candidateRows(db, settings, search);
     if (rows.isEmpty())

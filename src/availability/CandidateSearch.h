@@ -20,11 +20,11 @@ enum class TableOrder { Standard, Name, TotalCovers, Comments, TableBlockName };
 struct TableSearch {
     qint64 reservationId = 0;
     QDate date;
-    QTime time;             // only hour and minute count
-    QString covers;         // the party size as typed
+    QTime time;     // only hour and minute count
+    QString covers; // the party size as typed
     int diningMinutes = 0;
     qint64 venueId = 0;
-    int percentage = 100;   // share of the candidate rows that may be offered, 5 to 100
+    int percentage = 100; // share of the candidate rows that may be offered, 5 to 100
     TableOrder order = TableOrder::Standard;
     ServicePeriods::Period period = ServicePeriods::Breakfast;
 };

@@ -9,61 +9,65 @@ namespace Occupancy {
 
 namespace {
 
-// No reservation lasts a day or more (the longest dining length is "All Day", 1439
-// minutes), so one that starts before the previous day cannot reach the interval. The
-// lower limit keeps the search on a short stretch of the date index.
-QDateTime earliestStart(const Interval& interval)
-{
-    return QDateTime(interval.from.date().addDays(-1), QTime(0, 0));
+// No reservation lasts a day (the longest dining length is "All Day", 1439 minutes), so
+// one that starts a day or more before the requested start cannot reach it. The lower
+// limit keeps the search on a short stretch of the date index.
+QDateTime earliestStart(const Interval& interval) {
+    return interval.from.addDays(-1);
 }
 
+// The date index leads (CROSS JOIN keeps Reservation as the outer loop): a table's whole
+// history is far longer than the two days looked at.
 // Clash with another reservation [S, E] when the requested start lies in it, the requested
 // end lies in it, or it lies wholly inside the request. Stored values are compared to the
 // minute: "S <= t" is written "S < t + 1 minute".
-const char* const OccupiedSql =
-    "SELECT DISTINCT rt.TableID FROM Reservation r "
-    "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
-    "WHERE r.ReservationDate >= ? AND r.ReservationDate < ? "
-    "AND r.ID <> ? AND r.VenueID = ? "
-    "AND r.ReservationStatusID <> 5 AND r.ReservationStatusID <> 6 "
-    "AND ((r.ReservationDate < ? AND r.ReservationToDate >= ?) "
-    "OR (r.ReservationDate < ? AND r.ReservationToDate >= ?) "
-    "OR (r.ReservationDate >= ? AND r.ReservationToDate < ?))";
+const char* const OccupiedSql = "SELECT DISTINCT rt.TableID FROM Reservation r "
+                                "CROSS JOIN ReservationTable rt ON rt.ReservationID = r.ID "
+                                "WHERE r.ReservationDate >= ? AND r.ReservationDate < ? "
+                                "AND r.ID <> ? AND r.VenueID = ? "
+                                "AND r.ReservationStatusID <> 5 AND r.ReservationStatusID <> 6 "
+                                "AND ((r.ReservationDate < ? AND r.ReservationToDate >= ?) "
+                                "OR (r.ReservationDate < ? AND r.ReservationToDate >= ?) "
+                                "OR (r.ReservationDate >= ? AND r.ReservationToDate < ?))";
 
-QVariantList occupiedValues(qint64 selfId, qint64 venueId, const Interval& interval)
-{
+QVariantList occupiedValues(qint64 selfId, qint64 venueId, const Interval& interval) {
     const auto text = [](const QDateTime& value) { return DateFormats::MakeIntDateTime(value); };
     const QString from = text(interval.from);
     const QString fromNext = text(interval.from.addSecs(60));
     const QString to = text(interval.to);
     const QString toNext = text(interval.to.addSecs(60));
-    return {text(earliestStart(interval)), toNext, selfId, venueId, fromNext, from, toNext, to,
-            from, toNext};
+    return {text(earliestStart(interval)),
+            toNext,
+            selfId,
+            venueId,
+            fromNext,
+            from,
+            toNext,
+            to,
+            from,
+            toNext};
 }
 
 bool tableBooked(Database& db, qint64 selfId, qint64 tableId, qint64 venueId,
-                 const Interval& interval)
-{
+                 const Interval& interval) {
     QVariantList values = occupiedValues(selfId, venueId, interval);
     values << tableId;
-    return db.scalar(QString::fromLatin1(OccupiedSql) + QStringLiteral(" AND rt.TableID = ?"),
-                     values)
+    return db
+        .scalar(QString::fromLatin1(OccupiedSql) + QStringLiteral(" AND rt.TableID = ?"), values)
         .isValid();
 }
 
 } // namespace
 
-Interval requestedInterval(const QDate& date, const QTime& start, int diningMinutes)
-{
+Interval requestedInterval(const QDate& date, const QTime& start, int diningMinutes) {
     const QDateTime from(date, QTime(start.hour(), start.minute()));
     return {from, from.addSecs(60LL * diningMinutes)};
 }
 
-QSet<qint64> bookedTables(Database& db, qint64 selfId, qint64 venueId, const Interval& interval)
-{
+QSet<qint64> bookedTables(Database& db, qint64 selfId, qint64 venueId, const Interval& interval) {
     QSet<qint64> booked;
-    QSqlQuery query = db.exec(QString::fromLatin1(OccupiedSql),
-                              occupiedValues(selfId, venueId, interval));
+    QSqlQuery query =
+        db.exec(QString::fromLatin1(OccupiedSql), occupiedValues(selfId, venueId, interval));
     while (query.next())
         booked.insert(query.value(0).toLongLong());
     return booked;
@@ -72,8 +76,7 @@ QSet<qint64> bookedTables(Database& db, qint64 selfId, qint64 venueId, const Int
 } // namespace Occupancy
 
 bool IsTableAvailable_IgnoreSelf(Database& db, qint64 selfId, qint64 tableId, const QDate& date,
-                                 const QTime& start, int diningMinutes, qint64 venueId)
-{
+                                 const QTime& start, int diningMinutes, qint64 venueId) {
     return !Occupancy::tableBooked(db, selfId, tableId, venueId,
                                    Occupancy::requestedInterval(date, start, diningMinutes));
 }

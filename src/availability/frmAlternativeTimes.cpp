@@ -23,8 +23,7 @@ const QColor BarColour(207, 218, 229);
 constexpr int GridWidth = 360;
 constexpr int GridHeight = 240;
 
-void paintBackground(QWidget* widget, const QColor& colour)
-{
+void paintBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
@@ -51,8 +50,7 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
     , m_request(request)
     , m_grid(new QTableWidget(this))
     , m_range(new QComboBox(this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-{
+    , m_ok(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("frmAlternativeTimes"));
     setWindowTitle(QStringLiteral("Select Alternative Times"));
     paintBackground(this, WindowColour);
@@ -89,7 +87,8 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
     m_range->setObjectName(QStringLiteral("cboRange"));
     for (int minutes : AlternativeTimes::rangeChoices())
         m_range->addItem(QString::number(minutes) + QStringLiteral(" mins"), minutes);
-    m_range->setCurrentIndex(int(AlternativeTimes::rangeChoices().indexOf(AlternativeTimes::DefaultRange)));
+    m_range->setCurrentIndex(
+        int(AlternativeTimes::rangeChoices().indexOf(AlternativeTimes::DefaultRange)));
     connect(m_range, &QComboBox::activated, this, [this](int) { doSetup(); });
     auto* rangeLayout = new QHBoxLayout;
     rangeLayout->addWidget(rangeCaption);
@@ -120,8 +119,7 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
     doSetup();
 }
 
-void frmAlternativeTimes::doSetup()
-{
+void frmAlternativeTimes::doSetup() {
     BusyPointer busy;
     m_ok->setEnabled(false);
     m_grid->setUpdatesEnabled(false);
@@ -133,8 +131,8 @@ void frmAlternativeTimes::doSetup()
     header->resizeSection(0, timeWidth);
     header->resizeSection(1, seatsWidth);
     if (m_grid->width() > timeWidth + seatsWidth)
-        header->resizeSection(0, timeWidth + (m_grid->width() - timeWidth - seatsWidth)
-                                     - twipsToPixels(400));
+        header->resizeSection(0, timeWidth + (m_grid->width() - timeWidth - seatsWidth) -
+                                     twipsToPixels(400));
 
     // One service period for the whole search: the one of the requested time.
     TableSearch request = m_request;
@@ -150,6 +148,7 @@ void frmAlternativeTimes::doSetup()
         AlternativeTimes::search(m_db, m_settings, request, m_range->currentData().toInt());
     m_grid->setRowCount(int(found.size()));
     for (int row = 0; row < found.size(); ++row) {
+        m_grid->setRowHeight(row, twipsToPixels(300));
         auto* time = new QTableWidgetItem(AlternativeTimes::timeText(found.at(row).time));
         time->setData(Qt::UserRole, found.at(row).time);
         auto* seats = new QTableWidgetItem(QString::number(found.at(row).seats));
@@ -166,8 +165,7 @@ void frmAlternativeTimes::doSetup()
     m_grid->setUpdatesEnabled(true);
 }
 
-void frmAlternativeTimes::take()
-{
+void frmAlternativeTimes::take() {
     const int row = m_grid->currentRow();
     if (row < 0 || !m_grid->item(row, 0))
         return;

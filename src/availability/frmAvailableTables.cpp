@@ -1,7 +1,7 @@
 #include "availability/frmAvailableTables.h"
 
-#include "availability/frmAlternativeTimes.h"
 #include "availability/AlternativeTimes.h"
+#include "availability/frmAlternativeTimes.h"
 #include "data/StoredSettings.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
@@ -28,8 +28,7 @@ const QString GridName = QStringLiteral("g");
 constexpr int GridWidth = 600;
 constexpr int GridHeight = 270;
 
-void paintBackground(QWidget* widget, const QColor& colour)
-{
+void paintBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
@@ -37,8 +36,7 @@ void paintBackground(QWidget* widget, const QColor& colour)
 }
 
 // The stored percentage picks its list entry; a value off the list takes the nearest one.
-int nearestPercentageEntry(int stored)
-{
+int nearestPercentageEntry(int stored) {
     const int clamped = qBound(5, stored, 100);
     const int multiple = (clamped + 2) / 5 * 5;
     return (100 - multiple) / 5;
@@ -61,8 +59,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     , m_requiredCaption(new QLabel(QStringLiteral("Covers required:"), this))
     , m_required(new QLabel(this))
     , m_selectedCaption(new QLabel(QStringLiteral("Selected covers:"), this))
-    , m_selected(new QLabel(this))
-{
+    , m_selected(new QLabel(this)) {
     setObjectName(QStringLiteral("frmAvailableTables"));
     setWindowTitle(QStringLiteral("Available Tables"));
     paintBackground(this, WindowColour);
@@ -96,8 +93,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     m_grid->installEventFilter(this);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &frmAvailableTables::headerClicked);
-    connect(m_grid, &QTableWidget::cellClicked, this,
-            [this](int row, int) { rowClicked(row); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { rowClicked(row); });
 
     m_percentageCaption->setObjectName(QStringLiteral("lblPercentage"));
     m_percentageCaption->setBuddy(m_percentage);
@@ -174,13 +170,11 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     fill(periodOfTime());
 }
 
-bool frmAvailableTables::showCustomerSearch() const
-{
+bool frmAvailableTables::showCustomerSearch() const {
     return m_stored && m_request.newReservation && !m_storedTables.isEmpty();
 }
 
-ServicePeriods::Period frmAvailableTables::periodOfTime()
-{
+ServicePeriods::Period frmAvailableTables::periodOfTime() {
     const std::optional<ServicePeriods::Period> period = ServicePeriods::GetTimeOfDay(m_db, m_time);
     if (!period) {
         Prompter::error(this, QStringLiteral("frmAvailableTables internal error."));
@@ -189,8 +183,7 @@ ServicePeriods::Period frmAvailableTables::periodOfTime()
     return *period;
 }
 
-TableSearch frmAvailableTables::currentSearch(ServicePeriods::Period period) const
-{
+TableSearch frmAvailableTables::currentSearch(ServicePeriods::Period period) const {
     TableSearch search;
     search.reservationId = m_request.reservationId;
     search.date = m_request.date;
@@ -206,8 +199,7 @@ TableSearch frmAvailableTables::currentSearch(ServicePeriods::Period period) con
 
 // Rebuilds the list from a fresh search: selections not yet stored with OK are dropped, the
 // reservation's stored tables come back selected.
-int frmAvailableTables::fill(ServicePeriods::Period period)
-{
+int frmAvailableTables::fill(ServicePeriods::Period period) {
     const TableList tables = GetAvailableTables(m_db, m_settings, currentSearch(period));
     const QString cover = m_request.coverName;
 
@@ -223,15 +215,16 @@ int frmAvailableTables::fill(ServicePeriods::Period period)
         "time. Click the table(s) to reserve and then click Ok. To return to the previous screen "
         "press Cancel."));
 
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Name"),
-                                       QStringLiteral("Total ") + cover + u's',
-                                       QStringLiteral("Table Notes"),
-                                       QStringLiteral("Table Block")});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Total ") + cover + u's',
+         QStringLiteral("Table Notes"), QStringLiteral("Table Block")});
     QHeaderView* header = m_grid->horizontalHeader();
-    const int widths[] = {twipsToPixels(800), twipsToPixels(1000), twipsToPixels(1600),
-                          twipsToPixels(1600)};
+    int widths[] = {twipsToPixels(800), twipsToPixels(1000), twipsToPixels(1600),
+                    twipsToPixels(1600)};
     int total = 0;
     for (int column = 0; column < 4; ++column) {
+        // A header never cut off, whatever the font.
+        widths[column] = qMax(widths[column], header->sectionSizeHint(column));
         header->resizeSection(column, widths[column]);
         total += widths[column];
     }
@@ -260,8 +253,13 @@ int frmAvailableTables::fill(ServicePeriods::Period period)
             m_grid->setItem(row, 3, cell(table.TableBlockName));
             m_grid->item(row, 0)->setData(Qt::UserRole, table.ID);
             m_grid->setRowHeight(row, twipsToPixels(300));
-            m_rows.append({table.ID, table.Name, table.TotalCovers, table.Reserved});
-            if (table.Reserved)
+            // A table of the reservation listed under two blocks shows selected once only:
+            // the same table must never be picked twice.
+            bool selected = table.Reserved;
+            for (const Row& earlier : std::as_const(m_rows))
+                selected = selected && !(earlier.id == table.ID && earlier.selected);
+            m_rows.append({table.ID, table.Name, table.TotalCovers, selected});
+            if (selected)
                 setSelectedCovers(m_selectedCovers + table.TotalCovers);
             paintRow(row);
         }
@@ -271,13 +269,11 @@ int frmAvailableTables::fill(ServicePeriods::Period period)
     return tables.isEmpty() ? 0 : int(tables.size());
 }
 
-void frmAvailableTables::doSetup()
-{
+void frmAvailableTables::doSetup() {
     fill(periodOfTime());
 }
 
-void frmAvailableTables::showEvent(QShowEvent* event)
-{
+void frmAvailableTables::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_opened)
         return;
@@ -287,23 +283,21 @@ void frmAvailableTables::showEvent(QShowEvent* event)
 }
 
 // Space toggles the current row, as a click does.
-bool frmAvailableTables::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+bool frmAvailableTables::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         rowClicked(m_grid->currentRow());
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void frmAvailableTables::askForAlternatives()
-{
+void frmAvailableTables::askForAlternatives() {
     if (m_rows.isEmpty() || m_rows.first().id != -1)
         return;
     if (Prompter::question(this, QStringLiteral("No tables are available for this time. Would you "
-                                                "like to search for alternative times?"))
-        != Prompter::Yes)
+                                                "like to search for alternative times?")) !=
+        Prompter::Yes)
         return;
     // The list found afterwards uses the period of the time first asked for, as the
     // alternative times did.
@@ -312,37 +306,32 @@ void frmAvailableTables::askForAlternatives()
     fill(period);
 }
 
-void frmAvailableTables::findAlternativeTimes()
-{
+void frmAvailableTables::findAlternativeTimes() {
     runAlternativeTimes();
     doSetup();
 }
 
 // Offers the nearby times; a time taken and confirmed becomes the time searched.
-void frmAvailableTables::runAlternativeTimes()
-{
+void frmAvailableTables::runAlternativeTimes() {
     frmAlternativeTimes dialog(m_db, m_settings, currentSearch(ServicePeriods::Breakfast),
                                m_request.coverName, this);
     dialog.exec();
     const std::optional<QTime> chosen = dialog.selectedTime();
     if (!chosen)
         return;
-    if (Prompter::question(this, QStringLiteral("Change reservation time to ")
-                                     + AlternativeTimes::timeText(*chosen) + u'?')
-        != Prompter::Yes)
+    if (Prompter::question(this, QStringLiteral("Change reservation time to ") +
+                                     AlternativeTimes::timeText(*chosen) + u'?') != Prompter::Yes)
         return;
     m_time = *chosen;
     m_alternativeTime = *chosen;
 }
 
-void frmAvailableTables::headerClicked(int column)
-{
+void frmAvailableTables::headerClicked(int column) {
     m_order = CandidateSearch::orderForColumn(column);
     doSetup();
 }
 
-void frmAvailableTables::rowClicked(int row)
-{
+void frmAvailableTables::rowClicked(int row) {
     if (row < 0 || row >= m_rows.size() || m_rows.at(row).id <= 0)
         return;
     Row& clicked = m_rows[row];
@@ -358,11 +347,10 @@ void frmAvailableTables::rowClicked(int row)
     paintRow(row);
 }
 
-void frmAvailableTables::paintRow(int row)
-{
+void frmAvailableTables::paintRow(int row) {
     const bool selected = m_rows.at(row).selected;
     // Rows count from 1 on screen: the first, third, ... rows are tinted.
-    const QColor background = selected ? palette().color(QPalette::Highlight)
+    const QColor background = selected       ? palette().color(QPalette::Highlight)
                               : row % 2 == 0 ? OddRowColour
                                              : QColor(Qt::white);
     const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
@@ -374,14 +362,12 @@ void frmAvailableTables::paintRow(int row)
     }
 }
 
-void frmAvailableTables::setSelectedCovers(int covers)
-{
+void frmAvailableTables::setSelectedCovers(int covers) {
     m_selectedCovers = covers;
     m_selected->setText(QString::number(covers));
 }
 
-void frmAvailableTables::store()
-{
+void frmAvailableTables::store() {
     SaveGridLayout(m_settings, m_grid->horizontalHeader(), GridName);
     QList<TableAssignment::PickedTable> picked;
     for (const Row& row : std::as_const(m_rows)) {

@@ -25,9 +25,9 @@ struct AvailabilityRequest {
     qint64 reservationId = 0;
     QDate date;
     QTime time;
-    QString partySize;        // "No of covers:" as typed
-    int diningMinutes = 0;    // minutes of the selected "Est. Duration:" entry
-    qint64 venueId = 0;       // id of the selected "Venue:" entry
+    QString partySize;          // "No of covers:" as typed
+    int diningMinutes = 0;      // minutes of the selected "Est. Duration:" entry
+    qint64 venueId = 0;         // id of the selected "Venue:" entry
     bool newReservation = true; // false on the edit screen of an existing reservation
     QString coverName = QStringLiteral("Cover"); // gsCoverName
 };

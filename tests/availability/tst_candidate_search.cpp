@@ -10,8 +10,7 @@ namespace {
 
 const QDate Day(2026, 12, 12);
 
-TableSearch dinnerFor(const QString& covers, qint64 reservationId = 0)
-{
+TableSearch dinnerFor(const QString& covers, qint64 reservationId = 0) {
     TableSearch search;
     search.reservationId = reservationId;
     search.date = Day;
@@ -23,8 +22,7 @@ TableSearch dinnerFor(const QString& covers, qint64 reservationId = 0)
     return search;
 }
 
-QStringList names(const TableList& tables)
-{
+QStringList names(const TableList& tables) {
     QStringList list;
     for (const AvailableTable& table : tables)
         list << table.Name + (table.Reserved ? QStringLiteral("*") : QString());
@@ -32,16 +30,14 @@ QStringList names(const TableList& tables)
 }
 
 // Ten tables T1..T10 of the default block, seating 1..10, so the standard order is T1..T10.
-QList<qint64> addTenTables(test::TestBook& book)
-{
+QList<qint64> addTenTables(test::TestBook& book) {
     QList<qint64> ids;
     for (int i = 1; i <= 10; ++i)
         ids << book.addTable(QStringLiteral("T%1").arg(i), i, 1);
     return ids;
 }
 
-void book(test::TestBook& book, qint64 table)
-{
+void book(test::TestBook& book, qint64 table) {
     const qint64 other = book.addReservation(QDateTime(Day, QTime(19, 30)), 60, 2, 1);
     book.assignTable(other, table);
 }
@@ -67,13 +63,11 @@ private Q_SLOTS:
     void alternativeTimesCountListedSeats();
 };
 
-void tst_candidate_search::initTestCase()
-{
+void tst_candidate_search::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_candidate_search::quotaRounding_data()
-{
+void tst_candidate_search::quotaRounding_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("percentage");
     QTest::addColumn<int>("quota");
@@ -88,23 +82,21 @@ void tst_candidate_search::quotaRounding_data()
     QTest::newRow("10 at 100%") << 10 << 100 << 10;
 }
 
-void tst_candidate_search::quotaRounding()
-{
+void tst_candidate_search::quotaRounding() {
     QFETCH(int, rows);
     QFETCH(int, percentage);
     QFETCH(int, quota);
     QCOMPARE(CandidateSearch::quota(rows, percentage), quota);
 }
 
-void tst_candidate_search::percentageCut_data()
-{
+void tst_candidate_search::percentageCut_data() {
     QTest::addColumn<int>("percentage");
     QTest::addColumn<QList<int>>("booked");   // table numbers taken by another reservation
     QTest::addColumn<QList<int>>("assigned"); // table numbers already the reservation's
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("50%: first five") << 50 << QList<int>{} << QList<int>{}
-                                     << QStringList{"T1", "T2", "T3", "T4", "T5"};
+    QTest::newRow("50%: first five")
+        << 50 << QList<int>{} << QList<int>{} << QStringList{"T1", "T2", "T3", "T4", "T5"};
     QTest::newRow("25%: two") << 25 << QList<int>{} << QList<int>{} << QStringList{"T1", "T2"};
     QTest::newRow("35%: four") << 35 << QList<int>{} << QList<int>{}
                                << QStringList{"T1", "T2", "T3", "T4"};
@@ -116,13 +108,13 @@ void tst_candidate_search::percentageCut_data()
         << 25 << QList<int>{} << QList<int>{1} << QStringList{"T1*", "T2"};
     QTest::newRow("quota of 0 offers only own tables")
         << 5 << QList<int>{} << QList<int>{7} << QStringList{"T7*"};
-    QTest::newRow("quota of 0 offers nothing") << 5 << QList<int>{} << QList<int>{} << QStringList{};
+    QTest::newRow("quota of 0 offers nothing")
+        << 5 << QList<int>{} << QList<int>{} << QStringList{};
     QTest::newRow("own table taken by another is not listed")
         << 100 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} << QList<int>{9} << QStringList{"T10"};
 }
 
-void tst_candidate_search::percentageCut()
-{
+void tst_candidate_search::percentageCut() {
     QFETCH(int, percentage);
     QFETCH(QList<int>, booked);
     QFETCH(QList<int>, assigned);
@@ -141,21 +133,20 @@ void tst_candidate_search::percentageCut()
     QCOMPARE(names(GetAvailableTables(book.db, book.settings, search)), listed);
 }
 
-void tst_candidate_search::seatMatch_data()
-{
+void tst_candidate_search::seatMatch_data() {
     QTest::addColumn<bool>("seatMatch");
     QTest::addColumn<QString>("covers");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("on, party of 4") << true << "4" << QStringList{"Four A", "Four B"};
-    QTest::newRow("on, party typed with spaces") << true << " 4 " << QStringList{"Four A", "Four B"};
+    QTest::newRow("on, party typed with spaces")
+        << true << " 4 " << QStringList{"Four A", "Four B"};
     QTest::newRow("on, no table that size") << true << "3" << QStringList{};
-    QTest::newRow("on, not a number") << true << "four"
-                                      << QStringList{"Two", "Four A", "Four B", "Six"};
+    QTest::newRow("on, not a number")
+        << true << "four" << QStringList{"Two", "Four A", "Four B", "Six"};
     QTest::newRow("off") << false << "4" << QStringList{"Two", "Four A", "Four B", "Six"};
 }
 
-void tst_candidate_search::seatMatch()
-{
+void tst_candidate_search::seatMatch() {
     QFETCH(bool, seatMatch);
     QFETCH(QString, covers);
     QFETCH(QStringList, listed);
@@ -170,8 +161,7 @@ void tst_candidate_search::seatMatch()
     QCOMPARE(names(GetAvailableTables(book.db, book.settings, dinnerFor(covers))), listed);
 }
 
-void tst_candidate_search::blockRules_data()
-{
+void tst_candidate_search::blockRules_data() {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("allDates");
     QTest::addColumn<QDate>("from");
@@ -183,17 +173,20 @@ void tst_candidate_search::blockRules_data()
     QTest::newRow("all dates") << true << true << none << none << true << true;
     QTest::newRow("disabled") << false << true << none << none << true << false;
     QTest::newRow("not for dinner") << true << true << none << none << false << false;
-    QTest::newRow("range around the day") << true << false << Day.addDays(-3) << Day.addDays(3) << true << true;
+    QTest::newRow("range around the day")
+        << true << false << Day.addDays(-3) << Day.addDays(3) << true << true;
     QTest::newRow("from the day") << true << false << Day << Day.addDays(3) << true << true;
     QTest::newRow("to the day") << true << false << Day.addDays(-3) << Day << true << false;
-    QTest::newRow("to the next day") << true << false << Day.addDays(-3) << Day.addDays(1) << true << true;
-    QTest::newRow("from the next day") << true << false << Day.addDays(1) << Day.addDays(3) << true << false;
+    QTest::newRow("to the next day")
+        << true << false << Day.addDays(-3) << Day.addDays(1) << true << true;
+    QTest::newRow("from the next day")
+        << true << false << Day.addDays(1) << Day.addDays(3) << true << false;
     QTest::newRow("range without dates") << true << false << none << none << true << false;
-    QTest::newRow("dates ignored for all dates") << true << true << Day.addDays(1) << Day.addDays(3) << true << true;
+    QTest::newRow("dates ignored for all dates")
+        << true << true << Day.addDays(1) << Day.addDays(3) << true << true;
 }
 
-void tst_candidate_search::blockRules()
-{
+void tst_candidate_search::blockRules() {
     QFETCH(bool, enabled);
     QFETCH(bool, allDates);
     QFETCH(QDate, from);
@@ -215,8 +208,7 @@ void tst_candidate_search::blockRules()
     }
 }
 
-void tst_candidate_search::tableInTwoBlocksIsListedTwice()
-{
+void tst_candidate_search::tableInTwoBlocksIsListedTwice() {
     test::TestBook book;
     const qint64 terrace = book.addTableBlock(QStringLiteral("Terrace"));
     const qint64 t1 = book.addTable(QStringLiteral("T1"), 4, 1, 1, QStringLiteral("by the door"));
@@ -238,8 +230,7 @@ void tst_candidate_search::tableInTwoBlocksIsListedTwice()
     }
 }
 
-void tst_candidate_search::sortKeys_data()
-{
+void tst_candidate_search::sortKeys_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("standard: smallest first") << -1 << QStringList{"b", "C", "a"};
@@ -249,8 +240,7 @@ void tst_candidate_search::sortKeys_data()
     QTest::newRow("block") << 3 << QStringList{"a", "C", "b"};
 }
 
-void tst_candidate_search::sortKeys()
-{
+void tst_candidate_search::sortKeys() {
     QFETCH(int, column);
     QFETCH(QStringList, listed);
 
@@ -265,8 +255,7 @@ void tst_candidate_search::sortKeys()
     QCOMPARE(names(GetAvailableTables(book.db, book.settings, search)), listed);
 }
 
-void tst_candidate_search::alternativeTimesKeepGaps()
-{
+void tst_candidate_search::alternativeTimesKeepGaps() {
     test::TestBook book;
     const qint64 t1 = book.addTable(QStringLiteral("T1"), 4, 1);
     const qint64 other = book.addReservation(QDateTime(Day, QTime(18, 45)), 30, 2, 1); // to 7:14
@@ -286,15 +275,14 @@ void tst_candidate_search::alternativeTimesKeepGaps()
     QCOMPARE(AlternativeTimes::parseTimeText(QStringLiteral("7:25:00 PM")), QTime(19, 25));
 }
 
-void tst_candidate_search::alternativeTimesCountListedSeats()
-{
+void tst_candidate_search::alternativeTimesCountListedSeats() {
     test::TestBook book;
     const qint64 terrace = book.addTableBlock(QStringLiteral("Terrace"));
     const qint64 six = book.addTable(QStringLiteral("Six"), 6, 1);
     book.linkTableToBlock(six, terrace);
     book.addTable(QStringLiteral("Two"), 2, 1);
-    const qint64 lunchOnly = book.addTableBlock(QStringLiteral("Lunch"), true, true, {}, {}, false,
-                                                true, false);
+    const qint64 lunchOnly =
+        book.addTableBlock(QStringLiteral("Lunch"), true, true, {}, {}, false, true, false);
     book.addTable(QStringLiteral("Lunch table"), 8, 1, lunchOnly);
 
     TableSearch request = dinnerFor("4");
@@ -302,7 +290,8 @@ void tst_candidate_search::alternativeTimesCountListedSeats()
     const QList<AlternativeTimes::Found> found =
         AlternativeTimes::search(book.db, book.settings, request, 15);
     QCOMPARE(found.size(), 3);
-    // Every step searches the dinner blocks, so the lunch-only table never counts. Past midnight the step keeps its time of day; the six-seater counts once per block.
+    // Every step searches the dinner blocks, so the lunch-only table never counts. Past midnight
+    // the step keeps its time of day; the six-seater counts once per block.
     QCOMPARE(found.at(0).time, QTime(23, 35));
     QCOMPARE(found.at(2).time, QTime(0, 5));
     QCOMPARE(found.at(1).seats, 6 + 6 + 2);

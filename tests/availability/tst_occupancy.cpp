@@ -8,8 +8,7 @@ using namespace mesalto;
 
 namespace {
 const QDate Day(2026, 12, 12);
-QDateTime at(int dayOffset, int hour, int minute)
-{
+QDateTime at(int dayOffset, int hour, int minute) {
     return QDateTime(Day.addDays(dayOffset), QTime(hour, minute));
 }
 } // namespace
@@ -23,8 +22,7 @@ private Q_SLOTS:
     void replaceStoresFreeTablesAndRefusesTakenOnes();
 };
 
-void tst_occupancy::clashRule_data()
-{
+void tst_occupancy::clashRule_data() {
     QTest::addColumn<QDateTime>("otherStart");
     QTest::addColumn<int>("otherMinutes");
     QTest::addColumn<int>("otherStatus");
@@ -34,13 +32,19 @@ void tst_occupancy::clashRule_data()
     QTest::addColumn<bool>("available");
 
     const QDateTime seven = at(0, 19, 0); // held 7:00 PM to 8:59 PM
-    QTest::newRow("starts when the other ends") << seven << 120 << 2 << false << QTime(21, 0) << 60 << true;
-    QTest::newRow("starts at the other's last minute") << seven << 120 << 2 << false << QTime(20, 59) << 60 << false;
-    QTest::newRow("end touches the other's start") << seven << 120 << 2 << false << QTime(17, 0) << 120 << false;
-    QTest::newRow("ends a minute before") << seven << 120 << 2 << false << QTime(16, 59) << 120 << true;
+    QTest::newRow("starts when the other ends")
+        << seven << 120 << 2 << false << QTime(21, 0) << 60 << true;
+    QTest::newRow("starts at the other's last minute")
+        << seven << 120 << 2 << false << QTime(20, 59) << 60 << false;
+    QTest::newRow("end touches the other's start")
+        << seven << 120 << 2 << false << QTime(17, 0) << 120 << false;
+    QTest::newRow("ends a minute before")
+        << seven << 120 << 2 << false << QTime(16, 59) << 120 << true;
     QTest::newRow("inside the other") << seven << 120 << 2 << false << QTime(19, 30) << 30 << false;
-    QTest::newRow("containing the other") << seven << 120 << 2 << false << QTime(18, 0) << 240 << false;
-    QTest::newRow("seconds are ignored") << seven << 120 << 2 << false << QTime(20, 59, 59) << 60 << false;
+    QTest::newRow("containing the other")
+        << seven << 120 << 2 << false << QTime(18, 0) << 240 << false;
+    QTest::newRow("seconds are ignored")
+        << seven << 120 << 2 << false << QTime(20, 59, 59) << 60 << false;
     QTest::newRow("other venue") << seven << 120 << 2 << true << QTime(19, 30) << 30 << true;
     QTest::newRow("cancelled") << seven << 120 << 5 << false << QTime(19, 30) << 30 << true;
     QTest::newRow("departed") << seven << 120 << 6 << false << QTime(19, 30) << 30 << true;
@@ -61,10 +65,13 @@ void tst_occupancy::clashRule_data()
         << at(-1, 22, 0) << 120 << 2 << false << QTime(0, 0) << 60 << true;
     QTest::newRow("all day from the previous morning")
         << at(-1, 8, 0) << 1439 << 2 << false << QTime(7, 0) << 60 << false;
+    QTest::newRow("all day, its last minute is the request's first")
+        << at(-1, 7, 2) << 1439 << 2 << false << QTime(7, 0) << 60 << false;
+    QTest::newRow("all day, ended a minute before")
+        << at(-1, 7, 1) << 1439 << 2 << false << QTime(7, 0) << 60 << true;
 }
 
-void tst_occupancy::clashRule()
-{
+void tst_occupancy::clashRule() {
     QFETCH(QDateTime, otherStart);
     QFETCH(int, otherMinutes);
     QFETCH(int, otherStatus);
@@ -78,20 +85,21 @@ void tst_occupancy::clashRule()
     const qint64 elsewhere = book.addVenue(QStringLiteral("Terrace"));
     const qint64 table = book.addTable(QStringLiteral("T1"), 4, venue);
     const qint64 neighbour = book.addTable(QStringLiteral("T2"), 4, venue);
-    const qint64 other =
-        book.addReservation(otherStart, otherMinutes, 4, otherVenue ? elsewhere : venue, otherStatus);
+    const qint64 other = book.addReservation(otherStart, otherMinutes, 4,
+                                             otherVenue ? elsewhere : venue, otherStatus);
     book.assignTable(other, table);
     const qint64 self = book.addReservation(at(0, 12, 0), 60, 2, venue, 4);
 
-    QCOMPARE(IsTableAvailable_IgnoreSelf(book.db, self, table, Day, from, minutes, venue), available);
-    QCOMPARE(IsTableAvailable_IgnoreSelf(book.db, self, neighbour, Day, from, minutes, venue), true);
+    QCOMPARE(IsTableAvailable_IgnoreSelf(book.db, self, table, Day, from, minutes, venue),
+             available);
+    QCOMPARE(IsTableAvailable_IgnoreSelf(book.db, self, neighbour, Day, from, minutes, venue),
+             true);
     const QSet<qint64> booked = Occupancy::bookedTables(
         book.db, self, venue, Occupancy::requestedInterval(Day, from, minutes));
     QCOMPARE(booked, available ? QSet<qint64>{} : QSet<qint64>{table});
 }
 
-void tst_occupancy::ownReservationNeverBlocks()
-{
+void tst_occupancy::ownReservationNeverBlocks() {
     test::TestBook book;
     const qint64 table = book.addTable(QStringLiteral("T1"), 4, 1);
     const qint64 self = book.addReservation(at(0, 19, 0), 120, 2, 1, 2);
@@ -100,8 +108,7 @@ void tst_occupancy::ownReservationNeverBlocks()
     QVERIFY(!IsTableAvailable_IgnoreSelf(book.db, self + 1, table, Day, QTime(19, 0), 120, 1));
 }
 
-void tst_occupancy::replaceStoresFreeTablesAndRefusesTakenOnes()
-{
+void tst_occupancy::replaceStoresFreeTablesAndRefusesTakenOnes() {
     test::TestBook book;
     const qint64 t1 = book.addTable(QStringLiteral("T1"), 2, 1);
     const qint64 t2 = book.addTable(QStringLiteral("T2"), 4, 1);
@@ -111,9 +118,9 @@ void tst_occupancy::replaceStoresFreeTablesAndRefusesTakenOnes()
     const qint64 other = book.addReservation(at(0, 20, 0), 60, 2, 1, 2);
     book.assignTable(other, t2);
 
-    const TableAssignment::Result result = TableAssignment::replace(
-        book.db, self, Day, QTime(19, 0), 120, 1,
-        {{t3, QStringLiteral("T3")}, {t2, QStringLiteral("T2")}});
+    const TableAssignment::Result result =
+        TableAssignment::replace(book.db, self, Day, QTime(19, 0), 120, 1,
+                                 {{t3, QStringLiteral("T3")}, {t2, QStringLiteral("T2")}});
     QCOMPARE(result.stored.size(), 1);
     QCOMPARE(result.stored.first().id, t3);
     QCOMPARE(result.refused.size(), 1);
@@ -129,9 +136,10 @@ void tst_occupancy::replaceStoresFreeTablesAndRefusesTakenOnes()
 
     // Nothing picked leaves the reservation without tables.
     TableAssignment::replace(book.db, self, Day, QTime(19, 0), 120, 1, {});
-    QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
-                                           "ReservationID = ?"),
-                            {self})
+    QCOMPARE(book.db
+                 .scalar(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
+                                        "ReservationID = ?"),
+                         {self})
                  .toInt(),
              0);
 }
