@@ -21,8 +21,8 @@ int quotaOf(int rows, int percentage) {
     return quota;
 }
 
-bool tableIsFree(Database& db, qint64 selfId, qint64 tableId, const QDate& date,
-                 const QTime& from, const QTime& to, qint64 venueId) {
+bool tableIsFree(Database& db, qint64 selfId, qint64 tableId, const QDate& date, const QTime& from,
+                 const QTime& to, qint64 venueId) {
     const QString day = DateFormats::MakeIntDate(date) + u' ';
     const QString fromText = day + DateFormats::MakeIntTime(QTime(from.hour(), from.minute()));
     const QString toText = day + DateFormats::MakeIntTime(QTime(to.hour(), to.minute()));
@@ -85,9 +85,10 @@ QList<NaiveTable> naiveAvailableTables(Database& db, const NaiveRequest& request
                          request.venueId))
             continue;
         const bool reserved =
-            db.scalar(QStringLiteral(
-                          "SELECT ID FROM ReservationTable WHERE ReservationID = ? AND TableID = ?"),
-                      {request.reservationId, row.id})
+            db.scalar(
+                  QStringLiteral(
+                      "SELECT ID FROM ReservationTable WHERE ReservationID = ? AND TableID = ?"),
+                  {request.reservationId, row.id})
                 .isValid();
         --quota;
         if (quota >= 0 || reserved) {
@@ -96,8 +97,8 @@ QList<NaiveTable> naiveAvailableTables(Database& db, const NaiveRequest& request
             table.name = row.name;
             table.totalCovers = row.covers;
             table.comments = row.comments;
-            table.tableBlockName = row.block == QLatin1String("None") ? QStringLiteral("Default")
-                                                                      : row.block;
+            table.tableBlockName =
+                row.block == QLatin1String("None") ? QStringLiteral("Default") : row.block;
             table.reserved = reserved;
             tables << table;
         }

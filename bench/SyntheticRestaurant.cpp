@@ -54,56 +54,57 @@ private:
 };
 
 const std::vector<QString> FirstNames = {
-    "James",   "Mary",    "John",     "Patricia", "Robert",  "Jennifer", "Michael", "Linda",
-    "William", "Elizabeth", "David",  "Barbara",  "Richard", "Susan",    "Joseph",  "Jessica",
-    "Thomas",  "Sarah",   "Charles",  "Karen",    "Daniel",  "Nancy",    "Matthew", "Lisa",
-    "Anthony", "Margaret", "Mark",    "Betty",    "Paul",    "Sandra",   "Steven",  "Ashley",
-    "Andrew",  "Emily",   "Kenneth",  "Donna",    "Joshua",  "Michelle", "Kevin",   "Carol",
-    "Brian",   "Amanda",  "George",   "Melissa",  "Edward",  "Deborah",  "Ronald",  "Stephanie",
-    "Timothy", "Rebecca", "Jason",    "Laura",    "Jeffrey", "Helen",    "Ryan",    "Sharon",
-    "Jacob",   "Cynthia", "Gary",     "Kathleen", "Nicholas", "Amy",     "Eric",    "Shirley",
-    "Stephen", "Angela",  "Jonathan", "Anna",     "Larry",   "Ruth",     "Justin",  "Brenda",
-    "Scott",   "Pamela",  "Brandon",  "Nicole",   "Frank",   "Katherine", "Benjamin", "Samantha",
-    "Gregory", "Christine", "Samuel", "Catherine", "Raymond", "Virginia", "Patrick", "Debra",
-    "Alexander", "Rachel", "Jack",    "Janet",    "Dennis",  "Emma",     "Jerry",   "Carolyn",
-    "Siobhan", "Aoife",   "Liam",     "Chloe",    "Mei",     "Hiroshi",  "Priya",   "Arjun",
-    "Sofia",   "Mateo",   "Lucia",    "Giovanni", "Ingrid",  "Lars",     "Zoe",     "Noah"};
+    "James",     "Mary",     "John",      "Patricia", "Robert",    "Jennifer",  "Michael",
+    "Linda",     "William",  "Elizabeth", "David",    "Barbara",   "Richard",   "Susan",
+    "Joseph",    "Jessica",  "Thomas",    "Sarah",    "Charles",   "Karen",     "Daniel",
+    "Nancy",     "Matthew",  "Lisa",      "Anthony",  "Margaret",  "Mark",      "Betty",
+    "Paul",      "Sandra",   "Steven",    "Ashley",   "Andrew",    "Emily",     "Kenneth",
+    "Donna",     "Joshua",   "Michelle",  "Kevin",    "Carol",     "Brian",     "Amanda",
+    "George",    "Melissa",  "Edward",    "Deborah",  "Ronald",    "Stephanie", "Timothy",
+    "Rebecca",   "Jason",    "Laura",     "Jeffrey",  "Helen",     "Ryan",      "Sharon",
+    "Jacob",     "Cynthia",  "Gary",      "Kathleen", "Nicholas",  "Amy",       "Eric",
+    "Shirley",   "Stephen",  "Angela",    "Jonathan", "Anna",      "Larry",     "Ruth",
+    "Justin",    "Brenda",   "Scott",     "Pamela",   "Brandon",   "Nicole",    "Frank",
+    "Katherine", "Benjamin", "Samantha",  "Gregory",  "Christine", "Samuel",    "Catherine",
+    "Raymond",   "Virginia", "Patrick",   "Debra",    "Alexander", "Rachel",    "Jack",
+    "Janet",     "Dennis",   "Emma",      "Jerry",    "Carolyn",   "Siobhan",   "Aoife",
+    "Liam",      "Chloe",    "Mei",       "Hiroshi",  "Priya",     "Arjun",     "Sofia",
+    "Mateo",     "Lucia",    "Giovanni",  "Ingrid",   "Lars",      "Zoe",       "Noah"};
 
 // Common names first: the search for a common name is one of the timed operations.
 const std::vector<QString> LastNames = {
-    "Smith",    "Jones",    "Williams", "Brown",    "Taylor",   "Johnson",  "Wilson",
-    "Davies",   "Robinson", "Wright",   "Thompson", "Evans",    "Walker",   "White",
-    "Roberts",  "Green",    "Hall",     "Wood",     "Jackson",  "Clarke",   "Patel",
-    "Harris",   "Lewis",    "Martin",   "Cooper",   "King",     "Lee",      "Baker",
-    "Hill",     "Turner",   "Moore",    "Clark",    "Edwards",  "Hughes",   "Ward",
-    "Morris",   "Scott",    "Young",    "Watson",   "Allen",    "Mitchell", "Anderson",
-    "Campbell", "Phillips", "Parker",   "Bennett",  "Carter",   "Harrison", "Cook",
-    "O'Brien",  "Murphy",   "Kelly",    "Walsh",    "Byrne",    "Ryan",     "O'Neil",
-    "O'Connor", "Doyle",    "McCarthy", "Gallagher", "O'Sullivan", "Kennedy", "Lynch",
-    "Murray",   "Quinn",    "Moore",    "McLaughlin", "Fitzgerald", "D'Souza", "D'Angelo",
-    "Nguyen",   "Tran",     "Chen",     "Wang",     "Li",       "Zhang",    "Liu",
-    "Singh",    "Kumar",    "Shah",     "Ali",      "Khan",     "Hussain",  "Ahmed",
-    "Garcia",   "Martinez", "Rodriguez", "Lopez",   "Gonzalez", "Hernandez", "Perez",
-    "Rossi",    "Russo",    "Ferrari",  "Esposito", "Bianchi",  "Romano",   "Colombo",
-    "Muller",   "Schmidt",  "Schneider", "Fischer", "Weber",    "Meyer",    "Wagner",
-    "Dubois",   "Laurent",  "Bernard",  "Moreau",   "Lefebvre", "Fontaine", "Rousseau",
-    "Jansen",   "de Vries", "van Dijk", "Bakker",   "Visser",   "Smit",     "Meijer",
-    "Andersen", "Nielsen",  "Hansen",   "Larsen",   "Johansson", "Karlsson", "Eriksson",
-    "Tanaka",   "Suzuki",   "Sato",     "Watanabe", "Yamamoto", "Nakamura", "Kobayashi",
-    "Kowalski", "Nowak",    "Wisniewski", "Novak",  "Horvat",   "Popescu",  "Ivanov",
-    "Papadopoulos", "Costa", "Silva",   "Santos",   "Pereira",  "Ferreira", "Oliveira",
-    "Fraser",   "Stewart",  "Robertson", "MacDonald", "Reid",   "Ross",     "Henderson"};
+    "Smith",        "Jones",    "Williams",   "Brown",      "Taylor",     "Johnson",   "Wilson",
+    "Davies",       "Robinson", "Wright",     "Thompson",   "Evans",      "Walker",    "White",
+    "Roberts",      "Green",    "Hall",       "Wood",       "Jackson",    "Clarke",    "Patel",
+    "Harris",       "Lewis",    "Martin",     "Cooper",     "King",       "Lee",       "Baker",
+    "Hill",         "Turner",   "Moore",      "Clark",      "Edwards",    "Hughes",    "Ward",
+    "Morris",       "Scott",    "Young",      "Watson",     "Allen",      "Mitchell",  "Anderson",
+    "Campbell",     "Phillips", "Parker",     "Bennett",    "Carter",     "Harrison",  "Cook",
+    "O'Brien",      "Murphy",   "Kelly",      "Walsh",      "Byrne",      "Ryan",      "O'Neil",
+    "O'Connor",     "Doyle",    "McCarthy",   "Gallagher",  "O'Sullivan", "Kennedy",   "Lynch",
+    "Murray",       "Quinn",    "Moore",      "McLaughlin", "Fitzgerald", "D'Souza",   "D'Angelo",
+    "Nguyen",       "Tran",     "Chen",       "Wang",       "Li",         "Zhang",     "Liu",
+    "Singh",        "Kumar",    "Shah",       "Ali",        "Khan",       "Hussain",   "Ahmed",
+    "Garcia",       "Martinez", "Rodriguez",  "Lopez",      "Gonzalez",   "Hernandez", "Perez",
+    "Rossi",        "Russo",    "Ferrari",    "Esposito",   "Bianchi",    "Romano",    "Colombo",
+    "Muller",       "Schmidt",  "Schneider",  "Fischer",    "Weber",      "Meyer",     "Wagner",
+    "Dubois",       "Laurent",  "Bernard",    "Moreau",     "Lefebvre",   "Fontaine",  "Rousseau",
+    "Jansen",       "de Vries", "van Dijk",   "Bakker",     "Visser",     "Smit",      "Meijer",
+    "Andersen",     "Nielsen",  "Hansen",     "Larsen",     "Johansson",  "Karlsson",  "Eriksson",
+    "Tanaka",       "Suzuki",   "Sato",       "Watanabe",   "Yamamoto",   "Nakamura",  "Kobayashi",
+    "Kowalski",     "Nowak",    "Wisniewski", "Novak",      "Horvat",     "Popescu",   "Ivanov",
+    "Papadopoulos", "Costa",    "Silva",      "Santos",     "Pereira",    "Ferreira",  "Oliveira",
+    "Fraser",       "Stewart",  "Robertson",  "MacDonald",  "Reid",       "Ross",      "Henderson"};
 
-const std::vector<QString> Salutations = {"",    "Mr", "Mrs", "Mr & Mrs", "Miss",
-                                          "Mz",  "Dr", "Rev", "Col"};
+const std::vector<QString> Salutations = {"",   "Mr", "Mrs", "Mr & Mrs", "Miss",
+                                          "Mz", "Dr", "Rev", "Col"};
 const std::array<int, 9> SalutationWeights = {18, 32, 20, 10, 8, 5, 5, 1, 1};
 
 const std::vector<QString> Streets = {
-    "High",     "Station",  "Church",   "Park",     "Victoria", "Green",   "Manor",
-    "Kings",    "Queens",   "Mill",     "School",   "Grange",   "North",   "South",
-    "West",     "Chapel",   "Albert",   "New",      "York",     "Elm",     "Oak",
-    "Cedar",    "Maple",    "Harbour",  "Beach",    "George",   "Bridge",  "Market",
-    "St Mary's", "Bishop's", "Lake",    "River",    "Hill",     "Meadow",  "Forest"};
+    "High",   "Station",   "Church",   "Park",  "Victoria", "Green",   "Manor",  "Kings",  "Queens",
+    "Mill",   "School",    "Grange",   "North", "South",    "West",    "Chapel", "Albert", "New",
+    "York",   "Elm",       "Oak",      "Cedar", "Maple",    "Harbour", "Beach",  "George", "Bridge",
+    "Market", "St Mary's", "Bishop's", "Lake",  "River",    "Hill",    "Meadow", "Forest"};
 const std::vector<QString> StreetKinds = {"St", "Rd", "Ave", "Lane", "Crescent", "Place"};
 
 struct Town {
@@ -125,14 +126,23 @@ const std::vector<QString> Companies = {
     "Pacific Freight",    "Red Hill Wines"};
 
 const std::vector<QString> Preferences = {
-    "Window seat please", "Vegetarian", "Allergic to nuts", "Quiet table away from the kitchen",
-    "Prefers the terrace", "Gluten free", "Likes a booth", "Wheelchair access",
-    "Always orders the fish", "Dairy free", "High chair for the baby", "Regular - offer the wine list"};
+    "Window seat please",      "Vegetarian",
+    "Allergic to nuts",        "Quiet table away from the kitchen",
+    "Prefers the terrace",     "Gluten free",
+    "Likes a booth",           "Wheelchair access",
+    "Always orders the fish",  "Dairy free",
+    "High chair for the baby", "Regular - offer the wine list"};
 
-const std::vector<QString> ReservationNotes = {
-    "High chair please", "Birthday cake at 9", "Quiet table", "Running late, will call",
-    "Wheelchair access", "Bringing a dog for the terrace", "Pre-ordered the tasting menu",
-    "Anniversary - flowers on the table", "Needs to leave by 9", "Deposit paid"};
+const std::vector<QString> ReservationNotes = {"High chair please",
+                                               "Birthday cake at 9",
+                                               "Quiet table",
+                                               "Running late, will call",
+                                               "Wheelchair access",
+                                               "Bringing a dog for the terrace",
+                                               "Pre-ordered the tasting menu",
+                                               "Anniversary - flowers on the table",
+                                               "Needs to leave by 9",
+                                               "Deposit paid"};
 
 const std::vector<QString> Staff = {"Anna", "Ben", "Carla", "Dev", "Elena", "Finn", "Grace"};
 
@@ -190,8 +200,9 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
     venues.push_back(db.scalar(QStringLiteral("SELECT min(ID) FROM Venue")).toLongLong());
     made.firstVenue = venues.front();
     for (int v = 1; v < size.venues; ++v)
-        venues.push_back(db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"),
-                                   {VenueNames[static_cast<std::size_t>(v - 1) % VenueNames.size()]}));
+        venues.push_back(
+            db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"),
+                      {VenueNames[static_cast<std::size_t>(v - 1) % VenueNames.size()]}));
 
     // Tables: the first venue is the main room, the others share the rest.
     const std::array<int, 10> coverPattern = {2, 2, 4, 2, 4, 6, 4, 2, 8, 4};
@@ -202,8 +213,9 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
         tablesPerVenue[0] = main;
         const int rest = size.tables - main;
         for (std::size_t v = 1; v < venues.size(); ++v)
-            tablesPerVenue[v] = rest / static_cast<int>(venues.size() - 1) +
-                                (static_cast<int>(v - 1) < rest % static_cast<int>(venues.size() - 1) ? 1 : 0);
+            tablesPerVenue[v] =
+                rest / static_cast<int>(venues.size() - 1) +
+                (static_cast<int>(v - 1) < rest % static_cast<int>(venues.size() - 1) ? 1 : 0);
     }
     int tableIndex = 0;
     std::vector<qint64> allTables;
@@ -214,11 +226,11 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
             table.covers = coverPattern[static_cast<std::size_t>(t) % coverPattern.size()];
             table.index = tableIndex++;
             const QString comment = table.covers >= 6 ? QStringLiteral("Round table")
-                                    : t % 7 == 0   ? QStringLiteral("By the window")
-                                                   : QString();
+                                    : t % 7 == 0      ? QStringLiteral("By the window")
+                                                      : QString();
             table.id = db.insert(
-                QStringLiteral(
-                    "INSERT INTO \"Table\" (Name, Comments, TotalCovers, VenueID) VALUES (?, ?, ?, ?)"),
+                QStringLiteral("INSERT INTO \"Table\" (Name, Comments, TotalCovers, VenueID) "
+                               "VALUES (?, ?, ?, ?)"),
                 {QString(prefix + QString::number(t + 1)), comment, table.covers, venues[v]});
             db.insert(QStringLiteral(
                           "INSERT INTO Table_TableBlock (TableID, TableBlockID) VALUES (?, 1)"),
@@ -227,8 +239,9 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
             allTables.push_back(table.id);
         }
         // Smallest first: a party gets the smallest table that seats it.
-        std::stable_sort(venueTables[v].begin(), venueTables[v].end(),
-                         [](const TableInfo& a, const TableInfo& b) { return a.covers < b.covers; });
+        std::stable_sort(
+            venueTables[v].begin(), venueTables[v].end(),
+            [](const TableInfo& a, const TableInfo& b) { return a.covers < b.covers; });
     }
 
     // Table blocks beyond the default one: each takes a share of the tables, so some
@@ -309,51 +322,58 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
         for (int c = 0; c < size.customers; ++c) {
             const QString& first = rng.oneOf(FirstNames);
             const QString& last = pickLastName();
-            const Town& town = Towns[static_cast<std::size_t>(rng.below(static_cast<int>(Towns.size())))];
+            const Town& town =
+                Towns[static_cast<std::size_t>(rng.below(static_cast<int>(Towns.size())))];
             const bool business = rng.chance(0.05);
             const bool card = rng.chance(0.2);
-            const QString email = QString(first + u'.' + last).toLower().remove(u'\'').remove(u' ') +
-                                  QString::number(rng.below(100)) + QStringLiteral("@example.com");
+            const QString email =
+                QString(first + u'.' + last).toLower().remove(u'\'').remove(u' ') +
+                QString::number(rng.below(100)) + QStringLiteral("@example.com");
             // Joined over the years, in id order.
-            const QDate joined =
-                size.firstDay.addDays(static_cast<qint64>(c) * size.days / std::max(1, size.customers));
+            const QDate joined = size.firstDay.addDays(static_cast<qint64>(c) * size.days /
+                                                       std::max(1, size.customers));
             int v = 0;
             insertCustomer.bind(v++, firstCustomer + c);
-            insertCustomer.bind(v++, Salutations[static_cast<std::size_t>(rng.weighted(SalutationWeights))]);
+            insertCustomer.bind(
+                v++, Salutations[static_cast<std::size_t>(rng.weighted(SalutationWeights))]);
             insertCustomer.bind(v++, first);
             insertCustomer.bind(v++, last);
             insertCustomer.bind(v++, business ? rng.oneOf(Companies) : empty);
-            insertCustomer.bind(v++, QString::number(1 + rng.below(240)) + u' ' + rng.oneOf(Streets) +
-                                         u' ' + rng.oneOf(StreetKinds));
+            insertCustomer.bind(v++, QString::number(1 + rng.below(240)) + u' ' +
+                                         rng.oneOf(Streets) + u' ' + rng.oneOf(StreetKinds));
             insertCustomer.bind(v++, rng.chance(0.15) ? QStringLiteral("Unit ") +
                                                             QString::number(1 + rng.below(30))
                                                       : empty);
             insertCustomer.bind(v++, QString::fromLatin1(town.city));
             insertCustomer.bind(v++, QString::fromLatin1(town.state));
-            insertCustomer.bind(v++, QString::number(town.postcodeBase + rng.below(50)).rightJustified(4, u'0'));
+            insertCustomer.bind(
+                v++, QString::number(town.postcodeBase + rng.below(50)).rightJustified(4, u'0'));
             insertCustomer.bind(v++, QStringLiteral("Australia"));
             insertCustomer.bind(v++, QStringLiteral("(0") + QString::number(2 + rng.below(7)) +
                                          QStringLiteral(") ") + digits(4) + u' ' + digits(4));
             insertCustomer.bind(v++, rng.chance(0.7) ? QStringLiteral("04") + digits(2) + u' ' +
                                                            digits(3) + u' ' + digits(3)
                                                      : empty);
-            insertCustomer.bind(v++, business ? QStringLiteral("(02) ") + digits(4) + u' ' + digits(4)
-                                              : empty);
+            insertCustomer.bind(
+                v++, business ? QStringLiteral("(02) ") + digits(4) + u' ' + digits(4) : empty);
             insertCustomer.bind(v++, rng.chance(0.8) ? email : empty);
-            insertCustomer.bind(v++, rng.chance(0.03) ? QString::number(100 + rng.below(400)) : empty);
+            insertCustomer.bind(v++,
+                                rng.chance(0.03) ? QString::number(100 + rng.below(400)) : empty);
             insertCustomer.bind(v++, business ? QStringLiteral("AC") + digits(5) : empty);
             insertCustomer.bind(v++, 1 + rng.below(6));
             insertCustomer.bind(v++, business ? 3 : (rng.chance(0.05) ? 2 : 1));
             insertCustomer.bind(v++, card ? first + u' ' + last : empty);
             insertCustomer.bind(v++, card ? QStringLiteral("**** **** **** ") + digits(4) : empty);
-            insertCustomer.bind(v++, card ? QString::number(1 + rng.below(12)).rightJustified(2, u'0') +
-                                                u'/' + QString::number(20 + rng.below(15))
-                                          : empty);
+            insertCustomer.bind(v++,
+                                card ? QString::number(1 + rng.below(12)).rightJustified(2, u'0') +
+                                           u'/' + QString::number(20 + rng.below(15))
+                                     : empty);
             insertCustomer.bind(v++, card ? (rng.chance(0.6) ? QStringLiteral("Visa")
                                                              : QStringLiteral("Mastercard"))
                                           : empty);
             insertCustomer.bind(v++, rng.chance(0.15) ? rng.oneOf(Preferences) : empty);
-            insertCustomer.bind(v++, DateFormats::MakeIntDate(joined) + QStringLiteral(" 10:00:00"));
+            insertCustomer.bind(v++,
+                                DateFormats::MakeIntDate(joined) + QStringLiteral(" 10:00:00"));
             insertCustomer.run();
             customerFirstNames.push_back(first);
         }
@@ -370,11 +390,13 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
 
     std::vector<QString> times(24 * 60);
     for (int minute = 0; minute < 24 * 60; ++minute)
-        times[static_cast<std::size_t>(minute)] = DateFormats::MakeIntTime(QTime(minute / 60, minute % 60));
+        times[static_cast<std::size_t>(minute)] =
+            DateFormats::MakeIntTime(QTime(minute / 60, minute % 60));
 
-    const std::array<double, 7> weekdayFactor = {0.72, 0.76, 0.86, 1.0, 1.28, 1.45, 0.93}; // Mon..Sun
-    const std::array<double, 12> monthFactor = {0.9, 0.92, 0.98, 1.0, 1.0, 0.95,
-                                                0.93, 0.97, 1.0, 1.03, 1.08, 1.2};
+    const std::array<double, 7> weekdayFactor = {0.72, 0.76, 0.86, 1.0,
+                                                 1.28, 1.45, 0.93}; // Mon..Sun
+    const std::array<double, 12> monthFactor = {0.9,  0.92, 0.98, 1.0,  1.0,  0.95,
+                                                0.93, 0.97, 1.0,  1.03, 1.08, 1.2};
     const std::array<int, 10> partyWeights = {4, 42, 10, 24, 6, 7, 2, 3, 1, 1};
     const std::array<int, 10> partySizes = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12};
     const std::array<int, 6> pastStatus = {6, 5, 10, 11, 3, 1};
@@ -393,11 +415,11 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
                 "TakenBy, VenueID, ConfirmedName, ConfirmedDate, NoAdults, NoChildren, NoInfants, "
                 "SubmittedDate) VALUES (?, ?, ?, 1, ?, ?, ?, '', '', '', '', ?, ?, ?, ?, ?, ?, ?, "
                 "?, ?, ?, ?, ?)"));
-    Prepared insertLink(db, QStringLiteral(
-                                "INSERT INTO ReservationTable (ReservationID, TableID) VALUES (?, ?)"));
+    Prepared insertLink(
+        db, QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) VALUES (?, ?)"));
 
-    qint64 nextReservation = db.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) + 1 FROM Reservation"))
-                                 .toLongLong();
+    qint64 nextReservation =
+        db.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) + 1 FROM Reservation")).toLongLong();
     int busiestEveningCount = -1;
     std::vector<DaySlots> occupied(static_cast<std::size_t>(tableIndex));
     std::vector<const TableInfo*> chosen;
@@ -474,11 +496,13 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
             }
             const int party = partySizes[static_cast<std::size_t>(rng.weighted(partyWeights))];
             const bool join = party >= 3 && rng.chance(0.5);
-            int status = past      ? pastStatus[static_cast<std::size_t>(rng.weighted(pastStatusWeights))]
-                         : isToday ? todayStatus[static_cast<std::size_t>(rng.weighted(todayStatusWeights))]
-                                   : futureStatus[static_cast<std::size_t>(rng.weighted(futureStatusWeights))];
-            std::size_t venue = static_cast<std::size_t>(
-                venueWeightTable[static_cast<std::size_t>(rng.below(static_cast<int>(venueWeightTable.size())))]);
+            int status =
+                past ? pastStatus[static_cast<std::size_t>(rng.weighted(pastStatusWeights))]
+                : isToday
+                    ? todayStatus[static_cast<std::size_t>(rng.weighted(todayStatusWeights))]
+                    : futureStatus[static_cast<std::size_t>(rng.weighted(futureStatusWeights))];
+            std::size_t venue = static_cast<std::size_t>(venueWeightTable[static_cast<std::size_t>(
+                rng.below(static_cast<int>(venueWeightTable.size())))]);
 
             // The requested time, else up to an hour either side, else another room.
             bool found = false;
@@ -509,7 +533,8 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
             const qint64 customer =
                 size.customers == 0
                     ? 1
-                    : firstCustomer + (rng.chance(0.35) ? rng.below(regulars) : rng.below(size.customers));
+                    : firstCustomer +
+                          (rng.chance(0.35) ? rng.below(regulars) : rng.below(size.customers));
             int children = 0;
             int infants = 0;
             if (party >= 3 && rng.chance(0.2))
@@ -518,17 +543,21 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
                 infants = 1;
             const int occasion = rng.chance(0.1) ? 2 + rng.below(5) : 1;
             const int mealPlan = rng.chance(0.15) ? 2 + rng.below(3) : 1;
-            const qint64 price = mealPlan == 1 ? 0 : static_cast<qint64>(party) * (450000 + 50000 * mealPlan);
+            const qint64 price =
+                mealPlan == 1 ? 0 : static_cast<qint64>(party) * (450000 + 50000 * mealPlan);
             const bool confirmed = status == 1 || (past && rng.chance(0.5));
             const int lead = rng.below(30);
             const QDate submitted = day.addDays(-lead);
 
             int v = 0;
             insertReservation.bind(v++, nextReservation);
-            insertReservation.bind(v++, dayText + u' ' + times[static_cast<std::size_t>(startMinute)]);
-            insertReservation.bind(v++, dayText + u' ' + times[static_cast<std::size_t>(endMinute)]);
+            insertReservation.bind(v++,
+                                   dayText + u' ' + times[static_cast<std::size_t>(startMinute)]);
+            insertReservation.bind(v++,
+                                   dayText + u' ' + times[static_cast<std::size_t>(endMinute)]);
             insertReservation.bind(v++, customer);
-            insertReservation.bind(v++, rng.chance(0.1) ? rng.oneOf(ReservationNotes) : QStringLiteral(""));
+            insertReservation.bind(v++, rng.chance(0.1) ? rng.oneOf(ReservationNotes)
+                                                        : QStringLiteral(""));
             insertReservation.bind(v++, party);
             insertReservation.bind(v++, status);
             insertReservation.bind(v++, occasion);
@@ -537,13 +566,16 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
             insertReservation.bind(v++, rng.oneOf(Staff));
             insertReservation.bind(v++, venues[venue]);
             insertReservation.bind(v++, confirmed ? rng.oneOf(Staff) : QStringLiteral(""));
-            insertReservation.bind(v++, confirmed ? QVariant(DateFormats::MakeIntDate(day.addDays(-1)))
-                                                  : QVariant(QMetaType::fromType<QString>()));
-            insertReservation.bind(v++, party - children - infants > 0 ? party - children - infants : party);
+            insertReservation.bind(v++, confirmed
+                                            ? QVariant(DateFormats::MakeIntDate(day.addDays(-1)))
+                                            : QVariant(QMetaType::fromType<QString>()));
+            insertReservation.bind(v++, party - children - infants > 0 ? party - children - infants
+                                                                       : party);
             insertReservation.bind(v++, children);
             insertReservation.bind(v++, infants);
-            insertReservation.bind(v++, DateFormats::MakeIntDate(submitted) + u' ' +
-                                            times[static_cast<std::size_t>(9 * 60 + rng.below(11 * 60))]);
+            insertReservation.bind(
+                v++, DateFormats::MakeIntDate(submitted) + u' ' +
+                         times[static_cast<std::size_t>(9 * 60 + rng.below(11 * 60))]);
             insertReservation.run();
             for (const TableInfo* t : chosen) {
                 insertLink.bind(0, nextReservation);

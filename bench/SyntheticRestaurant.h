@@ -27,12 +27,12 @@ struct RestaurantSize {
 struct GeneratedRestaurant {
     qint64 reservations = 0;
     qint64 tableLinks = 0;
-    qint64 customers = 0; // the placeholder not counted
+    qint64 customers = 0;  // the placeholder not counted
     qint64 turnedAway = 0; // requests no table could take
     QDate today;           // the last day with history; later days are future bookings
     QDate busiestDay;      // most reservations of any day
     int busiestDayCount = 0;
-    QDate busyEvening;     // the future day with the most dinner bookings in the first venue
+    QDate busyEvening; // the future day with the most dinner bookings in the first venue
     qint64 firstVenue = 1;
 };
 

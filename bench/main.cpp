@@ -9,6 +9,8 @@
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
+#include "reservations/DaySheet.h"
+#include "reservations/DaySheetModel.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -36,30 +39,58 @@ QTextStream& out() {
 struct Timing {
     double medianMs = 0;
     qint64 rows = 0;
+    double cpuMs = 0; // this thread's processor time: what the figure would be on an idle machine
 };
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall-clock and processor time of one stretch of work.
+class Stopwatch {
+public:
+    Stopwatch()
+        : m_cpuStart(threadCpuMs()) {
+        m_wall.start();
+    }
+    double wallMs() const { return static_cast<double>(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return threadCpuMs() - m_cpuStart; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpuStart;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // One untimed warm-up call, then the median of `runs` timed calls.
 Timing measure(int runs, const std::function<qint64()>& operation, bool warmUp = true) {
     if (warmUp)
         operation();
-    std::vector<double> ms;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     qint64 rows = 0;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        const Stopwatch watch;
         rows = operation();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        wall.push_back(watch.wallMs());
+        cpu.push_back(watch.cpuMs());
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], rows};
+    return {median(wall), rows, median(cpu)};
 }
 
 // The figure and, where the operation has a budget, whether it held.
 void report(const QString& operation, const Timing& timing, double budgetMs = 0) {
-    QString line = QStringLiteral("%1 %2 %3")
+    QString line = QStringLiteral("%1 %2 %3 %4")
                        .arg(operation, -40)
                        .arg(timing.medianMs, 10, 'f', 2)
-                       .arg(timing.rows, 8);
+                       .arg(timing.rows, 8)
+                       .arg(timing.cpuMs, 10, 'f', 2);
     if (budgetMs > 0)
         line += QStringLiteral("   target < %1 ms: %2")
                     .arg(budgetMs)
@@ -76,7 +107,11 @@ void note(const QString& text) {
 QStringList offeredKeys(const TableList& tables) {
     QStringList keys;
     for (const AvailableTable& t : tables)
-        keys << QStringLiteral("%1/%2/%3/%4").arg(t.ID).arg(t.TableBlockName).arg(t.TotalCovers).arg(t.Reserved);
+        keys << QStringLiteral("%1/%2/%3/%4")
+                    .arg(t.ID)
+                    .arg(t.TableBlockName)
+                    .arg(t.TotalCovers)
+                    .arg(t.Reserved);
     keys.sort();
     return keys;
 }
@@ -84,7 +119,11 @@ QStringList offeredKeys(const TableList& tables) {
 QStringList offeredKeys(const QList<NaiveTable>& tables) {
     QStringList keys;
     for (const NaiveTable& t : tables)
-        keys << QStringLiteral("%1/%2/%3/%4").arg(t.id).arg(t.tableBlockName).arg(t.totalCovers).arg(t.reserved);
+        keys << QStringLiteral("%1/%2/%3/%4")
+                    .arg(t.id)
+                    .arg(t.tableBlockName)
+                    .arg(t.totalCovers)
+                    .arg(t.reserved);
     keys.sort();
     return keys;
 }
@@ -114,28 +153,31 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Times Mesalto's interactive operations on a large synthetic restaurant."));
     parser.addHelpOption();
     const QCommandLineOption tinyOption(
-        QStringLiteral("tiny"), QStringLiteral("A month of a small restaurant: proves the bench runs."));
+        QStringLiteral("tiny"),
+        QStringLiteral("A month of a small restaurant: proves the bench runs."));
     const QCommandLineOption daysOption(QStringLiteral("days"), QStringLiteral("Days of history."),
                                         QStringLiteral("n"));
     const QCommandLineOption perDayOption(QStringLiteral("per-day"),
                                           QStringLiteral("Reservations on an average day."),
                                           QStringLiteral("n"));
-    const QCommandLineOption customersOption(QStringLiteral("customers"),
-                                             QStringLiteral("Customers in the file."),
-                                             QStringLiteral("n"));
+    const QCommandLineOption customersOption(
+        QStringLiteral("customers"), QStringLiteral("Customers in the file."), QStringLiteral("n"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Generator seed."),
                                         QStringLiteral("n"));
     const QCommandLineOption runsOption(QStringLiteral("runs"),
                                         QStringLiteral("Timed runs per operation (median)."),
                                         QStringLiteral("n"));
-    const QCommandLineOption keepOption(
-        QStringLiteral("keep"), QStringLiteral("Write the book to this file and keep it."),
-        QStringLiteral("file"));
+    const QCommandLineOption keepOption(QStringLiteral("keep"),
+                                        QStringLiteral("Write the book to this file and keep it."),
+                                        QStringLiteral("file"));
     const QCommandLineOption generateOnlyOption(
         QStringLiteral("generate-only"),
         QStringLiteral("Only make the book (with --keep, to study it afterwards)."));
+    const QCommandLineOption noNaiveOption(
+        QStringLiteral("no-naive"),
+        QStringLiteral("Skip the table-by-table searches (over a minute at full size)."));
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
-                       runsOption, keepOption, generateOnlyOption});
+                       runsOption, keepOption, generateOnlyOption, noNaiveOption});
     parser.process(app);
 
     RestaurantSize size;
@@ -165,8 +207,9 @@ int main(int argc, char* argv[]) {
     size.days = std::max(2, size.days);
 
     QTemporaryDir folder;
-    const QString path = parser.isSet(keepOption) ? parser.value(keepOption)
-                                                  : folder.filePath(QString::fromLatin1(Database::FileName));
+    const QString path = parser.isSet(keepOption)
+                             ? parser.value(keepOption)
+                             : folder.filePath(QString::fromLatin1(Database::FileName));
     if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s exists; give a new file name\n", qPrintable(path));
         return 2;
@@ -181,10 +224,9 @@ int main(int argc, char* argv[]) {
             return 1;
         }
 
-        QElapsedTimer timer;
-        timer.start();
+        const Stopwatch generation;
         const GeneratedRestaurant made = generateRestaurant(db, size);
-        const double generationMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const Timing generated{generation.wallMs(), made.reservations, generation.cpuMs()};
         note(QStringLiteral("%1 venues, %2 tables, %3 table blocks, %4 days from %5, seed %6")
                  .arg(size.venues)
                  .arg(size.tables)
@@ -192,26 +234,43 @@ int main(int argc, char* argv[]) {
                  .arg(size.days)
                  .arg(DateFormats::MakeIntDate(size.firstDay))
                  .arg(size.seed));
-        note(QStringLiteral("%1 reservations, %2 table links, %3 customers, %4 requests turned away")
-                 .arg(made.reservations)
-                 .arg(made.tableLinks)
-                 .arg(made.customers)
-                 .arg(made.turnedAway));
+        note(
+            QStringLiteral("%1 reservations, %2 table links, %3 customers, %4 requests turned away")
+                .arg(made.reservations)
+                .arg(made.tableLinks)
+                .arg(made.customers)
+                .arg(made.turnedAway));
         note(QStringLiteral("today %1, busiest day %2 (%3 reservations), busy evening %4")
-                 .arg(DateFormats::MakeIntDate(made.today), DateFormats::MakeIntDate(made.busiestDay))
+                 .arg(DateFormats::MakeIntDate(made.today),
+                      DateFormats::MakeIntDate(made.busiestDay))
                  .arg(made.busiestDayCount)
                  .arg(DateFormats::MakeIntDate(made.busyEvening)));
         note(QStringLiteral("median of %1 runs after one warm-up run; file %2 MB")
                  .arg(runs)
                  .arg(static_cast<double>(QFileInfo(path).size()) / 1048576.0, 0, 'f', 1));
-        out() << QStringLiteral("%1 %2 %3")
+        out() << QStringLiteral("%1 %2 %3 %4")
                      .arg(QStringLiteral("operation"), -40)
                      .arg(QStringLiteral("median_ms"), 10)
                      .arg(QStringLiteral("rows"), 8)
+                     .arg(QStringLiteral("cpu_ms"), 10)
               << Qt::endl;
-        report(QStringLiteral("generate (one run)"), {generationMs, made.reservations}, 30000);
+        report(QStringLiteral("generate (one run)"), generated, 30000);
         if (parser.isSet(generateOnlyOption))
             return 0;
+
+        // The day sheet as a refresh builds it: the rows, then the grid's model.
+        DaySheetModel daySheetModel;
+        auto refreshDaySheet = [&](Database& book, const DaySheetFilter& filter) {
+            const DaySheet sheet = DaySheet::load(book, filter, DaySheetOptions{});
+            daySheetModel.setRows(sheet.rows);
+            return static_cast<qint64>(sheet.rows.size());
+        };
+        const DaySheetFilter busiest{-1, made.busiestDay, QStringLiteral("All Day"), false};
+        report(QStringLiteral("day sheet, busiest day, all venues"),
+               measure(runs, [&] { return refreshDaySheet(db, busiest); }), 50);
+        const DaySheetFilter busiestCancelled{-1, made.busiestDay, QStringLiteral("All Day"), true};
+        report(QStringLiteral("day sheet, same, cancelled shown"),
+               measure(runs, [&] { return refreshDaySheet(db, busiestCancelled); }), 50);
 
         // A reservation being made on the busy evening, as "Make Reservation" leaves it:
         // the searches run on its behalf.
@@ -275,55 +334,85 @@ int main(int argc, char* argv[]) {
         });
         report(QStringLiteral("alternative times, 240 min"), alternatives, 100);
 
-        const Timing naiveSearch = measure(runs, [&] {
-            return static_cast<qint64>(naiveAvailableTables(db, request).size());
-        });
-        report(QStringLiteral("candidate search, table by table"), naiveSearch);
-        // Tens of seconds a run at full size: one run, the cache already warm.
-        QList<NaiveAlternative> naiveTimes;
-        const Timing naiveAlternatives = measure(1, [&] {
-            naiveTimes = naiveAlternativeTimes(db, request, 240);
-            return static_cast<qint64>(naiveTimes.size());
-        }, false);
-        report(QStringLiteral("alternative times 240 min, table by table"), naiveAlternatives);
-        compare(QStringLiteral("alternative times"),
-                timeKeys(AlternativeTimes::search(db, settings, search, 240)), timeKeys(naiveTimes));
-        const double searchRatio = naiveSearch.medianMs / std::max(candidates.medianMs, 0.001);
-        const double alternativesRatio =
-            naiveAlternatives.medianMs / std::max(alternatives.medianMs, 0.001);
-        out() << QStringLiteral("%1 %2").arg(QStringLiteral("ratio naive/ours, candidate search"), -40)
-                     .arg(searchRatio, 10, 'f', 1)
-              << Qt::endl;
-        out() << QStringLiteral("%1 %2   target >= 5: %3")
-                     .arg(QStringLiteral("ratio naive/ours, alternative times"), -40)
-                     .arg(alternativesRatio, 10, 'f', 1)
-                     .arg(alternativesRatio >= 5 ? QStringLiteral("held") : QStringLiteral("MISSED"))
-              << Qt::endl;
+        if (!parser.isSet(noNaiveOption)) {
+            const Timing naiveSearch = measure(runs, [&] {
+                return static_cast<qint64>(naiveAvailableTables(db, request).size());
+            });
+            report(QStringLiteral("candidate search, table by table"), naiveSearch);
+            // Tens of seconds a run at full size: one run, the cache already warm.
+            QList<NaiveAlternative> naiveTimes;
+            const Timing naiveAlternatives = measure(
+                1,
+                [&] {
+                    naiveTimes = naiveAlternativeTimes(db, request, 240);
+                    return static_cast<qint64>(naiveTimes.size());
+                },
+                false);
+            report(QStringLiteral("alternative times 240 min, table by table"), naiveAlternatives);
+            compare(QStringLiteral("alternative times"),
+                    timeKeys(AlternativeTimes::search(db, settings, search, 240)),
+                    timeKeys(naiveTimes));
+            const auto ratio = [](const QString& what, const Timing& naive, const Timing& ours,
+                                  bool withTarget) {
+                const double wall = naive.medianMs / std::max(ours.medianMs, 0.001);
+                const double cpu = naive.cpuMs / std::max(ours.cpuMs, 0.001);
+                QString line = QStringLiteral("%1 %2 %3 %4")
+                                   .arg(what, -40)
+                                   .arg(wall, 10, 'f', 1)
+                                   .arg(QString(), 8)
+                                   .arg(cpu, 10, 'f', 1);
+                if (withTarget)
+                    line += QStringLiteral("   target >= 5: %1")
+                                .arg(wall >= 5 ? QStringLiteral("held") : QStringLiteral("MISSED"));
+                out() << line << Qt::endl;
+            };
+            ratio(QStringLiteral("ratio naive/ours, candidate search"), naiveSearch, candidates,
+                  false);
+            ratio(QStringLiteral("ratio naive/ours, alternative times"), naiveAlternatives,
+                  alternatives, true);
+        }
 
         CustomerSearch customers(db);
-        report(QStringLiteral("customer search \"Smith\""), measure(runs, [&] {
-                   return static_cast<qint64>(customers.DoSearch(QStringLiteral("Smith")).size());
-               }),
+        report(QStringLiteral("customer search \"Smith\""),
+               measure(runs,
+                       [&] {
+                           return static_cast<qint64>(
+                               customers.DoSearch(QStringLiteral("Smith")).size());
+                       }),
                50);
-        report(QStringLiteral("customer search \"o'b\""), measure(runs, [&] {
-                   return static_cast<qint64>(customers.DoSearch(QStringLiteral("o'b")).size());
-               }),
+        report(QStringLiteral("customer search \"o'b\""),
+               measure(runs,
+                       [&] {
+                           return static_cast<qint64>(
+                               customers.DoSearch(QStringLiteral("o'b")).size());
+                       }),
                50);
 
-        // Start-up without the window: open the file on a new connection.
+        // Start-up without the window: open the file on a new connection, read the lists
+        // the main window fills, build the day sheet of today for the first venue.
         db.close();
-        report(QStringLiteral("open"), measure(runs, [&] {
-                   Database opened;
-                   QString openError;
-                   if (!opened.open(path, &openError))
-                       throw DbError(openError, QString());
-                   return qint64(1);
-               }),
+        const DaySheetFilter firstSheet{made.firstVenue, made.today, QStringLiteral("All Day"),
+                                        false};
+        report(QStringLiteral("open + first day sheet"),
+               measure(runs,
+                       [&] {
+                           Database opened;
+                           QString openError;
+                           if (!opened.open(path, &openError))
+                               throw DbError(openError, QString());
+                           QSqlQuery venuesQuery = opened.exec(
+                               QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
+                           while (venuesQuery.next()) {
+                           }
+                           opened.scalar(QStringLiteral("SELECT CoverName FROM Settings"));
+                           return refreshDaySheet(opened, firstSheet);
+                       }),
                300);
 
         // Compaction of the whole file: each run first frees some pages, as deleting a few
         // old customers with their reservations would.
         std::vector<double> compactMs;
+        std::vector<double> compactCpuMs;
         const int compactRuns = std::min(runs, 3);
         qint64 reservationsLeft = 0;
         for (int i = 0; i < compactRuns; ++i) {
@@ -331,8 +420,9 @@ int main(int argc, char* argv[]) {
                 throw DbError(error, QString());
             {
                 Transaction transaction(db);
-                const QVariantList range{DateFormats::MakeIntDate(size.firstDay.addDays(i * 7)),
-                                         DateFormats::MakeIntDate(size.firstDay.addDays(i * 7 + 7))};
+                const QVariantList range{
+                    DateFormats::MakeIntDate(size.firstDay.addDays(i * 7)),
+                    DateFormats::MakeIntDate(size.firstDay.addDays(i * 7 + 7))};
                 db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN "
                                          "(SELECT ID FROM Reservation WHERE ReservationDate >= ? "
                                          "AND ReservationDate < ?)"),
@@ -342,17 +432,18 @@ int main(int argc, char* argv[]) {
                           range);
                 transaction.commit();
             }
-            reservationsLeft = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
-            QElapsedTimer compactTimer;
-            compactTimer.start();
+            reservationsLeft =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+            const Stopwatch compaction;
             if (!db.compactAndClose()) {
                 note(QStringLiteral("compaction failed"));
                 ++failures;
             }
-            compactMs.push_back(static_cast<double>(compactTimer.nsecsElapsed()) / 1e6);
+            compactMs.push_back(compaction.wallMs());
+            compactCpuMs.push_back(compaction.cpuMs());
         }
-        std::sort(compactMs.begin(), compactMs.end());
-        report(QStringLiteral("compaction"), {compactMs[compactMs.size() / 2], reservationsLeft}, 5000);
+        report(QStringLiteral("compaction"),
+               {median(compactMs), reservationsLeft, median(compactCpuMs)}, 5000);
     } catch (const DbError& failure) {
         std::fprintf(stderr, "database failure: %s\n%s\n", qPrintable(failure.message()),
                      qPrintable(failure.statement()));
