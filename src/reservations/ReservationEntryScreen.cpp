@@ -9,13 +9,17 @@
 #include "data/StoredSettings.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
+#include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/WalkIn.h"
+#include "reservations/frmReservationSearch.h"
+#include "shell/frmMain.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -58,7 +62,7 @@ QComboBox* combo(QWidget* parent, const char* name) {
     return box;
 }
 
-QLabel* bold(const QString& text, QWidget* parent) {
+QLabel* boldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -89,40 +93,18 @@ void limitLength(QPlainTextEdit* edit, int limit) {
 
 ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& settings,
                                                AppState& state, QWidget* parent)
-    : QWidget(parent)
+    : ScreenPanel(QStringLiteral("picReservation"), QStringLiteral("Make Reservation"),
+                  QStringLiteral("lblResInstructions"), QStringLiteral("lblResHelp"), parent)
     , m_db(db)
     , m_settings(settings)
     , m_state(state) {
-    setObjectName(QStringLiteral("picReservation"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(82, 143, 204));
-    setPalette(pal);
-
-    auto* title = bold(QStringLiteral("Make Reservation"), this);
-    title->setObjectName(QStringLiteral("lblResTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-    title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    m_instructions = new QLabel(
+    instructionLabel()->setText(
         QStringLiteral("Instructions - you are about to make a reservation. Enter the date, time "
                        "and number of guests, then click Check Availability. To return to the "
-                       "previous screen click the Cancel Reservation button."),
-        this);
-    m_instructions->setObjectName(QStringLiteral("lblResInstructions"));
-    m_instructions->setWordWrap(true);
-    m_instructions->setStyleSheet(QStringLiteral("color: white;"));
+                       "previous screen click the Cancel Reservation button."));
+    m_instructions = instructionLabel();
 
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Picture9"));
-    frame->setAutoFillBackground(true);
-    QPalette framePal = frame->palette();
-    framePal.setColor(QPalette::Window, QColor(207, 218, 229));
-    frame->setPalette(framePal);
-
-    m_detailsArea = new QScrollArea(frame);
+    m_detailsArea = new QScrollArea(body());
     m_detailsArea->setObjectName(QStringLiteral("picResDates_Back"));
     m_detailsArea->verticalScrollBar()->setObjectName(QStringLiteral("picResDates_Back_ScrollBar"));
     m_detailsArea->setWidgetResizable(true);
@@ -130,9 +112,9 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_detailsArea->setWidget(buildDetails());
 
     m_searchPanel = buildCustomerSearch();
-    m_searchPanel->setParent(frame);
+    m_searchPanel->setParent(body());
 
-    m_customerArea = new QScrollArea(frame);
+    m_customerArea = new QScrollArea(body());
     m_customerArea->setObjectName(QStringLiteral("picResCustomer_Back"));
     m_customerArea->verticalScrollBar()->setObjectName(
         QStringLiteral("picResCustomer_Back_ScrollBar"));
@@ -140,35 +122,28 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_customerArea->setFrameShape(QFrame::NoFrame);
     m_customerArea->setWidget(buildCustomer());
 
-    auto* buttonBar = new QFrame(frame);
-    buttonBar->setObjectName(QStringLiteral("picResButtons"));
-    buttonBar->setFrameShape(QFrame::StyledPanel);
-    m_complete = new QPushButton(QStringLiteral("Complete &Reservation"), buttonBar);
+    m_complete = new QPushButton(QStringLiteral("Complete &Reservation"), buttonBar());
     m_complete->setObjectName(QStringLiteral("cmdResComplete"));
     m_complete->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(204, 255, 204); padding: 4px 12px; }"
                        "QPushButton:disabled { color: gray; }"));
     m_complete->setEnabled(false);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel Reservation"), buttonBar);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel Reservation"), buttonBar());
     m_cancel->setObjectName(QStringLiteral("cmdResCancel"));
     m_cancel->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255, 204, 204); padding: 4px 12px; }"));
-    auto* barLayout = new QHBoxLayout(buttonBar);
+    auto* barLayout = new QHBoxLayout(buttonBar());
+    barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addStretch(1);
     barLayout->addWidget(m_complete);
     barLayout->addWidget(m_cancel);
 
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->addWidget(m_detailsArea, 0);
-    frameLayout->addWidget(m_searchPanel, 0);
-    frameLayout->addWidget(m_customerArea, 1);
-    frameLayout->addStretch(0);
-    frameLayout->addWidget(buttonBar, 0);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(m_instructions);
-    layout->addWidget(frame, 1);
+    auto* bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_detailsArea, 0);
+    bodyLayout->addWidget(m_searchPanel, 0);
+    bodyLayout->addWidget(m_customerArea, 1);
+    bodyLayout->addStretch(0);
 
     connect(m_checkAvailability, &QPushButton::clicked, this,
             &ReservationEntryScreen::checkAvailability);
@@ -214,18 +189,19 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     };
     m_searchPanel->hide();
     m_customerArea->hide();
-    loadVenues();
-    loadLists();
     fillDurations();
-    fillSpecialOccasions();
+    // In the main window the book opens after the screens are built; the lists follow then.
+    if (m_db.isOpen()) {
+        loadVenues();
+        loadLists();
+        fillSpecialOccasions();
+    }
     ShowHideOptionalFields();
 }
 
 QWidget* ReservationEntryScreen::buildDetails() {
     m_details = new QWidget;
     m_details->setObjectName(QStringLiteral("picResDates"));
-    m_details->setStyleSheet(QString());
-    m_details->setAutoFillBackground(true);
 
     m_venue = combo(m_details, "cboResVenue");
     m_date = new QDateEdit(m_details);
@@ -333,7 +309,7 @@ QWidget* ReservationEntryScreen::buildCustomerSearch() {
     row->addWidget(m_searchText, 1);
     row->addWidget(m_searchButton);
     auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(bold(QStringLiteral("Customer Search"), panel));
+    layout->addWidget(boldLabel(QStringLiteral("Customer Search"), panel));
     layout->addLayout(row);
     return panel;
 }
@@ -341,7 +317,7 @@ QWidget* ReservationEntryScreen::buildCustomerSearch() {
 QWidget* ReservationEntryScreen::buildCustomer() {
     m_customer = new QWidget;
     m_customer->setObjectName(QStringLiteral("picResCustomer"));
-    m_customerHeading = bold(QStringLiteral("Customer Details"), m_customer);
+    m_customerHeading = boldLabel(QStringLiteral("Customer Details"), m_customer);
     m_customerHeading->setObjectName(QStringLiteral("lblResCustomerHeading"));
 
     m_salutation = combo(m_customer, "cboResSalutation");
@@ -766,7 +742,7 @@ bool ReservationEntryScreen::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ScreenPanel::eventFilter(watched, event);
 }
 
 void ReservationEntryScreen::keyPressEvent(QKeyEvent* event) {
@@ -775,11 +751,11 @@ void ReservationEntryScreen::keyPressEvent(QKeyEvent* event) {
         m_cancel->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    ScreenPanel::keyPressEvent(event);
 }
 
 void ReservationEntryScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    ScreenPanel::resizeEvent(event);
     placeCardPanel();
 }
 
@@ -885,6 +861,67 @@ void ReservationEntryScreen::cancelReservation() {
     m_state.giReservationID = -1;
     m_customerId = -1;
     Q_EMIT returnToDaySheet(0);
+}
+
+ReservationEntryScreen* ReservationEntryScreen::attachTo(frmMain& main) {
+    auto* entry =
+        new ReservationEntryScreen(main.database(), main.settings(), main.appState(), &main);
+    main.addScreen(frmMain::NewReservation, entry);
+    main.addScreen(frmMain::EditReservation, entry);
+    main.addVenueList(entry->venueList());
+    main.addLoadStep([entry] {
+        entry->loadLists();
+        entry->ShowHideOptionalFields();
+    });
+    connect(&main, &frmMain::coverNameChanged, entry, &ReservationEntryScreen::setCoverName);
+    connect(entry, &ReservationEntryScreen::screenRequested, &main,
+            [&main](int screen) { main.ShowScreen(screen); });
+    connect(entry, &ReservationEntryScreen::returnToDaySheet, &main, [&main](qint64 selectId) {
+        main.ShowScreen(frmMain::ViewReservations);
+        main.RefreshReservationScreen(1, selectId);
+    });
+
+    DaySheetScreen* sheet = main.daySheet();
+    const auto makeReservation = [entry, sheet] {
+        const DaySheetFilter shown = sheet->filter();
+        entry->DoMakeReservation(shown.venueId, shown.date, Clock::now().time(), false,
+                                 ReservationEntry::StatusBeingMade);
+    };
+    const auto edit = [entry](qint64 id) {
+        if (id > 0)
+            entry->ShowReservationEditScreen(id);
+    };
+    QPushButton* make = sheet->button(QStringLiteral("cmdViewResMakeReservation"));
+    QPushButton* walkIn = sheet->button(QStringLiteral("cmdViewResWalkIn"));
+    QPushButton* editButton = sheet->button(QStringLiteral("cmdViewResEdit"));
+    for (QPushButton* b : {make, walkIn, editButton})
+        b->setEnabled(true);
+    connect(make, &QPushButton::clicked, entry, makeReservation);
+    connect(walkIn, &QPushButton::clicked, entry, [entry, sheet] {
+        if (entry->walkIn(sheet->filter().venueId))
+            sheet->setDate(Clock::today());
+    });
+    connect(editButton, &QPushButton::clicked, entry,
+            [edit, sheet] { edit(sheet->selectedReservationId()); });
+    connect(sheet, &DaySheetScreen::reservationActivated, entry, edit);
+
+    QAction* add = main.action(QStringLiteral("mnuReservationAdd"));
+    add->setEnabled(true);
+    connect(add, &QAction::triggered, entry, [entry, &main, makeReservation] {
+        // The default time of day: the clock, or the time already on the screen.
+        if (main.settings().timeOfDay() == QStringLiteral("Use system clock"))
+            entry->setTime(Clock::now().time());
+        makeReservation();
+    });
+
+    QAction* find = main.action(QStringLiteral("mnuEditFindReservation"));
+    find->setEnabled(true);
+    connect(find, &QAction::triggered, entry, [entry, &main] {
+        const qint64 id = frmReservationSearch::choose(main.database(), &main);
+        if (id != -1)
+            entry->ShowReservationEditScreen(id);
+    });
+    return entry;
 }
 
 } // namespace mesalto

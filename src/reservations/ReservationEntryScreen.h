@@ -1,10 +1,10 @@
 #pragma once
 
 #include "reservations/ReservationEntryCustomer.h"
+#include "uikit/ScreenPanel.h"
 
 #include <QDate>
 #include <QTime>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -24,15 +24,21 @@ namespace mesalto {
 
 class Database;
 class StoredSettings;
+class frmMain;
 struct AppState;
 
 // The reservation-entry screen (panel picReservation): makes, edits, completes and cancels
 // one reservation. Every field is stored the moment it is left or chosen.
-class ReservationEntryScreen : public QWidget {
+class ReservationEntryScreen : public ScreenPanel {
     Q_OBJECT
 public:
     ReservationEntryScreen(Database& db, StoredSettings& settings, AppState& state,
                            QWidget* parent = nullptr);
+
+    // Builds the entry screen into the main window as screens 2 and 3 and connects the
+    // commands that lead to it: the day sheet's "Make Reservation", "Walk In", "Edit" and
+    // double-click, "Make Reservation" in the menu and toolbar, and "Find Reservation...".
+    static ReservationEntryScreen* attachTo(frmMain& main);
 
     // What the table chooser did: accepted (OK) and how many tables it stored, and a new
     // time staff took from the alternative times.
@@ -73,6 +79,7 @@ public:
     QTime time() const;
     void setTime(const QTime& time);
     qint64 venueId() const;
+    QComboBox* venueList() const { return m_venue; }
     int diningMinutes() const;
     QString coversText() const;
     qint64 customerId() const { return m_customerId; }

@@ -6,6 +6,7 @@
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
 #include "reservations/DaySheetScreen.h"
+#include "reservations/ReservationEntryScreen.h"
 #include "shell/FailureReporter.h"
 #include "shell/MakerInfo.h"
 #include "shell/ShellPictures.h"
@@ -66,6 +67,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     buildToolbar();
 
     addScreen(ViewReservations, m_daySheet);
+    ReservationEntryScreen::attachTo(*this);
 }
 
 QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QString& caption,

@@ -388,13 +388,13 @@ private Q_SLOTS:
             {"mnuEditClear", "Cle&ar", {}, true},
             {"mnuEditSelectAll", "Select &All", QKeySequence(QStringLiteral("Ctrl+A")), true},
             {"mnuEditFindReservation", "Find Reservation...",
-             QKeySequence(QStringLiteral("Ctrl+F")), false},
+             QKeySequence(QStringLiteral("Ctrl+F")), true},
             {"mnuEditFindCustomer", "Find Customer...", QKeySequence(QStringLiteral("Ctrl+G")),
              false},
             {"mnuReservationView", "&View Reservations", QKeySequence(QStringLiteral("Ctrl+E")),
              true},
             {"mnuReservationAdd", "&Make Reservation", QKeySequence(QStringLiteral("Ctrl+M")),
-             false},
+             true},
             {"mnuCustView", "View &Customers", QKeySequence(QStringLiteral("Ctrl+U")), false},
             {"mnuReportsActivityByMonth", "Activity &by Month",
              QKeySequence(QStringLiteral("Shift+F3")), false},
@@ -451,10 +451,11 @@ private Q_SLOTS:
 
         // Toolbar buttons follow their menu entries.
         QAction* make = s.window->action(QStringLiteral("tbMakeReservation"));
-        QVERIFY(!make->isEnabled());
         int started = 0;
         QAction* menuMake = s.window->action(QStringLiteral("mnuReservationAdd"));
         connect(menuMake, &QAction::triggered, this, [&started] { ++started; });
+        menuMake->setEnabled(false);
+        QVERIFY(!make->isEnabled());
         menuMake->setEnabled(true);
         QVERIFY(make->isEnabled());
         make->trigger();
