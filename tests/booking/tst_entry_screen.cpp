@@ -94,6 +94,7 @@ private Q_SLOTS:
     void walkIns_data();
     void walkIns();
     void allVenuesCreatesNothing();
+    void editingPlaceholderGuestAttachesAFreshCustomer();
     void makeReservationFailureIsReportedAndSurvived();
     void optionalFieldsHiddenOnFreshInstall();
     void focusedFieldIsScrolledIntoView();
@@ -476,6 +477,26 @@ void tst_entry_screen::allVenuesCreatesNothing() {
     QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
     QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM Reservation").toInt(), 0);
     QCOMPARE(f.book.db.scalar("SELECT COUNT(*) FROM Customer").toInt(), 1);
+}
+
+void tst_entry_screen::editingPlaceholderGuestAttachesAFreshCustomer() {
+    Fixture f;
+    // Left by switching screens while being made: still the placeholder guest.
+    const qint64 id = f.book.addReservation(at(19, 0), 120, 2, 1, 4, 1);
+    f.screen->ShowReservationEditScreen(id);
+    const qint64 guest = f.value("CustomerID").toLongLong();
+    QVERIFY(guest > 1);
+    QCOMPARE(f.book.db
+                 .scalar("SELECT ReferralID || '/' || CustomerTypeID || '/' || FirstName FROM "
+                         "Customer WHERE ID = ?",
+                         {guest})
+                 .toString(),
+             QString("3/1/"));
+    QTest::keyClicks(f.find("txtResFirstName"), "Ann");
+    QTest::mouseClick(f.find("cmdResComplete"), Qt::LeftButton);
+    QCOMPARE(f.book.db.scalar("SELECT FirstName FROM Customer WHERE ID = ?", {guest}).toString(),
+             QString("Ann"));
+    QCOMPARE(f.book.db.scalar("SELECT FirstName FROM Customer WHERE ID = 1").toString(), QString());
 }
 
 void tst_entry_screen::makeReservationFailureIsReportedAndSurvived() {
