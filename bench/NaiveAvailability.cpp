@@ -1,5 +1,6 @@
 #include "NaiveAvailability.h"
 
+#include "availability/Occupancy.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 
@@ -81,8 +82,13 @@ QList<NaiveTable> naiveAvailableTables(Database& db, const NaiveRequest& request
     const QTime to = request.time.addSecs(request.dineLength * 60);
     QList<NaiveTable> tables;
     for (const Row& row : rows) {
-        if (!tableIsFree(db, request.reservationId, row.id, request.date, from, to,
-                         request.venueId))
+        const bool free =
+            request.dateLedTest
+                ? IsTableAvailable_IgnoreSelf(db, request.reservationId, row.id, request.date,
+                                              request.time, request.dineLength, request.venueId)
+                : tableIsFree(db, request.reservationId, row.id, request.date, from, to,
+                              request.venueId);
+        if (!free)
             continue;
         const bool reserved =
             db.scalar(

@@ -31,6 +31,9 @@ struct NaiveRequest {
     int dineLength = 120;
     qint64 venueId = 1;
     int period = 2; // 0 breakfast, 1 lunch, 2 dinner
+    // Test each table with today's single-table occupancy test (led by the date index)
+    // instead of the first release's statement (led by the table's whole history).
+    bool dateLedTest = false;
 };
 
 // One time of the alternative-times list and the seats free then.

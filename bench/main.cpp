@@ -87,7 +87,7 @@ Timing measure(int runs, const std::function<qint64()>& operation, bool warmUp =
 // The figure and, where the operation has a budget, whether it held.
 void report(const QString& operation, const Timing& timing, double budgetMs = 0) {
     QString line = QStringLiteral("%1 %2 %3 %4")
-                       .arg(operation, -40)
+                       .arg(operation, -46)
                        .arg(timing.medianMs, 10, 'f', 2)
                        .arg(timing.rows, 8)
                        .arg(timing.cpuMs, 10, 'f', 2);
@@ -249,7 +249,7 @@ int main(int argc, char* argv[]) {
                  .arg(runs)
                  .arg(static_cast<double>(QFileInfo(path).size()) / 1048576.0, 0, 'f', 1));
         out() << QStringLiteral("%1 %2 %3 %4")
-                     .arg(QStringLiteral("operation"), -40)
+                     .arg(QStringLiteral("operation"), -46)
                      .arg(QStringLiteral("median_ms"), 10)
                      .arg(QStringLiteral("rows"), 8)
                      .arg(QStringLiteral("cpu_ms"), 10)
@@ -349,15 +349,15 @@ int main(int argc, char* argv[]) {
                 },
                 false);
             report(QStringLiteral("alternative times 240 min, table by table"), naiveAlternatives);
-            compare(QStringLiteral("alternative times"),
-                    timeKeys(AlternativeTimes::search(db, settings, search, 240)),
-                    timeKeys(naiveTimes));
+            const QList<AlternativeTimes::Found> ourTimes =
+                AlternativeTimes::search(db, settings, search, 240);
+            compare(QStringLiteral("alternative times"), timeKeys(ourTimes), timeKeys(naiveTimes));
             const auto ratio = [](const QString& what, const Timing& naive, const Timing& ours,
                                   bool withTarget) {
                 const double wall = naive.medianMs / std::max(ours.medianMs, 0.001);
                 const double cpu = naive.cpuMs / std::max(ours.cpuMs, 0.001);
                 QString line = QStringLiteral("%1 %2 %3 %4")
-                                   .arg(what, -40)
+                                   .arg(what, -46)
                                    .arg(wall, 10, 'f', 1)
                                    .arg(QString(), 8)
                                    .arg(cpu, 10, 'f', 1);
@@ -370,6 +370,26 @@ int main(int argc, char* argv[]) {
                   false);
             ratio(QStringLiteral("ratio naive/ours, alternative times"), naiveAlternatives,
                   alternatives, true);
+
+            // The same table-at-a-time loop with today's single-table test: what batching
+            // the occupancy test into one query gains on its own.
+            NaiveRequest dateLed = request;
+            dateLed.dateLedTest = true;
+            const Timing dateLedSearch = measure(runs, [&] {
+                return static_cast<qint64>(naiveAvailableTables(db, dateLed).size());
+            });
+            report(QStringLiteral("candidate search, table by table, date-led"), dateLedSearch);
+            QList<NaiveAlternative> dateLedTimes;
+            const Timing dateLedAlternatives = measure(runs, [&] {
+                dateLedTimes = naiveAlternativeTimes(db, dateLed, 240);
+                return static_cast<qint64>(dateLedTimes.size());
+            });
+            report(QStringLiteral("alternative times, table by table, date-led"),
+                   dateLedAlternatives);
+            compare(QStringLiteral("alternative times (date-led)"), timeKeys(ourTimes),
+                    timeKeys(dateLedTimes));
+            ratio(QStringLiteral("ratio date-led/ours, alternative times"), dateLedAlternatives,
+                  alternatives, false);
         }
 
         CustomerSearch customers(db);
