@@ -1,0 +1,50 @@
+#pragma once
+
+#include "customers/CustomerGridModel.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace mesalto {
+
+class Database;
+
+// The customer file as the View Customers screen lists it: every customer but the
+// placeholder, in one of four orders, and the rules for deleting a customer.
+class CustomerList {
+public:
+    // The column the list is ordered by; always ascending.
+    enum class Order { Name, Address, Postcode, Phone };
+
+    // A deletion is refused, needs the user's yes, or may go ahead at once.
+    enum class DeleteCheck { Refused, NeedsConfirmation, Allowed };
+
+    static const QString RefusedText;
+    static const QString RefusedTitle;
+    static const QString ConfirmText;
+    static const QString ConfirmTitle;
+
+    explicit CustomerList(Database& db);
+
+    // The number shown beside "Total Customers:".
+    int totalCustomers() const;
+    // The rows of the grid: Name, Address, Postcode, Phone.
+    std::vector<CustomerGridRow> load(Order order) const;
+
+    // The grid row (1 = first customer, 0 = none) to select after a rebuild: the row of
+    // selectCustomerId when listed, else selectRow, kept within the rows listed.
+    static int rowToSelect(const std::vector<CustomerGridRow>& rows, int selectRow,
+                           qint64 selectCustomerId);
+
+    // A reservation on today or later refuses the deletion (cancelled ones too); earlier
+    // reservations ask first, since they go with the customer.
+    DeleteCheck checkDelete(qint64 customerId, const QDate& today) const;
+    // Deletes the customer, its reservations and their table links, all or nothing.
+    void deleteCustomer(qint64 customerId) const;
+
+private:
+    Database& m_db;
+};
+
+} // namespace mesalto
