@@ -60,6 +60,11 @@ CREATE TABLE Customer (
     SubmittedDate  TEXT DEFAULT (datetime('now', 'localtime'))
 );
 CREATE INDEX idx_customer_name ON Customer (LastName, FirstName);
+-- The customer list sorts without regard to letter case by name, address, postcode or phone.
+CREATE INDEX idx_customer_name_nocase ON Customer (LastName COLLATE NOCASE, FirstName COLLATE NOCASE);
+CREATE INDEX idx_customer_address_nocase ON Customer (Address1 COLLATE NOCASE);
+CREATE INDEX idx_customer_postcode_nocase ON Customer (PostCode COLLATE NOCASE);
+CREATE INDEX idx_customer_phone_nocase ON Customer (Phone COLLATE NOCASE);
 
 CREATE TABLE Reservation (
     ID                  INTEGER PRIMARY KEY AUTOINCREMENT,

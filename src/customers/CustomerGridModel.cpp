@@ -3,6 +3,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 namespace mesalto {
 
 CustomerGridModel::CustomerGridModel(const QStringList& headers, QObject* parent)
@@ -11,32 +13,62 @@ CustomerGridModel::CustomerGridModel(const QStringList& headers, QObject* parent
 {
 }
 
-void CustomerGridModel::setRows(std::vector<CustomerGridRow> rows)
+void CustomerGridModel::setIds(std::vector<qint64> ids, Fetch fetch)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_ids = std::move(ids);
+    m_fetch = std::move(fetch);
+    m_rows.assign(m_ids.size(), CustomerGridRow{});
+    m_pageLoaded.assign((m_ids.size() + PageSize - 1) / PageSize, false);
     endResetModel();
+}
+
+void CustomerGridModel::clear()
+{
+    setIds({}, {});
 }
 
 qint64 CustomerGridModel::idAt(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    if (row < 0 || row >= static_cast<int>(m_ids.size()))
         return 0;
-    return m_rows[static_cast<size_t>(row)].id;
+    return m_ids[static_cast<size_t>(row)];
 }
 
 int CustomerGridModel::rowOf(qint64 customerId) const
 {
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].id == customerId)
-            return static_cast<int>(row);
+    const auto found = std::find(m_ids.begin(), m_ids.end(), customerId);
+    return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
+}
+
+void CustomerGridModel::loadPage(size_t page) const
+{
+    const size_t first = page * PageSize;
+    const size_t end = std::min(first + PageSize, m_ids.size());
+    const std::vector<qint64> pageIds(m_ids.begin() + static_cast<std::ptrdiff_t>(first),
+                                      m_ids.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<CustomerGridRow> rows = m_fetch ? m_fetch(pageIds) : std::vector<CustomerGridRow>{};
+    for (size_t i = first; i < end; ++i) {
+        CustomerGridRow& row = m_rows[i];
+        if (i - first < rows.size())
+            row = std::move(rows[i - first]);
+        row.id = m_ids[i];
     }
-    return -1;
+    m_pageLoaded[page] = true;
+}
+
+const CustomerGridRow& CustomerGridModel::rowAt(int row) const
+{
+    const auto index = static_cast<size_t>(row);
+    const size_t page = index / PageSize;
+    if (!m_pageLoaded[page])
+        loadPage(page);
+    return m_rows[index];
 }
 
 int CustomerGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
 }
 
 int CustomerGridModel::columnCount(const QModelIndex& parent) const
@@ -46,16 +78,16 @@ int CustomerGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant CustomerGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size())
+    if (!index.isValid() || index.row() >= static_cast<int>(m_ids.size())
         || index.column() >= static_cast<int>(m_headers.size()))
         return {};
-    const CustomerGridRow& row = m_rows[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return index.column() < 4 ? row.cells[static_cast<size_t>(index.column())] : QString();
+        return index.column() < 4 ? rowAt(index.row()).cells[static_cast<size_t>(index.column())]
+                                  : QString();
     case IdRole:
-        return row.id;
+        return idAt(index.row());
     case Qt::BackgroundRole:
         return index.row() % 2 == 0 ? QBrush(QColor(207, 218, 229)) : QBrush(Qt::white);
     case Qt::ForegroundRole:

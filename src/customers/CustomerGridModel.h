@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace mesalto {
@@ -13,22 +14,31 @@ struct CustomerGridRow {
     std::array<QString, 4> cells;
 };
 
-// The rows of a customer grid, read once into memory so that large customer files
-// scroll and repaint without going back to the database. Rows alternate between the
-// house blue-grey (first, third, ...) and white; each row's id is under Qt::UserRole.
+// The rows of a customer grid. A large customer file is listed by its ids alone; the
+// texts of a row are read, a page of rows at a time, when the row is first shown, so
+// the list appears at once however many customers there are. Rows alternate between
+// the house blue-grey (first, third, ...) and white; each row's id is under IdRole.
 class CustomerGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int IdRole = Qt::UserRole;
+    static constexpr int PageSize = 200;
+    // Gives the rows of the ids asked for, in the same order.
+    using Fetch = std::function<std::vector<CustomerGridRow>(const std::vector<qint64>& ids)>;
 
     explicit CustomerGridModel(const QStringList& headers, QObject* parent = nullptr);
 
-    void setRows(std::vector<CustomerGridRow> rows);
-    const std::vector<CustomerGridRow>& rows() const { return m_rows; }
+    // Lists the ids in this order; their texts come from fetch when needed.
+    void setIds(std::vector<qint64> ids, Fetch fetch);
+    void clear();
+
     // The id of a row, or 0 outside the rows.
     qint64 idAt(int row) const;
     // The first row holding the customer, or -1.
     int rowOf(qint64 customerId) const;
+    // The texts of a row (read when not read yet).
+    const CustomerGridRow& rowAt(int row) const;
+    const std::vector<qint64>& ids() const { return m_ids; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,8 +47,13 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void loadPage(size_t page) const;
+
     QStringList m_headers;
-    std::vector<CustomerGridRow> m_rows;
+    std::vector<qint64> m_ids;
+    Fetch m_fetch;
+    mutable std::vector<CustomerGridRow> m_rows;
+    mutable std::vector<bool> m_pageLoaded;
 };
 
 } // namespace mesalto

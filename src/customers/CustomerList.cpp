@@ -3,6 +3,10 @@
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace mesalto {
 
 namespace {
@@ -49,14 +53,43 @@ int CustomerList::totalCustomers() const
         .toInt();
 }
 
-std::vector<CustomerGridRow> CustomerList::load(Order order) const
+std::vector<qint64> CustomerList::orderedIds(Order order) const
 {
+    // Only the ids: the texts are read when a row is shown (rowsFor), which keeps a file
+    // of many thousands quick to list and to sort.
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ") + orderBy(order),
+        {PlaceholderCustomer});
+    std::vector<qint64> ids;
+    while (query.next())
+        ids.push_back(query.value(0).toLongLong());
+    return ids;
+}
+
+QString CustomerList::placeholders(size_t count)
+{
+    QString text;
+    text.reserve(static_cast<qsizetype>(count * 3));
+    for (size_t i = 0; i < count; ++i)
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return text;
+}
+
+std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& ids) const
+{
+    std::vector<CustomerGridRow> rows(ids.size());
+    if (ids.empty())
+        return rows;
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(ids.size()));
+    for (const qint64 id : ids)
+        values << id;
     QSqlQuery query = m_db.exec(
         QStringLiteral("SELECT ID, Salutation, FirstName, LastName, Address1, Address2, PostCode, "
-                       "Phone FROM Customer WHERE ID <> ? ORDER BY ")
-            + orderBy(order),
-        {PlaceholderCustomer});
-    std::vector<CustomerGridRow> rows;
+                       "Phone FROM Customer WHERE ID IN (")
+            + placeholders(ids.size()) + u')',
+        values);
+    QHash<qint64, CustomerGridRow> found;
     while (query.next()) {
         CustomerGridRow row;
         row.id = query.value(0).toLongLong();
@@ -68,21 +101,24 @@ std::vector<CustomerGridRow> CustomerList::load(Order order) const
             row.cells[1] += QStringLiteral(", ") + address2;
         row.cells[2] = DateFormats::Nz(query.value(6));
         row.cells[3] = DateFormats::Nz(query.value(7));
-        rows.push_back(std::move(row));
+        found.insert(row.id, std::move(row));
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        rows[i] = found.value(ids[i]);
+        rows[i].id = ids[i];
     }
     return rows;
 }
 
-int CustomerList::rowToSelect(const std::vector<CustomerGridRow>& rows, int selectRow,
+int CustomerList::rowToSelect(const std::vector<qint64>& ids, int selectRow,
                               qint64 selectCustomerId)
 {
     if (selectCustomerId != 0) {
-        for (size_t n = 0; n < rows.size(); ++n) {
-            if (rows[n].id == selectCustomerId)
-                return static_cast<int>(n) + 1;
-        }
+        const auto found = std::find(ids.begin(), ids.end(), selectCustomerId);
+        if (found != ids.end())
+            return static_cast<int>(found - ids.begin()) + 1;
     }
-    const int last = static_cast<int>(rows.size());
+    const int last = static_cast<int>(ids.size());
     if (selectRow > last)
         return last;
     if (selectRow < 1 && last > 0)

@@ -29,13 +29,19 @@ public:
 
     // The number shown beside "Total Customers:".
     int totalCustomers() const;
-    // The rows of the grid: Name, Address, Postcode, Phone.
-    std::vector<CustomerGridRow> load(Order order) const;
+    // Every customer listed, in order.
+    std::vector<qint64> orderedIds(Order order) const;
+    // The grid rows of these customers (Name, Address, Postcode, Phone), in the order
+    // given; a customer no longer there gives a row of empty cells.
+    std::vector<CustomerGridRow> rowsFor(const std::vector<qint64>& ids) const;
 
     // The grid row (1 = first customer, 0 = none) to select after a rebuild: the row of
     // selectCustomerId when listed, else selectRow, kept within the rows listed.
-    static int rowToSelect(const std::vector<CustomerGridRow>& rows, int selectRow,
+    static int rowToSelect(const std::vector<qint64>& ids, int selectRow,
                            qint64 selectCustomerId);
+
+    // "?, ?, ..." for count bound values.
+    static QString placeholders(size_t count);
 
     // A reservation on today or later refuses the deletion (cancelled ones too); earlier
     // reservations ask first, since they go with the customer.

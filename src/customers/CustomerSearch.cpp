@@ -1,7 +1,10 @@
 #include "customers/CustomerSearch.h"
 
+#include "customers/CustomerList.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
+
+#include <QHash>
 
 namespace mesalto {
 
@@ -34,32 +37,53 @@ NameParts CustomerSearch::searchWords(const QString& sName)
     return {text.left(blank).trimmed(), text.mid(blank + 1).trimmed()};
 }
 
-QList<CustomerMatch> CustomerSearch::DoSearch(const QString& sName) const
+std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const
 {
     const NameParts words = searchWords(sName);
-    QString sql = QStringLiteral(
-        "SELECT ID, Salutation, FirstName, LastName, Address1, PostCode, Phone FROM Customer ");
     // One word is looked for in both names; with two, the first in the first name and
     // the second in the last name.
     const QString second = words.lastName.isEmpty() ? words.firstName : words.lastName;
-    sql += QStringLiteral("WHERE (FirstName LIKE ? OR LastName LIKE ?)");
-    QVariantList values{containsPattern(words.firstName), containsPattern(second)};
-    sql += QStringLiteral(" AND ID <> ? ORDER BY ID");
-    values << PlaceholderCustomer;
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT ID FROM Customer "
+                                               "WHERE (FirstName LIKE ? OR LastName LIKE ?) "
+                                               "AND ID <> ? ORDER BY ID"),
+                                {containsPattern(words.firstName), containsPattern(second),
+                                 PlaceholderCustomer});
+    std::vector<qint64> ids;
+    while (query.next())
+        ids.push_back(query.value(0).toLongLong());
+    return ids;
+}
 
-    QList<CustomerMatch> matches;
-    QSqlQuery query = m_db.exec(sql, values);
+std::vector<CustomerGridRow> CustomerSearch::rowsFor(const std::vector<qint64>& ids) const
+{
+    std::vector<CustomerGridRow> rows(ids.size());
+    if (ids.empty())
+        return rows;
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(ids.size()));
+    for (const qint64 id : ids)
+        values << id;
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("SELECT ID, Salutation, FirstName, LastName, Address1, PostCode, Phone "
+                       "FROM Customer WHERE ID IN (")
+            + CustomerList::placeholders(ids.size()) + u')',
+        values);
+    QHash<qint64, CustomerGridRow> found;
     while (query.next()) {
-        CustomerMatch match;
-        match.id = query.value(0).toLongLong();
-        match.name = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) + u' '
-                     + DateFormats::Nz(query.value(3));
-        match.address1 = DateFormats::Nz(query.value(4));
-        match.postcode = DateFormats::Nz(query.value(5));
-        match.phone = DateFormats::Nz(query.value(6));
-        matches << match;
+        CustomerGridRow row;
+        row.id = query.value(0).toLongLong();
+        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2))
+                       + u' ' + DateFormats::Nz(query.value(3));
+        row.cells[1] = DateFormats::Nz(query.value(4));
+        row.cells[2] = DateFormats::Nz(query.value(5));
+        row.cells[3] = DateFormats::Nz(query.value(6));
+        found.insert(row.id, std::move(row));
     }
-    return matches;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        rows[i] = found.value(ids[i]);
+        rows[i].id = ids[i];
+    }
+    return rows;
 }
 
 NameParts CustomerSearch::splitName(const QString& searchText)

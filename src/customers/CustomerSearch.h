@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QList>
+#include "customers/CustomerGridModel.h"
+
 #include <QString>
+#include <vector>
 
 namespace mesalto {
 
 class Database;
-
-// One customer found by a name search.
-struct CustomerMatch {
-    qint64 id = 0;
-    QString name; // salutation, first name and last name, blank separated
-    QString address1;
-    QString postcode;
-    QString phone;
-};
 
 // The first and last name a search text gives a new customer.
 struct NameParts {
@@ -30,8 +23,11 @@ public:
 
     // Customers whose first name contains the first word or whose last name contains the
     // second; with one word, whose first or last name contains it. Letter case is ignored
-    // and "%" or "_" typed by the user act as wildcards. Store order.
-    QList<CustomerMatch> DoSearch(const QString& sName) const;
+    // and "%" or "_" typed by the user act as wildcards. Gives their ids in store order.
+    std::vector<qint64> DoSearch(const QString& sName) const;
+    // The result rows of these customers, in the order given: Name (salutation, first and
+    // last name, blank separated), Address1, Postcode, Phone.
+    std::vector<CustomerGridRow> rowsFor(const std::vector<qint64>& ids) const;
 
     // The words of a search text: the trimmed text split at its first blank. An empty
     // second word means there is none.

@@ -163,12 +163,8 @@ void frmCustomerSearch::showEvent(QShowEvent* event)
 
 void frmCustomerSearch::search()
 {
-    const QList<CustomerMatch> matches = m_search.DoSearch(m_name->text());
-    std::vector<CustomerGridRow> rows;
-    rows.reserve(static_cast<size_t>(matches.size()));
-    for (const CustomerMatch& match : matches)
-        rows.push_back({match.id, {match.name, match.address1, match.postcode, match.phone}});
-    m_model->setRows(std::move(rows));
+    m_model->setIds(m_search.DoSearch(m_name->text()),
+                    [this](const std::vector<qint64>& ids) { return m_search.rowsFor(ids); });
     // The last customer listed is the current one, so OK without a click takes it.
     const int last = m_model->rowCount() - 1;
     if (last >= 0) {

@@ -19,12 +19,9 @@ qint64 addCustomer(Database& db, const QVariant& salutation, const QVariant& fir
                      {salutation, first, last, address1, address2, postcode, phone});
 }
 
-QList<qint64> ids(const std::vector<CustomerGridRow>& rows)
+QList<qint64> ids(const std::vector<qint64>& list)
 {
-    QList<qint64> result;
-    for (const CustomerGridRow& row : rows)
-        result << row.id;
-    return result;
+    return QList<qint64>(list.begin(), list.end());
 }
 
 int count(Database& db, const QString& table, const QString& where, const QVariantList& values)
@@ -74,7 +71,7 @@ private Q_SLOTS:
         TestBook book;
         CustomerList list(book.db);
         QCOMPARE(list.totalCustomers(), 0);
-        QVERIFY(list.load(CustomerList::Order::Name).empty());
+        QVERIFY(list.orderedIds(CustomerList::Order::Name).empty());
         QCOMPARE(CustomerList::rowToSelect({}, 1, 0), 0);
     }
 
@@ -88,11 +85,17 @@ private Q_SLOTS:
             addCustomer(book.db, "", QVariant(), "Clark", QVariant(), QVariant(), QVariant(), QVariant());
         CustomerList list(book.db);
         QCOMPARE(list.totalCustomers(), 3);
-        const std::vector<CustomerGridRow> rows = list.load(CustomerList::Order::Name);
-        QCOMPARE(ids(rows), (QList<qint64>{both, emptySecond, nullSecond}));
+        const std::vector<qint64> listed = list.orderedIds(CustomerList::Order::Name);
+        QCOMPARE(ids(listed), (QList<qint64>{both, emptySecond, nullSecond}));
+        const std::vector<CustomerGridRow> rows = list.rowsFor(listed);
         QCOMPARE(rows[0].cells, (std::array<QString, 4>{"Mr John Adams", "1 High St, Flat 2", "AB1", "555 1"}));
         QCOMPARE(rows[1].cells, (std::array<QString, 4>{" Jane Brown", "2 Low Rd", "", ""}));
         QCOMPARE(rows[2].cells, (std::array<QString, 4>{"  Clark", "", "", ""}));
+        // A customer deleted meanwhile leaves an empty row, not a shifted list.
+        const std::vector<CustomerGridRow> gone = list.rowsFor({both, 9999, nullSecond});
+        QCOMPARE(gone[1].id, qint64(9999));
+        QCOMPARE(gone[1].cells[0], QString());
+        QCOMPARE(gone[2].id, nullSecond);
     }
 
     void ordersAscendingWithoutRegardToCase()
@@ -103,11 +106,11 @@ private Q_SLOTS:
         const qint64 c = addCustomer(book.db, "", "Bea", "Evans", "5 birch", "", "MM1", "100");
         const qint64 d = addCustomer(book.db, "", "Al", "Cole", QVariant(), "", QVariant(), QVariant());
         CustomerList list(book.db);
-        QCOMPARE(ids(list.load(CustomerList::Order::Name)), (QList<qint64>{d, a, b, c}));
+        QCOMPARE(ids(list.orderedIds(CustomerList::Order::Name)), (QList<qint64>{d, a, b, c}));
         // Nulls first, as the book has always sorted them.
-        QCOMPARE(ids(list.load(CustomerList::Order::Address)), (QList<qint64>{d, b, c, a}));
-        QCOMPARE(ids(list.load(CustomerList::Order::Postcode)), (QList<qint64>{d, b, c, a}));
-        QCOMPARE(ids(list.load(CustomerList::Order::Phone)), (QList<qint64>{d, c, b, a}));
+        QCOMPARE(ids(list.orderedIds(CustomerList::Order::Address)), (QList<qint64>{d, b, c, a}));
+        QCOMPARE(ids(list.orderedIds(CustomerList::Order::Postcode)), (QList<qint64>{d, b, c, a}));
+        QCOMPARE(ids(list.orderedIds(CustomerList::Order::Phone)), (QList<qint64>{d, c, b, a}));
     }
 
     void rowToSelect_data()
@@ -125,11 +128,7 @@ private Q_SLOTS:
         QFETCH(int, selectRow);
         QFETCH(qint64, customer);
         QFETCH(int, expected);
-        std::vector<CustomerGridRow> rows(3);
-        rows[0].id = 10;
-        rows[1].id = 20;
-        rows[2].id = 30;
-        QCOMPARE(CustomerList::rowToSelect(rows, selectRow, customer), expected);
+        QCOMPARE(CustomerList::rowToSelect({10, 20, 30}, selectRow, customer), expected);
     }
 
     void deletionRules()

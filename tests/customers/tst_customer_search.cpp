@@ -14,12 +14,9 @@ using mesalto::test::TestBook;
 namespace {
 
 // Ids of the customers listed, in the order shown.
-QList<qint64> ids(const QList<CustomerMatch>& matches)
+QList<qint64> ids(const std::vector<qint64>& matches)
 {
-    QList<qint64> result;
-    for (const CustomerMatch& match : matches)
-        result << match.id;
-    return result;
+    return QList<qint64>(matches.begin(), matches.end());
 }
 
 QList<qint64> ids(const CustomerGridModel& model)
@@ -106,16 +103,15 @@ private Q_SLOTS:
             "VALUES ('Mrs', 'Ada', 'Byron', '12 Hill Rd', 'N1 2AB', '020 555')"));
         const qint64 noSalutation = book.db.insert(QStringLiteral(
             "INSERT INTO Customer (Salutation, FirstName, LastName) VALUES (NULL, 'Ada', 'King')"));
-        const QList<CustomerMatch> matches = CustomerSearch(book.db).DoSearch(QStringLiteral("Ada"));
-        QCOMPARE(matches.size(), 2);
-        QCOMPARE(matches[0].id, id);
-        QCOMPARE(matches[0].name, QStringLiteral("Mrs Ada Byron"));
-        QCOMPARE(matches[0].address1, QStringLiteral("12 Hill Rd"));
-        QCOMPARE(matches[0].postcode, QStringLiteral("N1 2AB"));
-        QCOMPARE(matches[0].phone, QStringLiteral("020 555"));
-        QCOMPARE(matches[1].id, noSalutation);
-        QCOMPARE(matches[1].name, QStringLiteral(" Ada King"));
-        QCOMPARE(matches[1].address1, QString());
+        CustomerSearch search(book.db);
+        const std::vector<qint64> found = search.DoSearch(QStringLiteral("Ada"));
+        QCOMPARE(ids(found), (QList<qint64>{id, noSalutation}));
+        // Rows come back in the order asked for.
+        const std::vector<CustomerGridRow> rows = search.rowsFor({noSalutation, id});
+        QCOMPARE(rows[0].id, noSalutation);
+        QCOMPARE(rows[0].cells, (std::array<QString, 4>{" Ada King", "", "", ""}));
+        QCOMPARE(rows[1].id, id);
+        QCOMPARE(rows[1].cells, (std::array<QString, 4>{"Mrs Ada Byron", "12 Hill Rd", "N1 2AB", "020 555"}));
     }
 
     void nameSplitForNewCustomer_data()

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "customers/CustomerList.h"
+#include "uikit/ScreenPanel.h"
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace mesalto {
+
+class CustomerGridModel;
+class CustomerProfileScreen;
+class Database;
+struct AppState;
+
+// "View Customers": the customer file in a sortable grid `g` with the total beside it, and
+// the buttons to add, view or edit, and delete a customer.
+class CustomerListScreen : public ScreenPanel {
+    Q_OBJECT
+public:
+    CustomerListScreen(Database& db, AppState& app, QWidget* parent = nullptr);
+
+    // Rebuilds the list and selects a row: the row of selectCustomerId when it is listed
+    // (0 for none), else grid row selectRow (from 1), or the last row when there are fewer.
+    // Gives the row selected, 0 when the list is empty.
+    int RefreshCustomerScreen(int selectRow, qint64 selectCustomerId);
+
+    // "Find Customer...": asks for a customer by name; when one is chosen, rebuilds the
+    // list, asks to be shown (showRequested) and brings that customer's row to the top.
+    // True when a customer was chosen.
+    bool FindCustomer();
+
+    CustomerList::Order order() const { return m_order; }
+    // The grid's current row (from 1), 0 when none.
+    int currentRow() const;
+    // The customer of the current row; 0 when none.
+    qint64 selectedCustomerId() const;
+    QTableView* grid() const { return m_grid; }
+    const CustomerGridModel& model() const { return *m_model; }
+
+Q_SIGNALS:
+    // "Add Customer" or "View/Edit Customer": the customer to show is in
+    // AppState::giEditCustomerID (-1 for a new one).
+    void profileRequested();
+    // The list should be brought on screen.
+    void showRequested();
+
+private:
+    void sortBy(int column);
+    void addCustomer();
+    void editCustomer();
+    void deleteCustomer();
+    void selectRow(int row, bool toTop);
+
+    Database& m_db;
+    AppState& m_app;
+    CustomerList m_list;
+    CustomerList::Order m_order = CustomerList::Order::Name;
+    CustomerGridModel* m_model;
+    QTableView* m_grid;
+    QLabel* m_total;
+};
+
+// Joins the two customer screens: the list opens the profile, and the profile returns to
+// the list with the customer selected. showScreen shows a screen of the main window by
+// number (1 profile, 4 list).
+void connectCustomerScreens(CustomerListScreen* list, CustomerProfileScreen* profile,
+                            std::function<void(int screen)> showScreen);
+
+} // namespace mesalto

@@ -1,0 +1,300 @@
+#include "customers/CustomerProfileScreen.h"
+
+#include "data/AppState.h"
+#include "uikit/ListHelpers.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mesalto {
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, buddy->parentWidget());
+    label->setBuddy(buddy);
+    label->setObjectName(QStringLiteral("lbl") + buddy->objectName().mid(3));
+    return label;
+}
+
+void fillLookup(QComboBox* list, const QList<LookupEntry>& entries)
+{
+    list->clear();
+    for (const LookupEntry& entry : entries)
+        list->addItem(entry.name, entry.id);
+    list->setCurrentIndex(-1);
+}
+
+QFormLayout* makeForm()
+{
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+} // namespace
+
+CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidget* parent)
+    : ScreenPanel(QStringLiteral("picCustomerProfile"), QStringLiteral("Customer Profile"),
+                  QStringLiteral("lblCustProfileInstructions"),
+                  QStringLiteral("lblCustProfileHelp"), parent)
+    , m_db(db)
+    , m_app(app)
+    , m_profile(db)
+{
+    instructionLabel()->setText(QStringLiteral(
+        "Instructions - you are currently viewing the details of a customer. To make changes "
+        "type the new details below and press OK. To not make any changes press Cancel."));
+
+    // The form scrolls when the window is too short for it.
+    auto* scroll = new QScrollArea(body());
+    scroll->setObjectName(QStringLiteral("scrCustomerProfile"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* fields = new QWidget(scroll);
+    fields->setObjectName(QStringLiteral("picCustomerProfileFields"));
+    fields->setAutoFillBackground(false);
+    scroll->setWidget(fields);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    m_salutation = new QComboBox(fields);
+    m_salutation->setObjectName(QStringLiteral("cboSalutation"));
+    m_salutation->addItems(CustomerProfile::Salutations);
+    m_referral = new QComboBox(fields);
+    m_referral->setObjectName(QStringLiteral("cboReferredBy"));
+    m_customerType = new QComboBox(fields);
+    m_customerType->setObjectName(QStringLiteral("cboCustomerType"));
+    m_preferences = new QPlainTextEdit(fields);
+    m_preferences->setObjectName(QStringLiteral("txtPreferences"));
+    m_preferences->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_preferences->setTabChangesFocus(true);
+    m_preferences->setFixedHeight(m_preferences->fontMetrics().lineSpacing() * 5 + 12);
+
+    auto* left = makeForm();
+    left->addRow(caption(QStringLiteral("&Salutation:"), m_salutation), m_salutation);
+    for (const auto& [name, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{
+             {"txtFirstName", "&First Name:"},
+             {"txtLastName", "&Last Name:"},
+             {"txtBusinessName", "&Business Name:"},
+             {"txtAddress1", "&Address:"}}) {
+        QLineEdit* box = addTextBox(QString::fromLatin1(name));
+        left->addRow(caption(QString::fromLatin1(text), box), box);
+    }
+    QLineEdit* address2 = addTextBox(QStringLiteral("txtAddress2"));
+    address2->setAccessibleName(QStringLiteral("Address, second line"));
+    left->addRow(QString(), address2);
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"txtCity", "C&ity:"},
+             {"txtState", "S&tate:"},
+             {"txtCountry", "Co&untry:"},
+             {"txtPostCode", "&Zip/Post Code:"},
+             {"txtPhone", "&Phone:"},
+             {"txtMobile", "&Mobile/Cellphone:"},
+             {"txtFax", "Fa&x:"},
+             {"txtEmail", "&Email:"}}) {
+        QLineEdit* box = addTextBox(QString::fromLatin1(name));
+        left->addRow(caption(QString::fromLatin1(text), box), box);
+    }
+
+    auto* right = makeForm();
+    right->addRow(caption(QStringLiteral("Prefe&rences:"), m_preferences), m_preferences);
+    right->addRow(caption(QStringLiteral("Referre&d by:"), m_referral), m_referral);
+    QLineEdit* roomNo = addTextBox(QStringLiteral("txtRoomNo"));
+    right->addRow(caption(QStringLiteral("R&oom No."), roomNo), roomNo);
+    QLineEdit* accountNo = addTextBox(QStringLiteral("txtAccountNo"));
+    right->addRow(caption(QStringLiteral("Ac No."), accountNo), accountNo);
+    right->addRow(caption(QStringLiteral("Customer T&ype:"), m_customerType), m_customerType);
+
+    auto* payment = new QGroupBox(QStringLiteral("Payment Details"), fields);
+    payment->setObjectName(QStringLiteral("picCreditCard"));
+    auto* cardForm = makeForm();
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"txtCCName", "CC &Name:"},
+             {"txtCCNumber", "CC Number:"},
+             {"txtCCExpiry", "CC Expiry:"},
+             {"txtCCType", "CC Type:"}}) {
+        QLineEdit* box = addTextBox(QString::fromLatin1(name));
+        cardForm->addRow(caption(QString::fromLatin1(text), box), box);
+    }
+    payment->setLayout(cardForm);
+
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addLayout(right);
+    rightColumn->addWidget(payment);
+    rightColumn->addStretch(1);
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addLayout(left);
+    leftColumn->addStretch(1);
+
+    auto* columns = new QHBoxLayout(fields);
+    columns->addLayout(leftColumn, 1);
+    columns->addSpacing(24);
+    columns->addLayout(rightColumn, 1);
+
+    auto* bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(scroll);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), buttonBar());
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("&Cancel"), buttonBar());
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    cancelButton->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout(buttonBar());
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancelButton);
+
+    // The book keeps at most 255 characters of preferences; the box stops there.
+    connect(m_preferences, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_preferences->toPlainText();
+        if (text.size() <= CustomerProfile::PreferencesLength)
+            return;
+        m_preferences->setPlainText(text.left(CustomerProfile::PreferencesLength));
+        m_preferences->moveCursor(QTextCursor::End);
+    });
+    connect(m_ok, &QPushButton::clicked, this, &CustomerProfileScreen::save);
+    connect(cancelButton, &QPushButton::clicked, this, &CustomerProfileScreen::cancel);
+}
+
+QLineEdit* CustomerProfileScreen::addTextBox(const QString& objectName)
+{
+    auto* box = new QLineEdit(body());
+    box->setObjectName(objectName);
+    m_boxes.insert(objectName, box);
+    return box;
+}
+
+QLineEdit* CustomerProfileScreen::textBox(const QString& objectName) const
+{
+    return m_boxes.value(objectName, nullptr);
+}
+
+void CustomerProfileScreen::RefreshCustomerDetailsScreen()
+{
+    fillLookup(m_referral, m_profile.referrals());
+    fillLookup(m_customerType, m_profile.customerTypes());
+    if (m_app.giEditCustomerID == -1) {
+        showRecord(CustomerRecord{});
+        return;
+    }
+    // A customer that is no longer there leaves the boxes as they were.
+    if (const std::optional<CustomerRecord> record = m_profile.load(m_app.giEditCustomerID))
+        showRecord(*record);
+}
+
+void CustomerProfileScreen::showRecord(const CustomerRecord& record)
+{
+    const auto put = [this](const char* name, const QString& text) {
+        m_boxes.value(QString::fromLatin1(name))->setText(text);
+    };
+    put("txtFirstName", record.firstName);
+    put("txtLastName", record.lastName);
+    put("txtBusinessName", record.businessName);
+    put("txtAddress1", record.address1);
+    put("txtAddress2", record.address2);
+    put("txtCity", record.city);
+    put("txtState", record.state);
+    put("txtCountry", record.country);
+    put("txtPostCode", record.postCode);
+    put("txtPhone", record.phone);
+    put("txtMobile", record.mobile);
+    put("txtFax", record.fax);
+    put("txtEmail", record.email);
+    put("txtRoomNo", record.roomNo);
+    put("txtAccountNo", record.accountNo);
+    put("txtCCName", record.ccName);
+    put("txtCCNumber", record.ccNumber);
+    put("txtCCExpiry", record.ccExpiry);
+    put("txtCCType", record.ccType);
+    m_preferences->setPlainText(record.preferences);
+    m_salutation->setCurrentIndex(0);
+    SelectCombo(m_salutation, record.salutation);
+    m_referral->setCurrentIndex(-1);
+    if (record.referralId >= 0)
+        SelectCombo_ItemData(m_referral, record.referralId);
+    m_customerType->setCurrentIndex(-1);
+    if (record.customerTypeId >= 0)
+        SelectCombo_ItemData(m_customerType, record.customerTypeId);
+}
+
+CustomerRecord CustomerProfileScreen::record() const
+{
+    const auto get = [this](const char* name) {
+        return m_boxes.value(QString::fromLatin1(name))->text();
+    };
+    CustomerRecord record;
+    record.salutation = m_salutation->currentText();
+    record.firstName = get("txtFirstName");
+    record.lastName = get("txtLastName");
+    record.businessName = get("txtBusinessName");
+    record.address1 = get("txtAddress1");
+    record.address2 = get("txtAddress2");
+    record.city = get("txtCity");
+    record.state = get("txtState");
+    record.country = get("txtCountry");
+    record.postCode = get("txtPostCode");
+    record.phone = get("txtPhone");
+    record.mobile = get("txtMobile");
+    record.fax = get("txtFax");
+    record.email = get("txtEmail");
+    record.preferences = m_preferences->toPlainText();
+    record.roomNo = get("txtRoomNo");
+    record.accountNo = get("txtAccountNo");
+    record.ccName = get("txtCCName");
+    record.ccNumber = get("txtCCNumber");
+    record.ccExpiry = get("txtCCExpiry");
+    record.ccType = get("txtCCType");
+    record.referralId = comboId(m_referral);
+    record.customerTypeId = comboId(m_customerType);
+    return record;
+}
+
+void CustomerProfileScreen::save()
+{
+    if (m_app.giEditCustomerID == -1)
+        m_app.giEditCustomerID = m_profile.insert(record());
+    else
+        m_profile.update(m_app.giEditCustomerID, record());
+    Q_EMIT finished(m_app.giEditCustomerID);
+}
+
+void CustomerProfileScreen::cancel()
+{
+    const qint64 customerId = m_app.giEditCustomerID;
+    m_app.giEditCustomerID = -1;
+    Q_EMIT finished(customerId);
+}
+
+void CustomerProfileScreen::showEvent(QShowEvent* event)
+{
+    ScreenPanel::showEvent(event);
+    m_salutation->setFocus();
+}
+
+void CustomerProfileScreen::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the default button: Enter in any box but the preferences presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_ok->click();
+        return;
+    }
+    ScreenPanel::keyPressEvent(event);
+}
+
+} // namespace mesalto

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "customers/CustomerProfile.h"
+#include "uikit/ScreenPanel.h"
+
+#include <QHash>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mesalto {
+
+class Database;
+struct AppState;
+
+// "Customer Profile": one customer's details, entered or changed; the customer is
+// AppState::giEditCustomerID (-1 while a new one is entered).
+class CustomerProfileScreen : public ScreenPanel {
+    Q_OBJECT
+public:
+    CustomerProfileScreen(Database& db, AppState& app, QWidget* parent = nullptr);
+
+    // Refills the referral and customer-type lists and shows giEditCustomerID's details
+    // (empty boxes for a new customer).
+    void RefreshCustomerDetailsScreen();
+
+    // What the boxes hold now.
+    CustomerRecord record() const;
+    QLineEdit* textBox(const QString& objectName) const;
+
+Q_SIGNALS:
+    // OK or Cancel: the list should be shown with this customer selected (-1 for none).
+    void finished(qint64 customerId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void save();
+    void cancel();
+    void showRecord(const CustomerRecord& record);
+    QLineEdit* addTextBox(const QString& objectName);
+
+    Database& m_db;
+    AppState& m_app;
+    CustomerProfile m_profile;
+    QHash<QString, QLineEdit*> m_boxes;
+    QComboBox* m_salutation;
+    QComboBox* m_referral;
+    QComboBox* m_customerType;
+    QPlainTextEdit* m_preferences;
+    QPushButton* m_ok;
+};
+
+} // namespace mesalto
