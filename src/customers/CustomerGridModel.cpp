@@ -9,12 +9,9 @@ namespace mesalto {
 
 CustomerGridModel::CustomerGridModel(const QStringList& headers, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_headers(headers)
-{
-}
+    , m_headers(headers) {}
 
-void CustomerGridModel::setIds(std::vector<qint64> ids, Fetch fetch)
-{
+void CustomerGridModel::setIds(std::vector<qint64> ids, Fetch fetch) {
     beginResetModel();
     m_ids = std::move(ids);
     m_fetch = std::move(fetch);
@@ -23,26 +20,22 @@ void CustomerGridModel::setIds(std::vector<qint64> ids, Fetch fetch)
     endResetModel();
 }
 
-void CustomerGridModel::clear()
-{
+void CustomerGridModel::clear() {
     setIds({}, {});
 }
 
-qint64 CustomerGridModel::idAt(int row) const
-{
+qint64 CustomerGridModel::idAt(int row) const {
     if (row < 0 || row >= static_cast<int>(m_ids.size()))
         return 0;
     return m_ids[static_cast<size_t>(row)];
 }
 
-int CustomerGridModel::rowOf(qint64 customerId) const
-{
+int CustomerGridModel::rowOf(qint64 customerId) const {
     const auto found = std::find(m_ids.begin(), m_ids.end(), customerId);
     return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
 }
 
-void CustomerGridModel::loadPage(size_t page) const
-{
+void CustomerGridModel::loadPage(size_t page) const {
     const size_t first = page * PageSize;
     const size_t end = std::min(first + PageSize, m_ids.size());
     const std::vector<qint64> pageIds(m_ids.begin() + static_cast<std::ptrdiff_t>(first),
@@ -57,8 +50,7 @@ void CustomerGridModel::loadPage(size_t page) const
     m_pageLoaded[page] = true;
 }
 
-const CustomerGridRow& CustomerGridModel::rowAt(int row) const
-{
+const CustomerGridRow& CustomerGridModel::rowAt(int row) const {
     const auto index = static_cast<size_t>(row);
     const size_t page = index / PageSize;
     if (!m_pageLoaded[page])
@@ -66,20 +58,17 @@ const CustomerGridRow& CustomerGridModel::rowAt(int row) const
     return m_rows[index];
 }
 
-int CustomerGridModel::rowCount(const QModelIndex& parent) const
-{
+int CustomerGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
 }
 
-int CustomerGridModel::columnCount(const QModelIndex& parent) const
-{
+int CustomerGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
 }
 
-QVariant CustomerGridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= static_cast<int>(m_ids.size())
-        || index.column() >= static_cast<int>(m_headers.size()))
+QVariant CustomerGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(m_ids.size()) ||
+        index.column() >= static_cast<int>(m_headers.size()))
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -99,8 +88,7 @@ QVariant CustomerGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant CustomerGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant CustomerGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
         return {};
     if (role == Qt::DisplayRole)

@@ -15,8 +15,7 @@ constexpr qint64 PlaceholderCustomer = 1;
 
 // Fixed ORDER BY clauses; the order never comes from anything typed. Names sort without
 // regard to letter case, and the id keeps equal entries in a stable order.
-QString orderBy(CustomerList::Order order)
-{
+QString orderBy(CustomerList::Order order) {
     switch (order) {
     case CustomerList::Order::Address:
         return QStringLiteral("Address1 COLLATE NOCASE, ID");
@@ -42,32 +41,28 @@ const QString CustomerList::ConfirmText = QStringLiteral(
 const QString CustomerList::ConfirmTitle = QStringLiteral("Confirm customer deletion.");
 
 CustomerList::CustomerList(Database& db)
-    : m_db(db)
-{
-}
+    : m_db(db) {}
 
-int CustomerList::totalCustomers() const
-{
-    return m_db.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE ID <> ?"),
-                       {PlaceholderCustomer})
+int CustomerList::totalCustomers() const {
+    return m_db
+        .scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE ID <> ?"),
+                {PlaceholderCustomer})
         .toInt();
 }
 
-std::vector<qint64> CustomerList::orderedIds(Order order) const
-{
+std::vector<qint64> CustomerList::orderedIds(Order order) const {
     // Only the ids: the texts are read when a row is shown (rowsFor), which keeps a file
     // of many thousands quick to list and to sort.
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ") + orderBy(order),
-        {PlaceholderCustomer});
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ") +
+                                    orderBy(order),
+                                {PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());
     return ids;
 }
 
-QString CustomerList::placeholders(size_t count)
-{
+QString CustomerList::placeholders(size_t count) {
     QString text;
     text.reserve(static_cast<qsizetype>(count * 3));
     for (size_t i = 0; i < count; ++i)
@@ -75,8 +70,7 @@ QString CustomerList::placeholders(size_t count)
     return text;
 }
 
-std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& ids) const
-{
+std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& ids) const {
     std::vector<CustomerGridRow> rows(ids.size());
     if (ids.empty())
         return rows;
@@ -86,15 +80,15 @@ std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& id
         values << id;
     QSqlQuery query = m_db.exec(
         QStringLiteral("SELECT ID, Salutation, FirstName, LastName, Address1, Address2, PostCode, "
-                       "Phone FROM Customer WHERE ID IN (")
-            + placeholders(ids.size()) + u')',
+                       "Phone FROM Customer WHERE ID IN (") +
+            placeholders(ids.size()) + u')',
         values);
     QHash<qint64, CustomerGridRow> found;
     while (query.next()) {
         CustomerGridRow row;
         row.id = query.value(0).toLongLong();
-        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2))
-                       + u' ' + DateFormats::Nz(query.value(3));
+        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) +
+                       u' ' + DateFormats::Nz(query.value(3));
         row.cells[1] = DateFormats::Nz(query.value(4));
         const QString address2 = DateFormats::Nz(query.value(5));
         if (!address2.isEmpty())
@@ -111,8 +105,7 @@ std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& id
 }
 
 int CustomerList::rowToSelect(const std::vector<qint64>& ids, int selectRow,
-                              qint64 selectCustomerId)
-{
+                              qint64 selectCustomerId) {
     if (selectCustomerId != 0) {
         const auto found = std::find(ids.begin(), ids.end(), selectCustomerId);
         if (found != ids.end())
@@ -126,8 +119,7 @@ int CustomerList::rowToSelect(const std::vector<qint64>& ids, int selectRow,
     return selectRow;
 }
 
-CustomerList::DeleteCheck CustomerList::checkDelete(qint64 customerId, const QDate& today) const
-{
+CustomerList::DeleteCheck CustomerList::checkDelete(qint64 customerId, const QDate& today) const {
     const QString day = DateFormats::MakeIntDate(today);
     const int future = m_db.scalar(QStringLiteral("SELECT count(*) FROM Reservation "
                                                   "WHERE CustomerID = ? AND ReservationDate >= ?"),
@@ -142,8 +134,7 @@ CustomerList::DeleteCheck CustomerList::checkDelete(qint64 customerId, const QDa
     return earlier > 0 ? DeleteCheck::NeedsConfirmation : DeleteCheck::Allowed;
 }
 
-void CustomerList::deleteCustomer(qint64 customerId) const
-{
+void CustomerList::deleteCustomer(qint64 customerId) const {
     if (customerId == PlaceholderCustomer)
         return; // every reservation being made points at it
     Transaction transaction(m_db);

@@ -37,8 +37,7 @@ public:
 
     // The grid row (1 = first customer, 0 = none) to select after a rebuild: the row of
     // selectCustomerId when listed, else selectRow, kept within the rows listed.
-    static int rowToSelect(const std::vector<qint64>& ids, int selectRow,
-                           qint64 selectCustomerId);
+    static int rowToSelect(const std::vector<qint64>& ids, int selectRow, qint64 selectCustomerId);
 
     // "?, ?, ..." for count bound values.
     static QString placeholders(size_t count);

@@ -24,8 +24,7 @@ namespace {
 enum Column { Name = 0, Address = 1, Postcode = 2, Phone = 3 };
 constexpr std::array<int, 4> ColumnTwips{2400, 1600, 1100, 1600};
 
-QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption)
-{
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
@@ -45,8 +44,7 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
                                      QStringLiteral("Postcode"), QStringLiteral("Phone")},
                                     this))
     , m_grid(new QTableView(body()))
-    , m_total(new QLabel(QStringLiteral("0"), body()))
-{
+    , m_total(new QLabel(QStringLiteral("0"), body())) {
     instructionLabel()->setText(QStringLiteral(
         "Instructions - you are currently viewing your customer list. To add a new customer "
         "click the Add Customer button or to edit a customer select the the customer from the "
@@ -78,8 +76,8 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
         header->resizeSection(
             section, std::max(twipsToPixels(ColumnTwips[column]),
                               m_grid->fontMetrics().horizontalAdvance(
-                                  m_model->headerData(section, Qt::Horizontal).toString())
-                                  + 28));
+                                  m_model->headerData(section, Qt::Horizontal).toString()) +
+                                  28));
     }
     // The Address column takes whatever width the others leave.
     header->setSectionResizeMode(Address, QHeaderView::Stretch);
@@ -101,7 +99,8 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
     bodyLayout->addLayout(totalRow);
 
     QWidget* bar = buttonBar();
-    QPushButton* add = makeButton(bar, QStringLiteral("cmdAddCustomer"), QStringLiteral("Add Customer"));
+    QPushButton* add =
+        makeButton(bar, QStringLiteral("cmdAddCustomer"), QStringLiteral("Add Customer"));
     QPushButton* edit =
         makeButton(bar, QStringLiteral("cmdEditCustomer"), QStringLiteral("View/Edit Customer"));
     QPushButton* history =
@@ -125,8 +124,7 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
     connect(remove, &QPushButton::clicked, this, &CustomerListScreen::deleteCustomer);
 }
 
-int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustomerId)
-{
+int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustomerId) {
     m_grid->setUpdatesEnabled(false);
     std::vector<qint64> ids = m_list.orderedIds(m_order);
     // Everyone listed is counted; the placeholder customer is neither.
@@ -139,31 +137,27 @@ int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustom
     return row;
 }
 
-void CustomerListScreen::selectRow(int row, bool toTop)
-{
+void CustomerListScreen::selectRow(int row, bool toTop) {
     if (row < 1 || row > m_model->rowCount())
         return;
     const QModelIndex index = m_model->index(row - 1, Name);
     m_grid->setCurrentIndex(index);
     m_grid->selectRow(row - 1);
-    m_grid->scrollTo(index, toTop ? QAbstractItemView::PositionAtTop
-                                  : QAbstractItemView::EnsureVisible);
+    m_grid->scrollTo(index,
+                     toTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
 
-int CustomerListScreen::currentRow() const
-{
+int CustomerListScreen::currentRow() const {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? current.row() + 1 : 0;
 }
 
-qint64 CustomerListScreen::selectedCustomerId() const
-{
+qint64 CustomerListScreen::selectedCustomerId() const {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? m_model->idAt(current.row()) : 0;
 }
 
-void CustomerListScreen::sortBy(int column)
-{
+void CustomerListScreen::sortBy(int column) {
     switch (column) {
     case Address:
         m_order = CustomerList::Order::Address;
@@ -183,14 +177,12 @@ void CustomerListScreen::sortBy(int column)
     RefreshCustomerScreen(currentRow(), 0);
 }
 
-void CustomerListScreen::addCustomer()
-{
+void CustomerListScreen::addCustomer() {
     m_app.giEditCustomerID = -1;
     Q_EMIT profileRequested();
 }
 
-void CustomerListScreen::editCustomer()
-{
+void CustomerListScreen::editCustomer() {
     const qint64 id = selectedCustomerId();
     if (id <= 0)
         return;
@@ -198,8 +190,7 @@ void CustomerListScreen::editCustomer()
     Q_EMIT profileRequested();
 }
 
-void CustomerListScreen::deleteCustomer()
-{
+void CustomerListScreen::deleteCustomer() {
     const qint64 id = selectedCustomerId();
     if (id <= 0)
         return;
@@ -208,8 +199,8 @@ void CustomerListScreen::deleteCustomer()
         Prompter::error(this, CustomerList::RefusedText, CustomerList::RefusedTitle);
         return;
     case CustomerList::DeleteCheck::NeedsConfirmation:
-        if (Prompter::questionWithCancel(this, CustomerList::ConfirmText, CustomerList::ConfirmTitle)
-            != Prompter::Yes)
+        if (Prompter::questionWithCancel(this, CustomerList::ConfirmText,
+                                         CustomerList::ConfirmTitle) != Prompter::Yes)
             return;
         break;
     case CustomerList::DeleteCheck::Allowed:
@@ -220,8 +211,7 @@ void CustomerListScreen::deleteCustomer()
     RefreshCustomerScreen(row, 0);
 }
 
-bool CustomerListScreen::FindCustomer()
-{
+bool CustomerListScreen::FindCustomer() {
     frmCustomerSearch dialog(m_db, QString(), window(),
                              frmCustomerSearch::WhenNoneChosen::ChooseNothing);
     if (dialog.exec() != QDialog::Accepted || !dialog.customerChosen())
@@ -240,13 +230,11 @@ bool CustomerListScreen::FindCustomer()
 }
 
 void connectCustomerScreens(CustomerListScreen* list, CustomerProfileScreen* profile,
-                            std::function<void(int screen)> showScreen)
-{
-    QObject::connect(list, &CustomerListScreen::profileRequested, profile,
-                     [profile, showScreen] {
-                         profile->RefreshCustomerDetailsScreen();
-                         showScreen(1);
-                     });
+                            std::function<void(int screen)> showScreen) {
+    QObject::connect(list, &CustomerListScreen::profileRequested, profile, [profile, showScreen] {
+        profile->RefreshCustomerDetailsScreen();
+        showScreen(1);
+    });
     QObject::connect(list, &CustomerListScreen::showRequested, list,
                      [showScreen] { showScreen(4); });
     QObject::connect(profile, &CustomerProfileScreen::finished, list,

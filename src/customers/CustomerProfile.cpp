@@ -8,15 +8,13 @@ namespace mesalto {
 namespace {
 
 // A null QString would be bound as NULL; an empty box stores empty text.
-QVariant text(const QString& value)
-{
+QVariant text(const QString& value) {
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
 // The values in the column order of insert and update. Without a chosen referral or
 // customer type the defaults are stored.
-QVariantList storedValues(const CustomerRecord& record)
-{
+QVariantList storedValues(const CustomerRecord& record) {
     return {text(record.firstName),
             text(record.lastName),
             text(record.address1),
@@ -43,8 +41,7 @@ QVariantList storedValues(const CustomerRecord& record)
             text(record.preferences.left(CustomerProfile::PreferencesLength))};
 }
 
-QList<LookupEntry> lookup(Database& db, const QString& sql)
-{
+QList<LookupEntry> lookup(Database& db, const QString& sql) {
     QList<LookupEntry> entries;
     QSqlQuery query = db.exec(sql);
     while (query.next())
@@ -52,35 +49,34 @@ QList<LookupEntry> lookup(Database& db, const QString& sql)
     return entries;
 }
 
-qint64 idOrNone(const QVariant& value)
-{
+qint64 idOrNone(const QVariant& value) {
     return value.isNull() ? -1 : value.toLongLong();
 }
 
 } // namespace
 
-const QStringList CustomerProfile::Salutations{
-    QString(),         QStringLiteral("Mr"),   QStringLiteral("Mrs"),
-    QStringLiteral("Mr & Mrs"), QStringLiteral("Miss"), QStringLiteral("Mz"),
-    QStringLiteral("Dr"),       QStringLiteral("Rev"),  QStringLiteral("Col")};
+const QStringList CustomerProfile::Salutations{QString(),
+                                               QStringLiteral("Mr"),
+                                               QStringLiteral("Mrs"),
+                                               QStringLiteral("Mr & Mrs"),
+                                               QStringLiteral("Miss"),
+                                               QStringLiteral("Mz"),
+                                               QStringLiteral("Dr"),
+                                               QStringLiteral("Rev"),
+                                               QStringLiteral("Col")};
 
 CustomerProfile::CustomerProfile(Database& db)
-    : m_db(db)
-{
-}
+    : m_db(db) {}
 
-QList<LookupEntry> CustomerProfile::referrals() const
-{
+QList<LookupEntry> CustomerProfile::referrals() const {
     return lookup(m_db, QStringLiteral("SELECT ID, Name FROM Referral ORDER BY Name"));
 }
 
-QList<LookupEntry> CustomerProfile::customerTypes() const
-{
+QList<LookupEntry> CustomerProfile::customerTypes() const {
     return lookup(m_db, QStringLiteral("SELECT ID, Name FROM CustomerType ORDER BY ID"));
 }
 
-std::optional<CustomerRecord> CustomerProfile::load(qint64 customerId) const
-{
+std::optional<CustomerRecord> CustomerProfile::load(qint64 customerId) const {
     QSqlQuery query = m_db.exec(
         QStringLiteral("SELECT Fax, Mobile, FirstName, LastName, Address1, Address2, City, State, "
                        "PostCode, Country, Phone, Email, BusinessName, Salutation, RoomNo, "
@@ -117,19 +113,18 @@ std::optional<CustomerRecord> CustomerProfile::load(qint64 customerId) const
     return record;
 }
 
-qint64 CustomerProfile::insert(const CustomerRecord& record) const
-{
+qint64 CustomerProfile::insert(const CustomerRecord& record) const {
     return m_db.insert(
-        QStringLiteral("INSERT INTO Customer (FirstName, LastName, Address1, Address2, City, State, "
-                       "PostCode, Country, Phone, Email, BusinessName, Mobile, Fax, RoomNo, "
-                       "AccountNo, Salutation, ReferralID, CustomerTypeID, CCName, CCNumber, "
-                       "CCExpiry, CCType, Preferences) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO Customer (FirstName, LastName, Address1, Address2, City, State, "
+            "PostCode, Country, Phone, Email, BusinessName, Mobile, Fax, RoomNo, "
+            "AccountNo, Salutation, ReferralID, CustomerTypeID, CCName, CCNumber, "
+            "CCExpiry, CCType, Preferences) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         storedValues(record));
 }
 
-void CustomerProfile::update(qint64 customerId, const CustomerRecord& record) const
-{
+void CustomerProfile::update(qint64 customerId, const CustomerRecord& record) const {
     QVariantList values = storedValues(record);
     values << customerId;
     m_db.change(QStringLiteral("UPDATE Customer SET FirstName = ?, LastName = ?, Address1 = ?, "

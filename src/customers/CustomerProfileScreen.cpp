@@ -20,24 +20,21 @@ namespace mesalto {
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* buddy)
-{
+QLabel* caption(const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, buddy->parentWidget());
     label->setBuddy(buddy);
     label->setObjectName(QStringLiteral("lbl") + buddy->objectName().mid(3));
     return label;
 }
 
-void fillLookup(QComboBox* list, const QList<LookupEntry>& entries)
-{
+void fillLookup(QComboBox* list, const QList<LookupEntry>& entries) {
     list->clear();
     for (const LookupEntry& entry : entries)
         list->addItem(entry.name, entry.id);
     list->setCurrentIndex(-1);
 }
 
-QFormLayout* makeForm()
-{
+QFormLayout* makeForm() {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -52,8 +49,7 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
                   QStringLiteral("lblCustProfileHelp"), parent)
     , m_db(db)
     , m_app(app)
-    , m_profile(db)
-{
+    , m_profile(db) {
     instructionLabel()->setText(QStringLiteral(
         "Instructions - you are currently viewing the details of a customer. To make changes "
         "type the new details below and press OK. To not make any changes press Cancel."));
@@ -84,8 +80,7 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
 
     auto* left = makeForm();
     left->addRow(caption(QStringLiteral("&Salutation:"), m_salutation), m_salutation);
-    for (const auto& [name, text] :
-         std::initializer_list<std::pair<const char*, const char*>>{
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
              {"txtFirstName", "&First Name:"},
              {"txtLastName", "&Last Name:"},
              {"txtBusinessName", "&Business Name:"},
@@ -121,11 +116,11 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     auto* payment = new QGroupBox(QStringLiteral("Payment Details"), fields);
     payment->setObjectName(QStringLiteral("picCreditCard"));
     auto* cardForm = makeForm();
-    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"txtCCName", "CC &Name:"},
-             {"txtCCNumber", "CC Number:"},
-             {"txtCCExpiry", "CC Expiry:"},
-             {"txtCCType", "CC Type:"}}) {
+    for (const auto& [name, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"txtCCName", "CC &Name:"},
+                                                                    {"txtCCNumber", "CC Number:"},
+                                                                    {"txtCCExpiry", "CC Expiry:"},
+                                                                    {"txtCCType", "CC Type:"}}) {
         QLineEdit* box = addTextBox(QString::fromLatin1(name));
         cardForm->addRow(caption(QString::fromLatin1(text), box), box);
     }
@@ -172,21 +167,18 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     connect(cancelButton, &QPushButton::clicked, this, &CustomerProfileScreen::cancel);
 }
 
-QLineEdit* CustomerProfileScreen::addTextBox(const QString& objectName)
-{
+QLineEdit* CustomerProfileScreen::addTextBox(const QString& objectName) {
     auto* box = new QLineEdit(body());
     box->setObjectName(objectName);
     m_boxes.insert(objectName, box);
     return box;
 }
 
-QLineEdit* CustomerProfileScreen::textBox(const QString& objectName) const
-{
+QLineEdit* CustomerProfileScreen::textBox(const QString& objectName) const {
     return m_boxes.value(objectName, nullptr);
 }
 
-void CustomerProfileScreen::RefreshCustomerDetailsScreen()
-{
+void CustomerProfileScreen::RefreshCustomerDetailsScreen() {
     fillLookup(m_referral, m_profile.referrals());
     fillLookup(m_customerType, m_profile.customerTypes());
     if (m_app.giEditCustomerID == -1) {
@@ -198,8 +190,7 @@ void CustomerProfileScreen::RefreshCustomerDetailsScreen()
         showRecord(*record);
 }
 
-void CustomerProfileScreen::showRecord(const CustomerRecord& record)
-{
+void CustomerProfileScreen::showRecord(const CustomerRecord& record) {
     const auto put = [this](const char* name, const QString& text) {
         m_boxes.value(QString::fromLatin1(name))->setText(text);
     };
@@ -233,8 +224,7 @@ void CustomerProfileScreen::showRecord(const CustomerRecord& record)
         SelectCombo_ItemData(m_customerType, record.customerTypeId);
 }
 
-CustomerRecord CustomerProfileScreen::record() const
-{
+CustomerRecord CustomerProfileScreen::record() const {
     const auto get = [this](const char* name) {
         return m_boxes.value(QString::fromLatin1(name))->text();
     };
@@ -265,8 +255,7 @@ CustomerRecord CustomerProfileScreen::record() const
     return record;
 }
 
-void CustomerProfileScreen::save()
-{
+void CustomerProfileScreen::save() {
     if (m_app.giEditCustomerID == -1)
         m_app.giEditCustomerID = m_profile.insert(record());
     else
@@ -274,21 +263,18 @@ void CustomerProfileScreen::save()
     Q_EMIT finished(m_app.giEditCustomerID);
 }
 
-void CustomerProfileScreen::cancel()
-{
+void CustomerProfileScreen::cancel() {
     const qint64 customerId = m_app.giEditCustomerID;
     m_app.giEditCustomerID = -1;
     Q_EMIT finished(customerId);
 }
 
-void CustomerProfileScreen::showEvent(QShowEvent* event)
-{
+void CustomerProfileScreen::showEvent(QShowEvent* event) {
     ScreenPanel::showEvent(event);
     m_salutation->setFocus();
 }
 
-void CustomerProfileScreen::keyPressEvent(QKeyEvent* event)
-{
+void CustomerProfileScreen::keyPressEvent(QKeyEvent* event) {
     // OK is the default button: Enter in any box but the preferences presses it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_ok->click();

@@ -14,20 +14,16 @@ constexpr qint64 PlaceholderCustomer = 1;
 
 // The words go in as bound LIKE patterns without an ESCAPE clause, so a typed "%" or
 // "_" still widens the match while an apostrophe is just a character.
-QString containsPattern(const QString& word)
-{
+QString containsPattern(const QString& word) {
     return u'%' + word + u'%';
 }
 
 } // namespace
 
 CustomerSearch::CustomerSearch(Database& db)
-    : m_db(db)
-{
-}
+    : m_db(db) {}
 
-NameParts CustomerSearch::searchWords(const QString& sName)
-{
+NameParts CustomerSearch::searchWords(const QString& sName) {
     // Blanks around the text are dropped first: a trailing blank typed on the way to a
     // second word must not list every customer.
     const QString text = sName.trimmed();
@@ -37,25 +33,23 @@ NameParts CustomerSearch::searchWords(const QString& sName)
     return {text.left(blank).trimmed(), text.mid(blank + 1).trimmed()};
 }
 
-std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const
-{
+std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const {
     const NameParts words = searchWords(sName);
     // One word is looked for in both names; with two, the first in the first name and
     // the second in the last name.
     const QString second = words.lastName.isEmpty() ? words.firstName : words.lastName;
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT ID FROM Customer "
-                                               "WHERE (FirstName LIKE ? OR LastName LIKE ?) "
-                                               "AND ID <> ? ORDER BY ID"),
-                                {containsPattern(words.firstName), containsPattern(second),
-                                 PlaceholderCustomer});
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("SELECT ID FROM Customer "
+                                 "WHERE (FirstName LIKE ? OR LastName LIKE ?) "
+                                 "AND ID <> ? ORDER BY ID"),
+                  {containsPattern(words.firstName), containsPattern(second), PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());
     return ids;
 }
 
-std::vector<CustomerGridRow> CustomerSearch::rowsFor(const std::vector<qint64>& ids) const
-{
+std::vector<CustomerGridRow> CustomerSearch::rowsFor(const std::vector<qint64>& ids) const {
     std::vector<CustomerGridRow> rows(ids.size());
     if (ids.empty())
         return rows;
@@ -65,15 +59,15 @@ std::vector<CustomerGridRow> CustomerSearch::rowsFor(const std::vector<qint64>& 
         values << id;
     QSqlQuery query = m_db.exec(
         QStringLiteral("SELECT ID, Salutation, FirstName, LastName, Address1, PostCode, Phone "
-                       "FROM Customer WHERE ID IN (")
-            + CustomerList::placeholders(ids.size()) + u')',
+                       "FROM Customer WHERE ID IN (") +
+            CustomerList::placeholders(ids.size()) + u')',
         values);
     QHash<qint64, CustomerGridRow> found;
     while (query.next()) {
         CustomerGridRow row;
         row.id = query.value(0).toLongLong();
-        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2))
-                       + u' ' + DateFormats::Nz(query.value(3));
+        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) +
+                       u' ' + DateFormats::Nz(query.value(3));
         row.cells[1] = DateFormats::Nz(query.value(4));
         row.cells[2] = DateFormats::Nz(query.value(5));
         row.cells[3] = DateFormats::Nz(query.value(6));
@@ -86,43 +80,39 @@ std::vector<CustomerGridRow> CustomerSearch::rowsFor(const std::vector<qint64>& 
     return rows;
 }
 
-NameParts CustomerSearch::splitName(const QString& searchText)
-{
+NameParts CustomerSearch::splitName(const QString& searchText) {
     const qsizetype blank = searchText.indexOf(u' ');
     if (blank < 0)
         return {searchText, {}};
     return {searchText.left(blank), searchText.mid(blank + 1)};
 }
 
-qint64 CustomerSearch::createEmptyCustomer() const
-{
+qint64 CustomerSearch::createEmptyCustomer() const {
     return m_db.insert(QStringLiteral(
         "INSERT INTO Customer (FirstName, LastName, Address1, Address2, City, State, PostCode, "
         "Country, Phone, Email, BusinessName, Salutation, RoomNo, AccountNo, Preferences) "
         "VALUES ('', '', '', '', '', '', '', '', '', '', '', '', '', '', '')"));
 }
 
-int CustomerSearch::previousReservations(qint64 customerId) const
-{
-    const int count = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation "
-                                                 "WHERE ReservationStatusID <> 5 AND CustomerID = ?"),
-                                  {customerId})
-                          .toInt();
+int CustomerSearch::previousReservations(qint64 customerId) const {
+    const int count =
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation "
+                                   "WHERE ReservationStatusID <> 5 AND CustomerID = ?"),
+                    {customerId})
+            .toInt();
     return count - 1;
 }
 
-QString CustomerSearch::returnedTimesHeading(int previous)
-{
+QString CustomerSearch::returnedTimesHeading(int previous) {
     if (previous <= 0)
         return QStringLiteral("Customer Details - New Customer");
     if (previous == 1)
         return QStringLiteral("Customer Details - 1 previous reservation");
-    return QStringLiteral("Customer Details - ") + QString::number(previous)
-           + QStringLiteral(" previous reservations");
+    return QStringLiteral("Customer Details - ") + QString::number(previous) +
+           QStringLiteral(" previous reservations");
 }
 
-QString CustomerSearch::UpdateReturnedTimes(qint64 customerId) const
-{
+QString CustomerSearch::UpdateReturnedTimes(qint64 customerId) const {
     return returnedTimesHeading(previousReservations(customerId));
 }
 

@@ -29,15 +29,13 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
     , m_whenNoneChosen(whenNoneChosen)
     , m_name(new QLineEdit(this))
     , m_grid(new QTableView(this))
-    , m_model(new CustomerGridModel(
-          {QStringLiteral("Name"), QStringLiteral("Address1"), QStringLiteral("Postcode"),
-           QStringLiteral("Phone")},
-          this))
-{
+    , m_model(new CustomerGridModel({QStringLiteral("Name"), QStringLiteral("Address1"),
+                                     QStringLiteral("Postcode"), QStringLiteral("Phone")},
+                                    this)) {
     setObjectName(QStringLiteral("frmCustomerSearch"));
     setWindowTitle(QStringLiteral("Customer Search"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
 
     auto* heading = new QLabel(QStringLiteral("Customer Search"), this);
@@ -82,13 +80,13 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
         const int section = static_cast<int>(column);
         const int width = std::max(twipsToPixels(ColumnTwips[column]),
                                    m_grid->fontMetrics().horizontalAdvance(
-                                       m_model->headerData(section, Qt::Horizontal).toString())
-                                       + 16);
+                                       m_model->headerData(section, Qt::Horizontal).toString()) +
+                                       16);
         m_grid->setColumnWidth(section, width);
         gridWidth += width;
     }
-    m_grid->setMinimumWidth(gridWidth + m_grid->verticalScrollBar()->sizeHint().width()
-                            + 2 * m_grid->frameWidth());
+    m_grid->setMinimumWidth(gridWidth + m_grid->verticalScrollBar()->sizeHint().width() +
+                            2 * m_grid->frameWidth());
     m_grid->setMinimumHeight(12 * m_grid->verticalHeader()->defaultSectionSize());
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -136,18 +134,15 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
     m_name->setText(searchText);
 }
 
-QString frmCustomerSearch::searchText() const
-{
+QString frmCustomerSearch::searchText() const {
     return m_name->text();
 }
 
-NameParts frmCustomerSearch::nameParts() const
-{
+NameParts frmCustomerSearch::nameParts() const {
     return CustomerSearch::splitName(m_name->text());
 }
 
-void frmCustomerSearch::showEvent(QShowEvent* event)
-{
+void frmCustomerSearch::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_name->setFocus();
     // The dialog hands focus to its first control once shown, which selects the whole
@@ -161,8 +156,7 @@ void frmCustomerSearch::showEvent(QShowEvent* event)
         Qt::QueuedConnection);
 }
 
-void frmCustomerSearch::search()
-{
+void frmCustomerSearch::search() {
     m_model->setIds(m_search.DoSearch(m_name->text()),
                     [this](const std::vector<qint64>& ids) { return m_search.rowsFor(ids); });
     // The last customer listed is the current one, so OK without a click takes it.
@@ -175,8 +169,7 @@ void frmCustomerSearch::search()
     }
 }
 
-void frmCustomerSearch::takeCurrent()
-{
+void frmCustomerSearch::takeCurrent() {
     const QModelIndex current = m_grid->currentIndex();
     const qint64 id = current.isValid() ? m_model->idAt(current.row()) : 0;
     if (id > 0) {

@@ -1,5 +1,7 @@
 #include "shell/frmMain.h"
 
+#include "customers/CustomerListScreen.h"
+#include "customers/CustomerProfileScreen.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -68,6 +70,23 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 
     addScreen(ViewReservations, m_daySheet);
     ReservationEntryScreen::attachTo(*this);
+
+    // The customer file: the list (screen 4) and the profile (screen 1).
+    auto* customers = new CustomerListScreen(db, app, m_stack);
+    auto* profile = new CustomerProfileScreen(db, app, m_stack);
+    addScreen(frmMain::CustomerProfile, profile);
+    addScreen(ViewCustomers, customers);
+    connectCustomerScreens(customers, profile, [this](int screen) { ShowScreen(screen); });
+    QAction* viewCustomers = action(QStringLiteral("mnuCustView"));
+    viewCustomers->setEnabled(true);
+    connect(viewCustomers, &QAction::triggered, this, [this, customers] {
+        customers->RefreshCustomerScreen(1, 0);
+        ShowScreen(ViewCustomers);
+    });
+    QAction* findCustomer = action(QStringLiteral("mnuEditFindCustomer"));
+    findCustomer->setEnabled(true);
+    connect(findCustomer, &QAction::triggered, customers,
+            [customers] { customers->FindCustomer(); });
 }
 
 QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QString& caption,

@@ -12,28 +12,25 @@ namespace {
 qint64 addCustomer(Database& db, const QVariant& salutation, const QVariant& first,
                    const QVariant& last, const QVariant& address1 = QString(),
                    const QVariant& address2 = QString(), const QVariant& postcode = QString(),
-                   const QVariant& phone = QString())
-{
-    return db.insert(QStringLiteral("INSERT INTO Customer (Salutation, FirstName, LastName, "
-                                    "Address1, Address2, PostCode, Phone) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {salutation, first, last, address1, address2, postcode, phone});
+                   const QVariant& phone = QString()) {
+    return db.insert(
+        QStringLiteral("INSERT INTO Customer (Salutation, FirstName, LastName, "
+                       "Address1, Address2, PostCode, Phone) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {salutation, first, last, address1, address2, postcode, phone});
 }
 
-QList<qint64> ids(const std::vector<qint64>& list)
-{
+QList<qint64> ids(const std::vector<qint64>& list) {
     return QList<qint64>(list.begin(), list.end());
 }
 
-int count(Database& db, const QString& table, const QString& where, const QVariantList& values)
-{
-    return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ")
-                         + where,
-                     values)
+int count(Database& db, const QString& table, const QString& where, const QVariantList& values) {
+    return db
+        .scalar(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + where,
+                values)
         .toInt();
 }
 
-CustomerRecord fullRecord(const QString& lastName)
-{
+CustomerRecord fullRecord(const QString& lastName) {
     CustomerRecord r;
     r.salutation = QStringLiteral("Mr & Mrs");
     r.firstName = QStringLiteral("Seamus");
@@ -66,8 +63,7 @@ CustomerRecord fullRecord(const QString& lastName)
 class tst_customer_file : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void emptyFileListsAndCountsNothing()
-    {
+    void emptyFileListsAndCountsNothing() {
         TestBook book;
         CustomerList list(book.db);
         QCOMPARE(list.totalCustomers(), 0);
@@ -75,20 +71,21 @@ private Q_SLOTS:
         QCOMPARE(CustomerList::rowToSelect({}, 1, 0), 0);
     }
 
-    void rowsShowNameAndAddressForms()
-    {
+    void rowsShowNameAndAddressForms() {
         TestBook book;
-        const qint64 both = addCustomer(book.db, "Mr", "John", "Adams", "1 High St", "Flat 2",
-                                        "AB1", "555 1");
-        const qint64 emptySecond = addCustomer(book.db, QVariant(), "Jane", "Brown", "2 Low Rd", "");
-        const qint64 nullSecond =
-            addCustomer(book.db, "", QVariant(), "Clark", QVariant(), QVariant(), QVariant(), QVariant());
+        const qint64 both =
+            addCustomer(book.db, "Mr", "John", "Adams", "1 High St", "Flat 2", "AB1", "555 1");
+        const qint64 emptySecond =
+            addCustomer(book.db, QVariant(), "Jane", "Brown", "2 Low Rd", "");
+        const qint64 nullSecond = addCustomer(book.db, "", QVariant(), "Clark", QVariant(),
+                                              QVariant(), QVariant(), QVariant());
         CustomerList list(book.db);
         QCOMPARE(list.totalCustomers(), 3);
         const std::vector<qint64> listed = list.orderedIds(CustomerList::Order::Name);
         QCOMPARE(ids(listed), (QList<qint64>{both, emptySecond, nullSecond}));
         const std::vector<CustomerGridRow> rows = list.rowsFor(listed);
-        QCOMPARE(rows[0].cells, (std::array<QString, 4>{"Mr John Adams", "1 High St, Flat 2", "AB1", "555 1"}));
+        QCOMPARE(rows[0].cells,
+                 (std::array<QString, 4>{"Mr John Adams", "1 High St, Flat 2", "AB1", "555 1"}));
         QCOMPARE(rows[1].cells, (std::array<QString, 4>{" Jane Brown", "2 Low Rd", "", ""}));
         QCOMPARE(rows[2].cells, (std::array<QString, 4>{"  Clark", "", "", ""}));
         // A customer deleted meanwhile leaves an empty row, not a shifted list.
@@ -98,13 +95,13 @@ private Q_SLOTS:
         QCOMPARE(gone[2].id, nullSecond);
     }
 
-    void ordersAscendingWithoutRegardToCase()
-    {
+    void ordersAscendingWithoutRegardToCase() {
         TestBook book;
         const qint64 a = addCustomer(book.db, "", "Zoe", "de Vries", "9 Elm", "", "ZZ1", "300");
         const qint64 b = addCustomer(book.db, "", "Adam", "Evans", "1 Ash", "", "aa1", "200");
         const qint64 c = addCustomer(book.db, "", "Bea", "Evans", "5 birch", "", "MM1", "100");
-        const qint64 d = addCustomer(book.db, "", "Al", "Cole", QVariant(), "", QVariant(), QVariant());
+        const qint64 d =
+            addCustomer(book.db, "", "Al", "Cole", QVariant(), "", QVariant(), QVariant());
         CustomerList list(book.db);
         QCOMPARE(ids(list.orderedIds(CustomerList::Order::Name)), (QList<qint64>{d, a, b, c}));
         // Nulls first, as the book has always sorted them.
@@ -113,8 +110,7 @@ private Q_SLOTS:
         QCOMPARE(ids(list.orderedIds(CustomerList::Order::Phone)), (QList<qint64>{d, c, b, a}));
     }
 
-    void rowToSelect_data()
-    {
+    void rowToSelect_data() {
         QTest::addColumn<int>("selectRow");
         QTest::addColumn<qint64>("customer");
         QTest::addColumn<int>("expected");
@@ -123,32 +119,35 @@ private Q_SLOTS:
         QTest::newRow("row past the end becomes the last") << 7 << qint64(0) << 3;
         QTest::newRow("header row becomes the first") << 0 << qint64(0) << 1;
     }
-    void rowToSelect()
-    {
+    void rowToSelect() {
         QFETCH(int, selectRow);
         QFETCH(qint64, customer);
         QFETCH(int, expected);
         QCOMPARE(CustomerList::rowToSelect({10, 20, 30}, selectRow, customer), expected);
     }
 
-    void deletionRules()
-    {
+    void deletionRules() {
         TestBook book;
         const QDate today(2024, 3, 7);
         const qint64 venue = 1;
         const qint64 table = book.addTable(QStringLiteral("T1"), 4, venue);
         const qint64 todayGuest = book.addCustomer(QStringLiteral("Tia"), QStringLiteral("Today"));
-        const qint64 cancelledAhead = book.addCustomer(QStringLiteral("Cal"), QStringLiteral("Ahead"));
+        const qint64 cancelledAhead =
+            book.addCustomer(QStringLiteral("Cal"), QStringLiteral("Ahead"));
         const qint64 pastGuest = book.addCustomer(QStringLiteral("Pat"), QStringLiteral("Past"));
         const qint64 newGuest = book.addCustomer(QStringLiteral("Nia"), QStringLiteral("New"));
         const qint64 other = book.addCustomer(QStringLiteral("Oto"), QStringLiteral("Other"));
         book.addReservation(QDateTime(today, QTime(0, 0)), 60, 2, venue, 2, todayGuest);
-        book.addReservation(QDateTime(today.addDays(30), QTime(19, 0)), 60, 2, venue, 5, cancelledAhead);
-        const qint64 past1 = book.addReservation(QDateTime(today.addDays(-1), QTime(23, 30)), 60, 2, venue, 6, pastGuest);
-        const qint64 past2 = book.addReservation(QDateTime(today.addYears(-1), QTime(12, 0)), 60, 2, venue, 5, pastGuest);
+        book.addReservation(QDateTime(today.addDays(30), QTime(19, 0)), 60, 2, venue, 5,
+                            cancelledAhead);
+        const qint64 past1 = book.addReservation(QDateTime(today.addDays(-1), QTime(23, 30)), 60, 2,
+                                                 venue, 6, pastGuest);
+        const qint64 past2 = book.addReservation(QDateTime(today.addYears(-1), QTime(12, 0)), 60, 2,
+                                                 venue, 5, pastGuest);
         book.assignTable(past1, table);
         book.assignTable(past2, table);
-        const qint64 kept = book.addReservation(QDateTime(today.addDays(-1), QTime(19, 0)), 60, 2, venue, 6, other);
+        const qint64 kept =
+            book.addReservation(QDateTime(today.addDays(-1), QTime(19, 0)), 60, 2, venue, 6, other);
         book.assignTable(kept, table);
 
         CustomerList list(book.db);
@@ -173,20 +172,18 @@ private Q_SLOTS:
         QCOMPARE(count(book.db, "Customer", "ID = 1", {}), 1);
     }
 
-    void deletionIsAllOrNothing()
-    {
+    void deletionIsAllOrNothing() {
         TestBook book;
         const qint64 guest = book.addCustomer(QStringLiteral("Pat"), QStringLiteral("Past"));
         const qint64 reservation =
             book.addReservation(QDateTime(QDate(2020, 1, 1), QTime(19, 0)), 60, 2, 1, 6, guest);
-        book.db.runScript(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE DELETE ON Customer BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+        book.db.runScript(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Customer BEGIN "
+                                         "SELECT RAISE(ABORT, 'no'); END;"));
         QVERIFY_THROWS_EXCEPTION(DbError, CustomerList(book.db).deleteCustomer(guest));
         QCOMPARE(count(book.db, "Reservation", "ID = ?", {reservation}), 1);
     }
 
-    void profileRoundTrips()
-    {
+    void profileRoundTrips() {
         TestBook book;
         CustomerProfile profile(book.db);
         const CustomerRecord record = fullRecord(QStringLiteral("O'Brien"));
@@ -202,8 +199,7 @@ private Q_SLOTS:
         QVERIFY(!profile.load(9999).has_value());
     }
 
-    void emptyProfileStoresEmptyTextAndDefaults()
-    {
+    void emptyProfileStoresEmptyTextAndDefaults() {
         TestBook book;
         CustomerProfile profile(book.db);
         const qint64 id = profile.insert(CustomerRecord{});
@@ -222,20 +218,23 @@ private Q_SLOTS:
         QCOMPARE(row.value(22).toLongLong(), CustomerProfile::DefaultCustomerType);
 
         // A null referral or type reads as no choice.
-        book.db.change(QStringLiteral("UPDATE Customer SET ReferralID = NULL, CustomerTypeID = NULL WHERE ID = ?"), {id});
+        book.db.change(
+            QStringLiteral(
+                "UPDATE Customer SET ReferralID = NULL, CustomerTypeID = NULL WHERE ID = ?"),
+            {id});
         QCOMPARE(profile.load(id)->referralId, qint64(-1));
         QCOMPARE(profile.load(id)->customerTypeId, qint64(-1));
     }
 
-    void lookupLists()
-    {
+    void lookupLists() {
         TestBook book;
         CustomerProfile profile(book.db);
         const QList<LookupEntry> referrals = profile.referrals();
         QStringList names;
         for (const LookupEntry& entry : referrals)
             names << entry.name;
-        QCOMPARE(names, (QStringList{"Advertisement", "Friend", "Hotel Guest", "Internet", "None", "Walk Past"}));
+        QCOMPARE(names, (QStringList{"Advertisement", "Friend", "Hotel Guest", "Internet", "None",
+                                     "Walk Past"}));
         QCOMPARE(referrals[4].id, qint64(3));
         const QList<LookupEntry> types = profile.customerTypes();
         QCOMPARE(types.size(), 4);

@@ -20,20 +20,21 @@ class tst_customer_list_large : public QObject {
     static constexpr int Customers = 100000;
 
 private Q_SLOTS:
-    void largeFileListsAndSorts()
-    {
+    void largeFileListsAndSorts() {
         TestBook book;
         // Mixed-case names and texts that sort differently by every column.
-        book.db.exec(QStringLiteral(
-                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                         "INSERT INTO Customer (Salutation, FirstName, LastName, Address1, Address2, "
-                         "PostCode, Phone) SELECT '', "
-                         "CASE i % 4 WHEN 0 THEN 'John' WHEN 1 THEN 'mary' WHEN 2 THEN 'Ann' ELSE 'Omar' END, "
-                         "CASE (i / 4) % 4 WHEN 0 THEN 'Smith' WHEN 1 THEN 'o''Neil' WHEN 2 THEN 'Brown' "
-                         "ELSE 'nguyen' END || ((i * 7919) % 100003), "
-                         "((i * 104729) % 9973) || ' High Street', '', "
-                         "'pc' || ((i * 31) % 99991), '555 ' || ((i * 13) % 100019) FROM n"),
-                     {Customers});
+        book.db.exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                "INSERT INTO Customer (Salutation, FirstName, LastName, Address1, Address2, "
+                "PostCode, Phone) SELECT '', "
+                "CASE i % 4 WHEN 0 THEN 'John' WHEN 1 THEN 'mary' WHEN 2 THEN 'Ann' ELSE 'Omar' "
+                "END, "
+                "CASE (i / 4) % 4 WHEN 0 THEN 'Smith' WHEN 1 THEN 'o''Neil' WHEN 2 THEN 'Brown' "
+                "ELSE 'nguyen' END || ((i * 7919) % 100003), "
+                "((i * 104729) % 9973) || ' High Street', '', "
+                "'pc' || ((i * 31) % 99991), '555 ' || ((i * 13) % 100019) FROM n"),
+            {Customers});
 
         AppState app;
         CustomerListScreen screen(book.db, app);
@@ -75,14 +76,14 @@ private Q_SLOTS:
 
 private:
     // Each row sorts no earlier than the one above it, without regard to case.
-    void checkOrder(const CustomerListScreen& screen, int column)
-    {
+    void checkOrder(const CustomerListScreen& screen, int column) {
         const CustomerGridModel& model = screen.model();
         for (int row = 1; row < model.rowCount(); row += 997) {
             const QString above = model.rowAt(row - 1).cells[static_cast<size_t>(column)];
             const QString here = model.rowAt(row).cells[static_cast<size_t>(column)];
             if (column != 0)
-                QVERIFY2(above.compare(here, Qt::CaseInsensitive) <= 0, qPrintable(above + " > " + here));
+                QVERIFY2(above.compare(here, Qt::CaseInsensitive) <= 0,
+                         qPrintable(above + " > " + here));
         }
     }
 };

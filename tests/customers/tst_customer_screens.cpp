@@ -34,8 +34,7 @@ struct Screens {
 
     Screens()
         : list(new CustomerListScreen(book.db, app, &stack))
-        , profile(new CustomerProfileScreen(book.db, app, &stack))
-    {
+        , profile(new CustomerProfileScreen(book.db, app, &stack)) {
         stack.addWidget(list);
         stack.addWidget(profile);
         connectCustomerScreens(list, profile, [this](int screen) {
@@ -48,21 +47,21 @@ struct Screens {
             qFatal("window not exposed");
     }
 
-    QPushButton* button(QWidget* screen, const char* name)
-    {
+    QPushButton* button(QWidget* screen, const char* name) {
         return screen->findChild<QPushButton*>(QString::fromLatin1(name));
     }
     QLineEdit* box(const char* name) { return profile->textBox(QString::fromLatin1(name)); }
-    QComboBox* combo(const char* name)
-    {
+    QComboBox* combo(const char* name) {
         return profile->findChild<QComboBox*>(QString::fromLatin1(name));
     }
-    QString total() { return list->findChild<QLabel*>(QStringLiteral("lblTotalCustomers"))->text(); }
-    void clickHeader(int column)
-    {
+    QString total() {
+        return list->findChild<QLabel*>(QStringLiteral("lblTotalCustomers"))->text();
+    }
+    void clickHeader(int column) {
         QHeaderView* header = list->grid()->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
     }
     void clickRow(int row) // from 1
     {
@@ -71,22 +70,20 @@ struct Screens {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row - 1, 2)).center());
     }
-    QList<qint64> listed()
-    {
+    QList<qint64> listed() {
         QList<qint64> ids;
         for (int row = 0; row < list->model().rowCount(); ++row)
             ids << list->model().idAt(row);
         return ids;
     }
     qint64 add(const QString& first, const QString& last, const QString& postcode = {},
-               const QString& phone = {}, const QString& address1 = {})
-    {
-        return book.db.insert(QStringLiteral("INSERT INTO Customer (Salutation, FirstName, "
-                                             "LastName, Address1, PostCode, Phone) VALUES ('', ?, ?, ?, ?, ?)"),
-                              {first, last, address1, postcode, phone});
+               const QString& phone = {}, const QString& address1 = {}) {
+        return book.db.insert(
+            QStringLiteral("INSERT INTO Customer (Salutation, FirstName, "
+                           "LastName, Address1, PostCode, Phone) VALUES ('', ?, ?, ?, ?, ?)"),
+            {first, last, address1, postcode, phone});
     }
-    int customers()
-    {
+    int customers() {
         return book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt();
     }
 };
@@ -96,8 +93,7 @@ struct Screens {
 class tst_customer_screens : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void emptyFileOffersNothingToActOn()
-    {
+    void emptyFileOffersNothingToActOn() {
         Screens s;
         ScriptedPrompter prompter;
         QCOMPARE(s.list->RefreshCustomerScreen(1, 0), 0);
@@ -112,8 +108,7 @@ private Q_SLOTS:
         QCOMPARE(s.customers(), 1);
     }
 
-    void headerClicksSortAndKeepTheRowNumber()
-    {
+    void headerClicksSortAndKeepTheRowNumber() {
         Screens s;
         const qint64 a = s.add("Ann", "Zed", "B2", "300", "3 Oak");
         const qint64 b = s.add("Bob", "Young", "C3", "100", "1 Ash");
@@ -143,12 +138,12 @@ private Q_SLOTS:
         QCOMPARE(s.listed(), (QList<qint64>{b, c, a}));
     }
 
-    void newCustomerIsSavedAsTypedAndSelected()
-    {
+    void newCustomerIsSavedAsTypedAndSelected() {
         Screens s;
         Transaction many(s.book.db);
         for (int i = 0; i < 40; ++i)
-            s.add(QStringLiteral("F%1").arg(i), QStringLiteral("Aaron%1").arg(i, 2, 10, QLatin1Char('0')));
+            s.add(QStringLiteral("F%1").arg(i),
+                  QStringLiteral("Aaron%1").arg(i, 2, 10, QLatin1Char('0')));
         many.commit();
         s.list->RefreshCustomerScreen(1, 0);
         s.button(s.list, "cmdAddCustomer")->click();
@@ -189,14 +184,14 @@ private Q_SLOTS:
         QCOMPARE(row.value(7).toLongLong(), qint64(1));
     }
 
-    void editingShowsAndStoresTheCustomer()
-    {
+    void editingShowsAndStoresTheCustomer() {
         Screens s;
         s.add("Amy", "Able");
         const qint64 id = s.book.db.insert(QStringLiteral(
             "INSERT INTO Customer (Salutation, FirstName, LastName, Address1, Address2, City, "
             "Mobile, ReferralID, CustomerTypeID, CCNumber, Preferences) VALUES "
-            "('Mrs', 'Bea', 'O''Brien', '1 High St', 'Flat 2', NULL, '087', 5, 2, '4111', 'Booth')"));
+            "('Mrs', 'Bea', 'O''Brien', '1 High St', 'Flat 2', NULL, '087', 5, 2, '4111', "
+            "'Booth')"));
         s.list->RefreshCustomerScreen(1, 0);
         QCOMPARE(s.list->model().rowAt(1).cells[1], QStringLiteral("1 High St, Flat 2"));
         const QRect cell = s.list->grid()->visualRect(s.list->grid()->model()->index(1, 0));
@@ -220,19 +215,20 @@ private Q_SLOTS:
         QTest::keyClick(s.box("txtLastName"), Qt::Key_Return);
         QCOMPARE(s.shown, (QList<int>{1, 4}));
         QCOMPARE(s.list->selectedCustomerId(), id);
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = ?"), {id})
-                     .toString(),
-                 QStringLiteral("O'Brien-O'Neil"));
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT ReferralID FROM Customer WHERE ID = ?"), {id})
-                     .toLongLong(),
-                 qint64(2));
+        QCOMPARE(
+            s.book.db.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = ?"), {id})
+                .toString(),
+            QStringLiteral("O'Brien-O'Neil"));
+        QCOMPARE(
+            s.book.db.scalar(QStringLiteral("SELECT ReferralID FROM Customer WHERE ID = ?"), {id})
+                .toLongLong(),
+            qint64(2));
         // Shown again unchanged.
         s.button(s.list, "cmdEditCustomer")->click();
         QCOMPARE(s.box("txtLastName")->text(), QStringLiteral("O'Brien-O'Neil"));
     }
 
-    void cancelWritesNothing()
-    {
+    void cancelWritesNothing() {
         Screens s;
         s.add("Amy", "Able");
         const qint64 b = s.add("Bea", "Best");
@@ -243,9 +239,10 @@ private Q_SLOTS:
         s.button(s.profile, "cmdCancel")->click();
         QCOMPARE(s.app.giEditCustomerID, qint64(-1));
         QCOMPARE(s.list->selectedCustomerId(), b);
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT FirstName FROM Customer WHERE ID = ?"), {b})
-                     .toString(),
-                 QStringLiteral("Bea"));
+        QCOMPARE(
+            s.book.db.scalar(QStringLiteral("SELECT FirstName FROM Customer WHERE ID = ?"), {b})
+                .toString(),
+            QStringLiteral("Bea"));
 
         // After "Add Customer" the first row is selected again and nothing is added.
         s.button(s.list, "cmdAddCustomer")->click();
@@ -255,8 +252,7 @@ private Q_SLOTS:
         QCOMPARE(s.customers(), 3);
     }
 
-    void deletingCustomers()
-    {
+    void deletingCustomers() {
         Screens s;
         ScriptedPrompter prompter;
         FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(12, 0)));
@@ -266,7 +262,8 @@ private Q_SLOTS:
         const qint64 fresh = s.add("Ned", "Clean");
         const qint64 last = s.add("Zak", "Zulu");
         s.book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(9, 0)), 60, 2, 1, 2, future);
-        const qint64 old = s.book.addReservation(QDateTime(QDate(2023, 5, 1), QTime(19, 0)), 60, 2, 1, 6, past);
+        const qint64 old =
+            s.book.addReservation(QDateTime(QDate(2023, 5, 1), QTime(19, 0)), 60, 2, 1, 6, past);
         s.book.assignTable(old, table);
         s.list->RefreshCustomerScreen(1, 0);
 
@@ -275,9 +272,10 @@ private Q_SLOTS:
         QCOMPARE(prompter.shown().size(), 1);
         QCOMPARE(prompter.shown()[0].kind, Prompter::Kind::Error);
         QCOMPARE(prompter.shown()[0].title, QStringLiteral("Can not delete customer."));
-        QCOMPARE(prompter.shown()[0].text,
-                 QStringLiteral("This customer has future reservations and so can not be deleted. "
-                                "To delete this customer first delete all reservations in the future."));
+        QCOMPARE(
+            prompter.shown()[0].text,
+            QStringLiteral("This customer has future reservations and so can not be deleted. "
+                           "To delete this customer first delete all reservations in the future."));
         QCOMPARE(s.listed(), (QList<qint64>{future, past, fresh, last}));
 
         // Earlier reservations ask; No and Cancel keep everything.
@@ -301,8 +299,14 @@ private Q_SLOTS:
         s.button(s.list, "cmdDeleteCustomer")->click();
         QCOMPARE(s.listed(), (QList<qint64>{future, fresh, last}));
         QCOMPARE(s.list->currentRow(), 2); // the same row number
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable")).toInt(), 0);
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE CustomerID = ?"), {past}).toInt(), 0);
+        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable")).toInt(),
+                 0);
+        QCOMPARE(
+            s.book.db
+                .scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE CustomerID = ?"),
+                        {past})
+                .toInt(),
+            0);
 
         // No reservations: deleted at once.
         prompter.clear();
@@ -319,12 +323,12 @@ private Q_SLOTS:
         QCOMPARE(s.list->selectedCustomerId(), future);
     }
 
-    void findCustomerBringsTheRowToTheTop()
-    {
+    void findCustomerBringsTheRowToTheTop() {
         Screens s;
         Transaction many(s.book.db);
         for (int i = 0; i < 300; ++i)
-            s.add(QStringLiteral("Guest"), QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0')));
+            s.add(QStringLiteral("Guest"),
+                  QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0')));
         const qint64 wanted = s.add("Quentin", "Name200x");
         many.commit();
         s.list->RefreshCustomerScreen(1, 0);
@@ -384,18 +388,19 @@ private Q_SLOTS:
         QCOMPARE(s.list->selectedCustomerId(), third);
     }
 
-    void preferencesStopAtTheLengthTheBookKeeps()
-    {
+    void preferencesStopAtTheLengthTheBookKeeps() {
         Screens s;
         s.button(s.list, "cmdAddCustomer")->click();
         auto* preferences = s.profile->findChild<QPlainTextEdit*>("txtPreferences");
         preferences->setPlainText(QString(300, QLatin1Char('x')));
         QCOMPARE(preferences->toPlainText().size(), 255);
         s.button(s.profile, "cmdOK")->click();
-        QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT length(Preferences) FROM Customer WHERE ID = ?"),
-                                  {s.app.giEditCustomerID})
-                     .toInt(),
-                 255);
+        QCOMPARE(
+            s.book.db
+                .scalar(QStringLiteral("SELECT length(Preferences) FROM Customer WHERE ID = ?"),
+                        {s.app.giEditCustomerID})
+                .toInt(),
+            255);
     }
 };
 

@@ -14,21 +14,18 @@ using mesalto::test::TestBook;
 namespace {
 
 // Ids of the customers listed, in the order shown.
-QList<qint64> ids(const std::vector<qint64>& matches)
-{
+QList<qint64> ids(const std::vector<qint64>& matches) {
     return QList<qint64>(matches.begin(), matches.end());
 }
 
-QList<qint64> ids(const CustomerGridModel& model)
-{
+QList<qint64> ids(const CustomerGridModel& model) {
     QList<qint64> result;
     for (int row = 0; row < model.rowCount(); ++row)
         result << model.idAt(row);
     return result;
 }
 
-int customerCount(Database& db)
-{
+int customerCount(Database& db) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt();
 }
 
@@ -41,8 +38,7 @@ class tst_customer_search : public QObject {
     struct File {
         TestBook book;
         qint64 johnSmith, johnny, smithers, mary, oneil, lower, nameless;
-        File()
-        {
+        File() {
             book.db.change(QStringLiteral(
                 "UPDATE Customer SET FirstName = 'John', LastName = 'Smith' WHERE ID = 1"));
             johnSmith = book.addCustomer(QStringLiteral("John"), QStringLiteral("Smith"));
@@ -57,11 +53,11 @@ class tst_customer_search : public QObject {
     };
 
 private Q_SLOTS:
-    void searchFindsByWords_data()
-    {
+    void searchFindsByWords_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected"); // names of the fixture, in store order
-        const QStringList everyoneNamed{"johnSmith", "johnny", "smithers", "mary", "oneil", "lower"};
+        const QStringList everyoneNamed{"johnSmith", "johnny", "smithers",
+                                        "mary",      "oneil",  "lower"};
         QTest::newRow("one word, either name, any case")
             << "Smith" << QStringList{"johnSmith", "smithers", "lower"};
         QTest::newRow("first word in first name or second in last name")
@@ -71,16 +67,17 @@ private Q_SLOTS:
         QTest::newRow("apostrophe") << "O'Neil" << QStringList{"oneil"};
         QTest::newRow("apostrophe as second word") << "Pete O'N" << QStringList{"oneil"};
         QTest::newRow("typed percent widens") << "%" << everyoneNamed;
-        QTest::newRow("typed underscore is any one letter") << "j_hn" << QStringList{"johnSmith", "johnny"};
+        QTest::newRow("typed underscore is any one letter")
+            << "j_hn" << QStringList{"johnSmith", "johnny"};
         QTest::newRow("empty text lists every named customer") << "" << everyoneNamed;
-        QTest::newRow("trailing blank is not an empty second word") << "Mary " << QStringList{"mary"};
+        QTest::newRow("trailing blank is not an empty second word")
+            << "Mary " << QStringList{"mary"};
         QTest::newRow("leading blank") << "  Jones" << QStringList{"mary"};
         QTest::newRow("no match") << "Zebedee" << QStringList{};
         QTest::newRow("quote and semicolon stay text")
             << "x'); DELETE FROM Customer; --" << QStringList{};
     }
-    void searchFindsByWords()
-    {
+    void searchFindsByWords() {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         File file;
@@ -95,8 +92,7 @@ private Q_SLOTS:
         QCOMPARE(customerCount(file.book.db), before);
     }
 
-    void searchShowsTheCells()
-    {
+    void searchShowsTheCells() {
         TestBook book;
         const qint64 id = book.db.insert(QStringLiteral(
             "INSERT INTO Customer (Salutation, FirstName, LastName, Address1, PostCode, Phone) "
@@ -111,22 +107,31 @@ private Q_SLOTS:
         QCOMPARE(rows[0].id, noSalutation);
         QCOMPARE(rows[0].cells, (std::array<QString, 4>{" Ada King", "", "", ""}));
         QCOMPARE(rows[1].id, id);
-        QCOMPARE(rows[1].cells, (std::array<QString, 4>{"Mrs Ada Byron", "12 Hill Rd", "N1 2AB", "020 555"}));
+        QCOMPARE(rows[1].cells,
+                 (std::array<QString, 4>{"Mrs Ada Byron", "12 Hill Rd", "N1 2AB", "020 555"}));
     }
 
-    void nameSplitForNewCustomer_data()
-    {
+    void nameSplitForNewCustomer_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("three words") << "Mary Ann Smith" << "Mary" << "Ann Smith";
-        QTest::newRow("one word") << "Smith" << "Smith" << "";
-        QTest::newRow("apostrophe") << "Sean O'Neil" << "Sean" << "O'Neil";
-        QTest::newRow("rest kept as typed") << "Mary  Smith" << "Mary" << " Smith";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("three words") << "Mary Ann Smith"
+                                     << "Mary"
+                                     << "Ann Smith";
+        QTest::newRow("one word") << "Smith"
+                                  << "Smith"
+                                  << "";
+        QTest::newRow("apostrophe") << "Sean O'Neil"
+                                    << "Sean"
+                                    << "O'Neil";
+        QTest::newRow("rest kept as typed") << "Mary  Smith"
+                                            << "Mary"
+                                            << " Smith";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
-    void nameSplitForNewCustomer()
-    {
+    void nameSplitForNewCustomer() {
         QFETCH(QString, text);
         QFETCH(QString, first);
         QFETCH(QString, last);
@@ -135,30 +140,31 @@ private Q_SLOTS:
         QCOMPARE(parts.lastName, last);
     }
 
-    void returnedTimesHeadingCountsOtherLiveReservations()
-    {
+    void returnedTimesHeadingCountsOtherLiveReservations() {
         TestBook book;
         const qint64 customer = book.addCustomer(QStringLiteral("Ann"), QStringLiteral("Lee"));
         CustomerSearch search(book.db);
         const QDateTime start(QDate(2024, 3, 7), QTime(19, 0));
         // The reservation just attached.
         book.addReservation(start, 120, 2, 1, 4, customer);
-        QCOMPARE(search.UpdateReturnedTimes(customer), QStringLiteral("Customer Details - New Customer"));
+        QCOMPARE(search.UpdateReturnedTimes(customer),
+                 QStringLiteral("Customer Details - New Customer"));
         book.addReservation(start.addDays(-30), 120, 2, 1, 5, customer); // cancelled: not counted
-        QCOMPARE(search.UpdateReturnedTimes(customer), QStringLiteral("Customer Details - New Customer"));
+        QCOMPARE(search.UpdateReturnedTimes(customer),
+                 QStringLiteral("Customer Details - New Customer"));
         book.addReservation(start.addDays(-20), 120, 2, 1, 6, customer);
         QCOMPARE(search.UpdateReturnedTimes(customer),
                  QStringLiteral("Customer Details - 1 previous reservation"));
         book.addReservation(start.addDays(10), 120, 2, 1, 2, customer); // a future one counts too
         QCOMPARE(search.UpdateReturnedTimes(customer),
                  QStringLiteral("Customer Details - 2 previous reservations"));
-        QCOMPARE(CustomerSearch::returnedTimesHeading(-1), QStringLiteral("Customer Details - New Customer"));
+        QCOMPARE(CustomerSearch::returnedTimesHeading(-1),
+                 QStringLiteral("Customer Details - New Customer"));
     }
 
     // The dialog --------------------------------------------------------------------
 
-    void dialogListsAtOnceAndOkTakesTheLastRow()
-    {
+    void dialogListsAtOnceAndOkTakesTheLastRow() {
         File file;
         frmCustomerSearch dialog(file.book.db, QStringLiteral("John Smith"));
         QCOMPARE(ids(dialog.results()),
@@ -174,8 +180,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.customerId(), file.lower);
     }
 
-    void clickedRowIsTaken()
-    {
+    void clickedRowIsTaken() {
         File file;
         frmCustomerSearch dialog(file.book.db, QStringLiteral("Smith"));
         dialog.show();
@@ -193,8 +198,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.customerId(), file.johnSmith);
     }
 
-    void listFollowsTypingAndEnterActsAsOk()
-    {
+    void listFollowsTypingAndEnterActsAsOk() {
         File file;
         frmCustomerSearch dialog(file.book.db, QString());
         dialog.show();
@@ -212,8 +216,7 @@ private Q_SLOTS:
         QCOMPARE(customerCount(file.book.db), 8);
     }
 
-    void noMatchCreatesAnEmptyCustomerAndSplitsTheName()
-    {
+    void noMatchCreatesAnEmptyCustomerAndSplitsTheName() {
         TestBook book;
         const int before = customerCount(book.db);
         frmCustomerSearch fresh(book.db, QStringLiteral("Mary Ann Smith"));
@@ -238,8 +241,7 @@ private Q_SLOTS:
         }
     }
 
-    void cancelChoosesAndCreatesNothing()
-    {
+    void cancelChoosesAndCreatesNothing() {
         File file;
         const int before = customerCount(file.book.db);
         frmCustomerSearch dialog(file.book.db, QStringLiteral("Nobody Here"));
@@ -250,8 +252,7 @@ private Q_SLOTS:
         QCOMPARE(customerCount(file.book.db), before);
     }
 
-    void lookUpOnlyChoosesNothingWithoutARow()
-    {
+    void lookUpOnlyChoosesNothingWithoutARow() {
         File file;
         const int before = customerCount(file.book.db);
         frmCustomerSearch dialog(file.book.db, QString(), nullptr,

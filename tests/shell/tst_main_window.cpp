@@ -54,7 +54,8 @@ struct Shell {
             qFatal("no control %s", name);
         return found;
     }
-    QTableView* grid() const { return find<QTableView>("g"); }
+    // Other screens have a grid "g" too.
+    QTableView* grid() const { return window->daySheet()->grid(); }
     void click(const char* button) const { find<QPushButton>(button)->click(); }
     QList<qint64> listed() const {
         QList<qint64> ids;
@@ -390,12 +391,12 @@ private Q_SLOTS:
             {"mnuEditFindReservation", "Find Reservation...",
              QKeySequence(QStringLiteral("Ctrl+F")), true},
             {"mnuEditFindCustomer", "Find Customer...", QKeySequence(QStringLiteral("Ctrl+G")),
-             false},
+             true},
             {"mnuReservationView", "&View Reservations", QKeySequence(QStringLiteral("Ctrl+E")),
              true},
             {"mnuReservationAdd", "&Make Reservation", QKeySequence(QStringLiteral("Ctrl+M")),
              true},
-            {"mnuCustView", "View &Customers", QKeySequence(QStringLiteral("Ctrl+U")), false},
+            {"mnuCustView", "View &Customers", QKeySequence(QStringLiteral("Ctrl+U")), true},
             {"mnuReportsActivityByMonth", "Activity &by Month",
              QKeySequence(QStringLiteral("Shift+F3")), false},
             {"mnuToolsConfigWizard", "&Configuration Wizard...",
