@@ -6,6 +6,8 @@
 
 #include "availability/AlternativeTimes.h"
 #include "availability/CandidateSearch.h"
+#include "customers/CustomerGridModel.h"
+#include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
@@ -391,6 +393,30 @@ int main(int argc, char* argv[]) {
             ratio(QStringLiteral("ratio date-led/ours, alternative times"), dateLedAlternatives,
                   alternatives, false);
         }
+
+        // The customer list as the View Customers screen builds it: every customer in order,
+        // then the texts of the rows a maximised window shows.
+        CustomerList customerList(db);
+        CustomerGridModel customerGrid({QStringLiteral("Name"), QStringLiteral("Address"),
+                                        QStringLiteral("Postcode"), QStringLiteral("Phone")});
+        auto listCustomers = [&](CustomerList::Order order) {
+            std::vector<qint64> ids = customerList.orderedIds(order);
+            const auto listed = static_cast<qint64>(ids.size());
+            customerGrid.setIds(std::move(ids), [&](const std::vector<qint64>& page) {
+                return customerList.rowsFor(page);
+            });
+            const int visible = std::min(45, customerGrid.rowCount());
+            for (int row = 0; row < visible; ++row)
+                for (int column = 0; column < customerGrid.columnCount(); ++column)
+                    customerGrid.data(customerGrid.index(row, column));
+            return listed;
+        };
+        report(QStringLiteral("customer list, first screen"),
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 300);
+        report(QStringLiteral("customer list, re-sort by address"),
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 300);
+        report(QStringLiteral("customer list, re-sort by postcode"),
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 300);
 
         CustomerSearch customers(db);
         report(QStringLiteral("customer search \"Smith\""),
