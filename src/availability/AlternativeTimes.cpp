@@ -1,28 +1,10 @@
 #include "availability/AlternativeTimes.h"
 
+#include "timekeeping/DateFormats.h"
+
 #include <QLocale>
 
 namespace mesalto::AlternativeTimes {
-
-namespace {
-
-// The locale's long time format without its time-zone field: a time of day has no zone.
-QString longTimeFormat() {
-    const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u't')
-            continue;
-        kept += c;
-    }
-    return kept.simplified();
-}
-
-} // namespace
 
 QList<int> rangeChoices() {
     QList<int> minutes;
@@ -53,11 +35,11 @@ QList<Found> search(Database& db, const StoredSettings& settings, const TableSea
 }
 
 QString timeText(const QTime& time) {
-    return QLocale().toString(time, longTimeFormat());
+    return QLocale().toString(time, DateFormats::longTimeFormat());
 }
 
 QTime parseTimeText(const QString& text) {
-    return QLocale().toTime(text, longTimeFormat());
+    return QLocale().toTime(text, DateFormats::longTimeFormat());
 }
 
 } // namespace mesalto::AlternativeTimes

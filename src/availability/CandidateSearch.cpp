@@ -1,5 +1,7 @@
 #include "availability/CandidateSearch.h"
 
+#include "availability/TableBlockDates.h"
+
 #include "availability/Occupancy.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
@@ -94,14 +96,9 @@ QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
         values << party;
     }
 
-    // A block applies on the day when it applies on all dates, or when its range holds the
-    // whole day: from at or before the day's start, to at or after 11:59 PM. A to-date is
-    // stored as the start of its day, so a block ends the day before its to-date.
-    const QString day = DateFormats::MakeIntDate(search.date);
-    sql += QStringLiteral(" AND b.Enabled = 1"
-                          " AND (b.AllDates = 1 OR (b.FromDate <= ? AND b.ToDate >= ?))");
-    values << QString(day + QStringLiteral(" 00:00:00"))
-           << QString(day + QStringLiteral(" 23:59:00"));
+    sql +=
+        QStringLiteral(" AND b.Enabled = 1 AND ") + TableBlockDates::condition(QStringLiteral("b"));
+    values << TableBlockDates::values(search.date);
     sql += periodCondition(search.period);
     sql += orderClause(search.order);
 

@@ -1,6 +1,8 @@
 #include "reservations/ReservationEntry.h"
 
+#include "availability/TableBlockDates.h"
 #include "data/Database.h"
+#include "data/MakerInfo.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QLocale>
@@ -57,13 +59,12 @@ std::optional<SettingsRow> loadSettings(Database& db) {
 }
 
 std::optional<int> tableBlockDuration(Database& db, const QDate& date) {
-    // A block applies on every date from its first to its last day, both included.
-    const QString day = DateFormats::MakeIntDate(date);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Duration FROM TableBlock WHERE Enabled = 1 AND (AllDates = 1 OR "
-                       "(substr(FromDate, 1, 10) <= ? AND substr(ToDate, 1, 10) >= ?)) "
-                       "ORDER BY ID"),
-        {day, day});
+    // The same dates rule as the table search, so the preset length and the offered
+    // tables come from the same blocks.
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Duration FROM TableBlock WHERE Enabled = 1 AND ") +
+                    TableBlockDates::condition(QString()) + QStringLiteral(" ORDER BY ID"),
+                TableBlockDates::values(date));
     std::optional<int> found;
     while (q.next()) {
         // A length the list does not offer leaves the earlier choice.
@@ -330,9 +331,10 @@ QString formatPrice(qint64 tenThousandths) {
 }
 
 QString makeReservationFailureText(const QString& description, const QString& source, int number) {
-    return QStringLiteral("An error has occured, please send this information to "
-                          "support@orvane.com\n\ncmdViewResMakeReservation_Click\n") +
-           description + u'\n' + source + u'\n' + QString::number(number);
+    return QStringLiteral("An error has occured, please send this information to ") +
+           QString::fromLatin1(MakerInfo::SupportEmail) +
+           QStringLiteral("\n\ncmdViewResMakeReservation_Click\n") + description + u'\n' + source +
+           u'\n' + QString::number(number);
 }
 
 } // namespace mesalto::ReservationEntry

@@ -10,7 +10,7 @@
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/FailureReporter.h"
-#include "shell/MakerInfo.h"
+#include "data/MakerInfo.h"
 #include "shell/ShellPictures.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"

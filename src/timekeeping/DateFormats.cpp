@@ -66,8 +66,22 @@ QString hourMinute12Padded(const QTime& time) {
 QString shortTime(const QTime& time) {
     return QLocale().toString(time, QLocale::ShortFormat);
 }
+QString longTimeFormat() {
+    // A time of day has no zone: drop the locale's time-zone field.
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        kept += c;
+    }
+    return kept.simplified();
+}
 QString longTime(const QTime& time) {
-    return QLocale().toString(time, QLocale::LongFormat);
+    return QLocale().toString(time, longTimeFormat());
 }
 QString shortDate(const QDate& date) {
     return QLocale().toString(date, QLocale::ShortFormat);

@@ -29,9 +29,11 @@ QString monthYear(const QDate& date);             // "mmm-yyyy"      Mar-2024
 QString hourMinute12(const QTime& time);          // "h:mm AMPM"     7:05 PM
 QString hourMinute12Padded(const QTime& time);    // "hh:mm AMPM"    07:05 PM
 QString shortTime(const QTime& time);             // the locale's short time
-QString longTime(const QTime& time);              // the locale's long time
-QString shortDate(const QDate& date);             // the locale's short date
-QString yearMonthDay(const QDate& date);          // "yyyy-mm-dd"    2024-03-07
+QString longTime(const QTime& time);
+QString longTimeFormat(); // the locale's long time format, without a time zone              // the
+                          // locale's long time
+QString shortDate(const QDate& date);    // the locale's short date
+QString yearMonthDay(const QDate& date); // "yyyy-mm-dd"    2024-03-07
 
 // Month and day helpers.
 int DaysInMonth(const QDate& date);

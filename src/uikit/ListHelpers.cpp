@@ -48,8 +48,7 @@ void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const Q
 }
 
 void SetupTimeFormat(QTimeEdit* picker) {
-    picker->setDisplayFormat(
-        DateFormats::timeFormatWithoutSeconds(QLocale().timeFormat(QLocale::LongFormat)));
+    picker->setDisplayFormat(DateFormats::timeFormatWithoutSeconds(DateFormats::longTimeFormat()));
     picker->setTime(QTime(Clock::now().time().hour(), Clock::now().time().minute()));
 }
 

@@ -57,8 +57,11 @@ void tst_booking_rules::newReservationRowAndTableBlockDuration() {
     QVERIFY(plan);
     QCOMPARE(ReservationEntry::durationChoices()[plan->durationIndex].minutes, 120);
 
-    book.addTableBlock("Late", true, false, QDate(2024, 3, 1), QDate(2024, 3, 7), true, true, true,
+    book.addTableBlock("Late", true, false, QDate(2024, 3, 1), QDate(2024, 3, 8), true, true, true,
                        90);
+    // A block's to-date is not one of its days, as in the table search.
+    book.addTableBlock("Ended", true, false, QDate(2024, 3, 1), QDate(2024, 3, 7), true, true, true,
+                       150);
     book.addTableBlock("Off", false, true, {}, {}, true, true, true, 30); // disabled
     book.addTableBlock("Past", true, false, QDate(2024, 1, 1), QDate(2024, 1, 31), true, true, true,
                        60);                                              // other dates

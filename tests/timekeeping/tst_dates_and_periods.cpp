@@ -1,4 +1,5 @@
 #include "support/TestBook.h"
+#include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
 #include "timekeeping/frmDefaultTimeOfDay.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QtTest>
 
 using namespace mesalto;
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void monthAndDayHelpers();
     void timeFormatWithoutSeconds_data();
     void timeFormatWithoutSeconds();
+    void timePickerShowsNoSecondsNorZone();
     void comboSelection();
     void gridLayoutKeepsDesignedWidthsUnlessStored();
     void defaultPeriodDialog();
@@ -120,6 +123,7 @@ void tst_dates_and_periods::screenPatterns() {
     QCOMPARE(hourMinute12(evening.time()), QStringLiteral("7:05 PM"));
     QCOMPARE(hourMinute12Padded(evening.time()), QStringLiteral("07:05 PM"));
     QCOMPARE(yearMonthDay(evening.date()), QStringLiteral("2024-03-07"));
+    QCOMPARE(longTime(QTime(19, 15)), QStringLiteral("7:15:00 PM"));
     QCOMPARE(GetDayOfWeek(evening.date()), QStringLiteral("Thursday"));
     QCOMPARE(Nz(QVariant()), QString());
     QCOMPARE(Nz(QVariant(12)), QStringLiteral("12"));
