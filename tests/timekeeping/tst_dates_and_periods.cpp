@@ -163,6 +163,15 @@ void tst_dates_and_periods::timeFormatWithoutSeconds() {
     QCOMPARE(DateFormats::timeFormatWithoutSeconds(format), expected);
 }
 
+void tst_dates_and_periods::timePickerShowsNoSecondsNorZone() {
+    FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(19, 5, 42)));
+    QTimeEdit picker;
+    SetupTimeFormat(&picker);
+    QCOMPARE(picker.displayFormat(), QStringLiteral("h:mm AP"));
+    QCOMPARE(picker.time(), QTime(19, 5));
+    QCOMPARE(picker.text(), QStringLiteral("7:05 PM"));
+}
+
 void tst_dates_and_periods::comboSelection() {
     QComboBox combo;
     SelectCombo(&combo, QStringLiteral("Lunch")); // empty list: nothing happens
