@@ -1,0 +1,69 @@
+#include "configuration/TableRemoval.h"
+
+#include "data/Database.h"
+#include "timekeeping/DateFormats.h"
+
+namespace mesalto::TableRemoval {
+
+QString Check::blockedMessage() const
+{
+    QString text = QStringLiteral(
+        "This table is used in future reservations and so can not be deleted. To delete this "
+        "table first delete all reservations that use it in the future, these reservations "
+        "are:\n");
+    for (const QString& line : futureLines)
+        text += line + u'\n';
+    return text;
+}
+
+Check check(Database& db, qint64 tableId, const QDate& today)
+{
+    Check result;
+    // Today counts as future from midnight on.
+    QSqlQuery future = db.exec(
+        QStringLiteral("SELECT Reservation.ID, Reservation.ReservationDate, Reservation.NoGuests "
+                       "FROM ReservationTable, Reservation "
+                       "WHERE Reservation.ReservationStatusID <> 5 "
+                       "AND Reservation.ID = ReservationTable.ReservationID "
+                       "AND ReservationTable.TableID = ? AND Reservation.ReservationDate >= ? "
+                       "ORDER BY Reservation.ReservationDate, Reservation.ID"),
+        {tableId, DateFormats::MakeIntDateTime(QDateTime(today, QTime(0, 0)))});
+    while (future.next()) {
+        const QDate date = DateFormats::ParseDate(future.value(1));
+        result.futureLines << DateFormats::shortDate(date) + QStringLiteral(" (")
+                                  + future.value(2).toString() + u')';
+    }
+    if (!result.futureLines.isEmpty()) {
+        result.kind = Check::Blocked;
+        return result;
+    }
+
+    const qint64 past =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM ReservationTable, Reservation "
+                                 "WHERE Reservation.ID = ReservationTable.ReservationID "
+                                 "AND ReservationTable.TableID = ? "
+                                 "AND Reservation.ReservationDate < ?"),
+                  {tableId, DateFormats::MakeIntDateTime(QDateTime(today, QTime(23, 59)))})
+            .toLongLong();
+    result.kind = past > 0 ? Check::NeedsConfirm : Check::Free;
+    return result;
+}
+
+void removeTable(Database& db, qint64 tableId)
+{
+    Transaction transaction(db);
+    // The reservations go with all their table links, not only the link to this table,
+    // so no link is left pointing at a reservation that no longer exists.
+    const QString used = QStringLiteral(
+        "SELECT ReservationID FROM ReservationTable WHERE TableID = ?");
+    db.change(QStringLiteral("DELETE FROM Reservation WHERE ID IN (") + used + u')', {tableId});
+    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN (") + used
+                  + u')',
+              {tableId});
+    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ?"), {tableId});
+    db.change(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});
+    db.change(QStringLiteral("DELETE FROM \"Table\" WHERE ID = ?"), {tableId});
+    transaction.commit();
+}
+
+} // namespace mesalto::TableRemoval
