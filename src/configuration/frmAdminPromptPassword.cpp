@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,16 @@ void frmAdminPromptPassword::cancel()
 {
     m_outcome = Outcome::Cancelled;
     reject();
+}
+
+void frmAdminPromptPassword::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the Cancel button; only the window's close box leaves the answer wrong.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool frmAdminPromptPassword::passGate(StoredSettings& settings, QWidget* parent)

@@ -23,6 +23,9 @@ public:
     // again; only Cancel ends the command.
     static bool passGate(StoredSettings& settings, QWidget* parent);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void checkPassword();
     void cancel();
