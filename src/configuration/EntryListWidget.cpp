@@ -3,22 +3,19 @@
 namespace mesalto {
 
 EntryListWidget::EntryListWidget(const QString& objectName, QWidget* parent)
-    : QListWidget(parent)
-{
+    : QListWidget(parent) {
     setObjectName(objectName);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
 }
 
-void EntryListWidget::setEntries(const ListEntries& entries, bool checkable)
-{
+void EntryListWidget::setEntries(const ListEntries& entries, bool checkable) {
     clear();
     for (const ListEntry& entry : entries)
         addEntry(entry, checkable);
 }
 
-QListWidgetItem* EntryListWidget::addEntry(const ListEntry& entry, bool checkable)
-{
+QListWidgetItem* EntryListWidget::addEntry(const ListEntry& entry, bool checkable) {
     auto* item = new QListWidgetItem(entry.text, this);
     item->setData(Qt::UserRole, entry.id);
     if (checkable) {
@@ -28,20 +25,17 @@ QListWidgetItem* EntryListWidget::addEntry(const ListEntry& entry, bool checkabl
     return item;
 }
 
-qint64 EntryListWidget::selectedId() const
-{
+qint64 EntryListWidget::selectedId() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? -1 : idOf(selected.first());
 }
 
-void EntryListWidget::selectFirst()
-{
+void EntryListWidget::selectFirst() {
     if (count() > 0)
         setCurrentRow(0);
 }
 
-qint64 EntryListWidget::idOf(const QListWidgetItem* item)
-{
+qint64 EntryListWidget::idOf(const QListWidgetItem* item) {
     return item ? item->data(Qt::UserRole).toLongLong() : -1;
 }
 

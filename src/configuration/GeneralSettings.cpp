@@ -7,31 +7,27 @@
 
 namespace mesalto::GeneralSettings {
 
-QStringList coverNames()
-{
-    return {QStringLiteral("Cover"),  QStringLiteral("Setting"), QStringLiteral("Place"),
-            QStringLiteral("Chair"),  QStringLiteral("Seat"),    QStringLiteral("Client"),
+QStringList coverNames() {
+    return {QStringLiteral("Cover"),   QStringLiteral("Setting"), QStringLiteral("Place"),
+            QStringLiteral("Chair"),   QStringLiteral("Seat"),    QStringLiteral("Client"),
             QStringLiteral("Customer")};
 }
 
-QList<QPair<QString, int>> dineLengths()
-{
+QList<QPair<QString, int>> dineLengths() {
     QList<QPair<QString, int>> list;
     for (int minutes : {30, 60, 75, 90, 120, 150, 180, 240, 300})
         list.append({QString::number(minutes) + QStringLiteral(" minutes"), minutes});
     return list;
 }
 
-QList<int> percentages()
-{
+QList<int> percentages() {
     QList<int> list;
     for (int percent = 100; percent >= 5; percent -= 5)
         list.append(percent);
     return list;
 }
 
-std::optional<Values> load(Database& db, const StoredSettings& settings, const AppState& state)
-{
+std::optional<Values> load(Database& db, const StoredSettings& settings, const AppState& state) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT CoverName, DineLength, EndBreakfastAt, EndLunchAt FROM Settings"));
     if (!q.next())
@@ -54,16 +50,14 @@ std::optional<Values> load(Database& db, const StoredSettings& settings, const A
     return v;
 }
 
-bool timesInOrder(const QTime& endBreakfast, const QTime& endLunch)
-{
+bool timesInOrder(const QTime& endBreakfast, const QTime& endLunch) {
     const int breakfast = endBreakfast.hour() * 60 + endBreakfast.minute();
     const int lunch = endLunch.hour() * 60 + endLunch.minute();
     return breakfast <= lunch;
 }
 
 std::optional<QString> store(Database& db, StoredSettings& settings, AppState& state,
-                             const Values& values)
-{
+                             const Values& values) {
     if (!timesInOrder(values.endBreakfast, values.endLunch))
         return QString::fromLatin1(TimesOutOfOrder);
 
@@ -72,11 +66,11 @@ std::optional<QString> store(Database& db, StoredSettings& settings, AppState& s
         if (!values.coverName.isEmpty())
             db.change(QStringLiteral("UPDATE Settings SET CoverName = ?"), {values.coverName});
         db.change(QStringLiteral("UPDATE Settings SET DineLength = ?"), {values.dineLength});
-        db.change(QStringLiteral("UPDATE Settings SET EndBreakfastAt = ?, EndLunchAt = ?"),
-                  {DateFormats::MakeIntTime(QTime(values.endBreakfast.hour(),
-                                                  values.endBreakfast.minute())),
-                   DateFormats::MakeIntTime(
-                       QTime(values.endLunch.hour(), values.endLunch.minute()))});
+        db.change(
+            QStringLiteral("UPDATE Settings SET EndBreakfastAt = ?, EndLunchAt = ?"),
+            {DateFormats::MakeIntTime(
+                 QTime(values.endBreakfast.hour(), values.endBreakfast.minute())),
+             DateFormats::MakeIntTime(QTime(values.endLunch.hour(), values.endLunch.minute()))});
         transaction.commit();
     }
     if (!values.coverName.isEmpty())
@@ -99,14 +93,12 @@ std::optional<QString> store(Database& db, StoredSettings& settings, AppState& s
     return std::nullopt;
 }
 
-bool visualLayoutPictureMissing(Database& db)
-{
+bool visualLayoutPictureMissing(Database& db) {
     const QVariant name = db.scalar(QStringLiteral("SELECT FileName FROM VisualLayoutSettings"));
     return name.isNull() || name.toString().isEmpty();
 }
 
-QString visualLayoutMissingMessage()
-{
+QString visualLayoutMissingMessage() {
     return QStringLiteral("The Visual Layout component has not been installed. Please contact "
                           "your Mesalto supplier for more information.");
 }

@@ -4,8 +4,7 @@
 
 namespace mesalto::Lookups {
 
-ListEntries referrals(Database& db)
-{
+ListEntries referrals(Database& db) {
     ListEntries list;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM Referral ORDER BY ID"));
     while (q.next())
@@ -13,33 +12,28 @@ ListEntries referrals(Database& db)
     return list;
 }
 
-std::optional<QString> referralName(Database& db, qint64 referralId)
-{
+std::optional<QString> referralName(Database& db, qint64 referralId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT Name FROM Referral WHERE ID = ?"), {referralId});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
 }
 
-qint64 addReferral(Database& db, const QString& name)
-{
+qint64 addReferral(Database& db, const QString& name) {
     return db.insert(QStringLiteral("INSERT INTO Referral (Name) VALUES (?)"), {name});
 }
 
-void renameReferral(Database& db, qint64 referralId, const QString& name)
-{
+void renameReferral(Database& db, qint64 referralId, const QString& name) {
     db.change(QStringLiteral("UPDATE Referral SET Name = ? WHERE ID = ?"), {name, referralId});
 }
 
-int customersWithReferral(Database& db, qint64 referralId)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE ReferralID = ?"),
-                     {referralId})
+int customersWithReferral(Database& db, qint64 referralId) {
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE ReferralID = ?"), {referralId})
         .toInt();
 }
 
-bool removeReferral(Database& db, qint64 referralId)
-{
+bool removeReferral(Database& db, qint64 referralId) {
     try {
         db.change(QStringLiteral("DELETE FROM Referral WHERE ID = ?"), {referralId});
     } catch (const DbError&) {
@@ -48,32 +42,28 @@ bool removeReferral(Database& db, qint64 referralId)
     return true;
 }
 
-ListEntries specialOccasions(Database& db)
-{
+ListEntries specialOccasions(Database& db) {
     ListEntries list;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT ID, Name FROM SpecialOccassion WHERE ID <> ? ORDER BY ID"),
-        {NoOccasionId});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT ID, Name FROM SpecialOccassion WHERE ID <> ? ORDER BY ID"),
+                {NoOccasionId});
     while (q.next())
         list.append({q.value(0).toLongLong(), q.value(1).toString()});
     return list;
 }
 
-qint64 addSpecialOccasion(Database& db, const QString& name)
-{
+qint64 addSpecialOccasion(Database& db, const QString& name) {
     return db.insert(QStringLiteral("INSERT INTO SpecialOccassion (Name) VALUES (?)"), {name});
 }
 
-int reservationsWithOccasion(Database& db, qint64 occasionId)
-{
-    return db.scalar(
-                 QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE SpecialOccassionID = ?"),
-                 {occasionId})
+int reservationsWithOccasion(Database& db, qint64 occasionId) {
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE SpecialOccassionID = ?"),
+                {occasionId})
         .toInt();
 }
 
-void removeSpecialOccasion(Database& db, qint64 occasionId)
-{
+void removeSpecialOccasion(Database& db, qint64 occasionId) {
     db.change(QStringLiteral("DELETE FROM SpecialOccassion WHERE ID = ?"), {occasionId});
 }
 

@@ -22,7 +22,8 @@ inline constexpr const char* ReferralNothingToEdit =
 inline constexpr const char* ReferralNothingToRemove = "Please select a Referral to remove.";
 inline constexpr const char* ReferralIsDefault =
     "This Referral can not be deleted as it is the default Referral.";
-inline constexpr const char* ReferralConfirmRemove = "Are you sure you want to delete this Referral?";
+inline constexpr const char* ReferralConfirmRemove =
+    "Are you sure you want to delete this Referral?";
 inline constexpr const char* ReferralInUse =
     "This Referral can not be deleted as it is in use by a customer.";
 inline constexpr const char* ReferralRefused = "Unable to delete the selected Referral.";

@@ -28,9 +28,9 @@ enum Group {
 
 struct Field {
     Group group;
-    QString key;         // stored setting in section Config, "True"/"False", missing = hidden
-    QString checkBox;    // objectName of the dialog's check box
-    QString caption;     // caption of that check box
+    QString key;          // stored setting in section Config, "True"/"False", missing = hidden
+    QString checkBox;     // objectName of the dialog's check box
+    QString caption;      // caption of that check box
     QStringList controls; // objectNames of the reservation-screen controls of the group
 };
 

@@ -4,8 +4,7 @@
 
 namespace mesalto::TableConfig {
 
-ListEntries tables(Database& db)
-{
+ListEntries tables(Database& db) {
     ListEntries list;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT \"Table\".ID, \"Table\".Name, Venue.Name AS vname FROM \"Table\", Venue "
@@ -13,14 +12,12 @@ ListEntries tables(Database& db)
         "ORDER BY Venue.Name COLLATE NOCASE, \"Table\".Name COLLATE NOCASE, \"Table\".ID"));
     while (q.next()) {
         list.append({q.value(0).toLongLong(),
-                     q.value(1).toString() + QStringLiteral(" (") + q.value(2).toString()
-                         + u')'});
+                     q.value(1).toString() + QStringLiteral(" (") + q.value(2).toString() + u')'});
     }
     return list;
 }
 
-ListEntries venues(Database& db)
-{
+ListEntries venues(Database& db) {
     ListEntries list;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
     while (q.next())
@@ -28,8 +25,7 @@ ListEntries venues(Database& db)
     return list;
 }
 
-std::optional<int> parseCovers(const QString& text)
-{
+std::optional<int> parseCovers(const QString& text) {
     bool ok = false;
     const int covers = text.trimmed().toInt(&ok);
     if (!ok || covers < 0)
@@ -37,8 +33,7 @@ std::optional<int> parseCovers(const QString& text)
     return covers;
 }
 
-AddResult addTable(Database& db, const NewTable& table)
-{
+AddResult addTable(Database& db, const NewTable& table) {
     if (table.name.isEmpty())
         return {AddResult::Name, QString::fromLatin1(NoName)};
     const std::optional<int> covers = parseCovers(table.coversText);

@@ -5,8 +5,7 @@
 
 namespace mesalto::TableRemoval {
 
-QString Check::blockedMessage() const
-{
+QString Check::blockedMessage() const {
     QString text = QStringLiteral(
         "This table is used in future reservations and so can not be deleted. To delete this "
         "table first delete all reservations that use it in the future, these reservations "
@@ -16,8 +15,7 @@ QString Check::blockedMessage() const
     return text;
 }
 
-Check check(Database& db, qint64 tableId, const QDate& today)
-{
+Check check(Database& db, qint64 tableId, const QDate& today) {
     Check result;
     // Today counts as future from midnight on.
     QSqlQuery future = db.exec(
@@ -30,8 +28,8 @@ Check check(Database& db, qint64 tableId, const QDate& today)
         {tableId, DateFormats::MakeIntDateTime(QDateTime(today, QTime(0, 0)))});
     while (future.next()) {
         const QDate date = DateFormats::ParseDate(future.value(1));
-        result.futureLines << DateFormats::shortDate(date) + QStringLiteral(" (")
-                                  + future.value(2).toString() + u')';
+        result.futureLines << DateFormats::shortDate(date) + QStringLiteral(" (") +
+                                  future.value(2).toString() + u')';
     }
     if (!result.futureLines.isEmpty()) {
         result.kind = Check::Blocked;
@@ -49,16 +47,14 @@ Check check(Database& db, qint64 tableId, const QDate& today)
     return result;
 }
 
-void removeTable(Database& db, qint64 tableId)
-{
+void removeTable(Database& db, qint64 tableId) {
     Transaction transaction(db);
     // The reservations go with all their table links, not only the link to this table,
     // so no link is left pointing at a reservation that no longer exists.
-    const QString used = QStringLiteral(
-        "SELECT ReservationID FROM ReservationTable WHERE TableID = ?");
+    const QString used =
+        QStringLiteral("SELECT ReservationID FROM ReservationTable WHERE TableID = ?");
     db.change(QStringLiteral("DELETE FROM Reservation WHERE ID IN (") + used + u')', {tableId});
-    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN (") + used
-                  + u')',
+    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN (") + used + u')',
               {tableId});
     db.change(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ?"), {tableId});
     db.change(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});

@@ -4,8 +4,7 @@
 
 namespace mesalto::VenueConfig {
 
-ListEntries venues(Database& db)
-{
+ListEntries venues(Database& db) {
     ListEntries list;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
     while (q.next())
@@ -13,32 +12,27 @@ ListEntries venues(Database& db)
     return list;
 }
 
-bool isDefaultVenue(Database& db, qint64 venueId)
-{
+bool isDefaultVenue(Database& db, qint64 venueId) {
     const QVariant lowest = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Venue"));
     return !lowest.isNull() && lowest.toLongLong() == venueId;
 }
 
-std::optional<QString> name(Database& db, qint64 venueId)
-{
+std::optional<QString> name(Database& db, qint64 venueId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venueId});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
 }
 
-qint64 add(Database& db, const QString& venueName)
-{
+qint64 add(Database& db, const QString& venueName) {
     return db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"), {venueName});
 }
 
-void rename(Database& db, qint64 venueId, const QString& venueName)
-{
+void rename(Database& db, qint64 venueId, const QString& venueName) {
     db.change(QStringLiteral("UPDATE Venue SET Name = ? WHERE ID = ?"), {venueName, venueId});
 }
 
-bool remove(Database& db, qint64 venueId)
-{
+bool remove(Database& db, qint64 venueId) {
     try {
         db.change(QStringLiteral("DELETE FROM Venue WHERE ID = ?"), {venueId});
     } catch (const DbError&) {

@@ -14,7 +14,8 @@ namespace VenueConfig {
 inline constexpr const char* NothingToEdit =
     "No Venue has been selected to edit. Please select a Venue and try again.";
 inline constexpr const char* NothingToRemove = "Please select a Venue to remove.";
-inline constexpr const char* IsDefault = "This venue can not be deleted as it is the default venue.";
+inline constexpr const char* IsDefault =
+    "This venue can not be deleted as it is the default venue.";
 inline constexpr const char* ConfirmRemove = "Are you sure you want to delete this Venue?";
 inline constexpr const char* Refused = "Unable to delete the selected Venue.";
 inline constexpr const char* NoName = "Please enter a Venue name to continue.";

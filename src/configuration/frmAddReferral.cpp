@@ -17,8 +17,7 @@ frmAddReferral::frmAddReferral(Database& db, qint64 referralId, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
     , m_referralId(referralId)
-    , m_name(new QLineEdit(this))
-{
+    , m_name(new QLineEdit(this)) {
     setObjectName(QStringLiteral("frmAddReferral"));
     setWindowTitle(QStringLiteral("Referral Details"));
 
@@ -36,7 +35,8 @@ frmAddReferral::frmAddReferral(Database& db, qint64 referralId, QWidget* parent)
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmAddReferral::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -58,8 +58,7 @@ frmAddReferral::frmAddReferral(Database& db, qint64 referralId, QWidget* parent)
     m_name->setFocus();
 }
 
-void frmAddReferral::store()
-{
+void frmAddReferral::store() {
     const QString name = m_name->text();
     if (name.isEmpty()) {
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralNoName));

@@ -20,8 +20,7 @@ namespace mesalto {
 
 namespace {
 
-QDateEdit* datePicker(const QString& name, QWidget* parent)
-{
+QDateEdit* datePicker(const QString& name, QWidget* parent) {
     auto* picker = new QDateEdit(Clock::today(), parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
@@ -40,8 +39,7 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
     , m_from(datePicker(QStringLiteral("dtFromDate"), this))
     , m_to(datePicker(QStringLiteral("dtToDate"), this))
     , m_periods(new QListWidget(this))
-    , m_duration(new QComboBox(this))
-{
+    , m_duration(new QComboBox(this)) {
     setObjectName(QStringLiteral("frmAddTableBlock"));
     setWindowTitle(QStringLiteral("Table Block Details"));
 
@@ -88,7 +86,8 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmAddTableBlock::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -120,15 +119,13 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
     m_name->setFocus();
 }
 
-void frmAddTableBlock::allDatesChanged()
-{
+void frmAddTableBlock::allDatesChanged() {
     const bool someDates = !m_allDates->isChecked();
     m_from->setEnabled(someDates);
     m_to->setEnabled(someDates);
 }
 
-void frmAddTableBlock::store()
-{
+void frmAddTableBlock::store() {
     if (m_name->text().isEmpty()) {
         Prompter::error(this, QString::fromLatin1(TableBlocks::NoName));
         m_name->setFocus();

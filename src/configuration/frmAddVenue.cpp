@@ -17,8 +17,7 @@ frmAddVenue::frmAddVenue(Database& db, qint64 venueId, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
     , m_venueId(venueId)
-    , m_name(new QLineEdit(this))
-{
+    , m_name(new QLineEdit(this)) {
     setObjectName(QStringLiteral("frmAddVenue"));
     setWindowTitle(QStringLiteral("Venue Details"));
 
@@ -36,7 +35,8 @@ frmAddVenue::frmAddVenue(Database& db, qint64 venueId, QWidget* parent)
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmAddVenue::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -58,8 +58,7 @@ frmAddVenue::frmAddVenue(Database& db, qint64 venueId, QWidget* parent)
     m_name->setFocus();
 }
 
-void frmAddVenue::store()
-{
+void frmAddVenue::store() {
     const QString name = m_name->text();
     if (name.isEmpty()) {
         Prompter::error(this, QString::fromLatin1(VenueConfig::NoName));

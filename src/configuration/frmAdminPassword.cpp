@@ -16,8 +16,7 @@ namespace mesalto {
 
 namespace {
 
-QLineEdit* passwordBox(const QString& name, QWidget* parent)
-{
+QLineEdit* passwordBox(const QString& name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setEchoMode(QLineEdit::Password);
@@ -32,8 +31,7 @@ frmAdminPassword::frmAdminPassword(StoredSettings& settings, QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_old(passwordBox(QStringLiteral("txtOld"), this))
-    , m_new(passwordBox(QStringLiteral("txtPWD"), this))
-{
+    , m_new(passwordBox(QStringLiteral("txtPWD"), this)) {
     setObjectName(QStringLiteral("frmAdminPassword"));
     setWindowTitle(QStringLiteral("Password Protection"));
 
@@ -57,7 +55,8 @@ frmAdminPassword::frmAdminPassword(StoredSettings& settings, QWidget* parent)
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmAdminPassword::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -70,8 +69,7 @@ frmAdminPassword::frmAdminPassword(StoredSettings& settings, QWidget* parent)
     m_old->setFocus();
 }
 
-void frmAdminPassword::store()
-{
+void frmAdminPassword::store() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool changed = AdminPassword::change(m_settings, m_old->text(), m_new->text());
     QGuiApplication::restoreOverrideCursor();

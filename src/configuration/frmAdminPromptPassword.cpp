@@ -18,8 +18,7 @@ namespace mesalto {
 frmAdminPromptPassword::frmAdminPromptPassword(StoredSettings& settings, QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
-    , m_password(new QLineEdit(this))
-{
+    , m_password(new QLineEdit(this)) {
     setObjectName(QStringLiteral("frmAdminPromptPassword"));
     setWindowTitle(QStringLiteral("Password Access"));
 
@@ -49,8 +48,7 @@ frmAdminPromptPassword::frmAdminPromptPassword(StoredSettings& settings, QWidget
     m_password->setFocus();
 }
 
-void frmAdminPromptPassword::checkPassword()
-{
+void frmAdminPromptPassword::checkPassword() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool correct = AdminPassword::check(m_settings, m_password->text());
     QGuiApplication::restoreOverrideCursor();
@@ -59,14 +57,12 @@ void frmAdminPromptPassword::checkPassword()
     accept();
 }
 
-void frmAdminPromptPassword::cancel()
-{
+void frmAdminPromptPassword::cancel() {
     m_outcome = Outcome::Cancelled;
     reject();
 }
 
-void frmAdminPromptPassword::keyPressEvent(QKeyEvent* event)
-{
+void frmAdminPromptPassword::keyPressEvent(QKeyEvent* event) {
     // Escape is the Cancel button; only the window's close box leaves the answer wrong.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         cancel();
@@ -75,8 +71,7 @@ void frmAdminPromptPassword::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmAdminPromptPassword::passGate(StoredSettings& settings, QWidget* parent)
-{
+bool frmAdminPromptPassword::passGate(StoredSettings& settings, QWidget* parent) {
     if (!AdminPassword::isSet(settings))
         return true;
     for (;;) {

@@ -18,8 +18,7 @@ frmAssignTableBlocks::frmAssignTableBlocks(Database& db, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
     , m_block(new QComboBox(this))
-    , m_tables(new EntryListWidget(QStringLiteral("lstTables"), this))
-{
+    , m_tables(new EntryListWidget(QStringLiteral("lstTables"), this)) {
     setObjectName(QStringLiteral("frmAssignTableBlocks"));
     setWindowTitle(QStringLiteral("Assign Table Blocks"));
 
@@ -69,8 +68,7 @@ frmAssignTableBlocks::frmAssignTableBlocks(Database& db, QWidget* parent)
     loadTicks();
 }
 
-void frmAssignTableBlocks::loadTicks()
-{
+void frmAssignTableBlocks::loadTicks() {
     bIsSettingUp = true;
     const QSet<qint64> members = TableBlocks::members(m_db, comboId(m_block));
     for (int row = 0; row < m_tables->count(); ++row) {
@@ -82,8 +80,7 @@ void frmAssignTableBlocks::loadTicks()
     bIsSettingUp = false;
 }
 
-void frmAssignTableBlocks::tickChanged(QListWidgetItem* item)
-{
+void frmAssignTableBlocks::tickChanged(QListWidgetItem* item) {
     if (bIsSettingUp || m_block->currentIndex() < 0)
         return;
     const qint64 tableId = EntryListWidget::idOf(item);

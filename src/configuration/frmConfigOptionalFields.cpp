@@ -19,8 +19,7 @@ constexpr int LeftColumnCount = 7;
 
 frmConfigOptionalFields::frmConfigOptionalFields(StoredSettings& settings, QWidget* parent)
     : QDialog(parent)
-    , m_settings(settings)
-{
+    , m_settings(settings) {
     setObjectName(QStringLiteral("frmConfigOptionalFields"));
     setWindowTitle(QStringLiteral("Configure Optional Fields"));
 
@@ -47,7 +46,8 @@ frmConfigOptionalFields::frmConfigOptionalFields(StoredSettings& settings, QWidg
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmConfigOptionalFields::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -60,8 +60,7 @@ frmConfigOptionalFields::frmConfigOptionalFields(StoredSettings& settings, QWidg
     instruction->setFixedWidth(twipsToPixels(6600));
 }
 
-void frmConfigOptionalFields::store()
-{
+void frmConfigOptionalFields::store() {
     const QList<OptionalFields::Field>& fields = OptionalFields::fields();
     for (int i = 0; i < fields.size(); ++i)
         OptionalFields::setShown(m_settings, fields[i].group, m_boxes[i]->isChecked());

@@ -16,8 +16,7 @@ namespace mesalto {
 frmConfigReferrals::frmConfigReferrals(Database& db, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
-    , m_list(new EntryListWidget(QStringLiteral("lst"), this))
-{
+    , m_list(new EntryListWidget(QStringLiteral("lst"), this)) {
     setObjectName(QStringLiteral("frmConfigReferrals"));
     setWindowTitle(QStringLiteral("Configure Referrals"));
 
@@ -69,21 +68,18 @@ frmConfigReferrals::frmConfigReferrals(Database& db, QWidget* parent)
     Setup();
 }
 
-void frmConfigReferrals::Setup()
-{
+void frmConfigReferrals::Setup() {
     m_list->setEntries(Lookups::referrals(m_db));
     m_list->selectFirst();
 }
 
-void frmConfigReferrals::addReferral()
-{
+void frmConfigReferrals::addReferral() {
     frmAddReferral details(m_db, -1, this);
     details.exec();
     Setup();
 }
 
-void frmConfigReferrals::editReferral()
-{
+void frmConfigReferrals::editReferral() {
     const qint64 referralId = m_list->selectedId();
     if (referralId < 0) {
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralNothingToEdit));
@@ -94,8 +90,7 @@ void frmConfigReferrals::editReferral()
     Setup();
 }
 
-void frmConfigReferrals::removeReferral()
-{
+void frmConfigReferrals::removeReferral() {
     const qint64 referralId = m_list->selectedId();
     if (referralId < 0) {
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralNothingToRemove));
@@ -105,8 +100,8 @@ void frmConfigReferrals::removeReferral()
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralIsDefault));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(Lookups::ReferralConfirmRemove))
-        != Prompter::Yes)
+    if (Prompter::questionWithCancel(this, QString::fromLatin1(Lookups::ReferralConfirmRemove)) !=
+        Prompter::Yes)
         return;
     if (Lookups::customersWithReferral(m_db, referralId) > 0) {
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralInUse));

@@ -20,8 +20,7 @@ frmConfigSpecOcc::frmConfigSpecOcc(Database& db, QWidget* parent)
     , m_name(new QLineEdit(this))
     , m_list(new EntryListWidget(QStringLiteral("lst"), this))
     , m_add(new QPushButton(QStringLiteral("&Add"), this))
-    , m_close(new QPushButton(QStringLiteral("&Close"), this))
-{
+    , m_close(new QPushButton(QStringLiteral("&Close"), this)) {
     setObjectName(QStringLiteral("frmConfigSpecOcc"));
     setWindowTitle(QStringLiteral("Configure Special Occassions"));
 
@@ -74,8 +73,7 @@ frmConfigSpecOcc::frmConfigSpecOcc(Database& db, QWidget* parent)
     Setup();
 }
 
-bool frmConfigSpecOcc::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmConfigSpecOcc::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_name) {
         if (event->type() == QEvent::FocusIn) {
             m_close->setDefault(false);
@@ -88,13 +86,11 @@ bool frmConfigSpecOcc::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmConfigSpecOcc::Setup()
-{
+void frmConfigSpecOcc::Setup() {
     m_list->setEntries(Lookups::specialOccasions(m_db));
 }
 
-void frmConfigSpecOcc::addOccasion()
-{
+void frmConfigSpecOcc::addOccasion() {
     const QString name = m_name->text();
     if (name.isEmpty()) {
         Prompter::error(this, QString::fromLatin1(Lookups::OccasionNoName));
@@ -108,8 +104,7 @@ void frmConfigSpecOcc::addOccasion()
     m_name->setFocus();
 }
 
-void frmConfigSpecOcc::removeOccasion()
-{
+void frmConfigSpecOcc::removeOccasion() {
     const qint64 occasionId = m_list->selectedId();
     if (occasionId < 0) {
         Prompter::error(this, QString::fromLatin1(Lookups::OccasionNothingToRemove));

@@ -26,8 +26,7 @@ frmConfigTables::frmConfigTables(Database& db, QWidget* parent)
     , m_name(new QLineEdit(this))
     , m_comments(new QPlainTextEdit(this))
     , m_covers(new QLineEdit(QStringLiteral("2"), this))
-    , m_tables(new EntryListWidget(QStringLiteral("lstTables"), this))
-{
+    , m_tables(new EntryListWidget(QStringLiteral("lstTables"), this)) {
     setObjectName(QStringLiteral("frmConfigTables"));
     setWindowTitle(QStringLiteral("Configure Restaurant Tables"));
 
@@ -96,8 +95,7 @@ frmConfigTables::frmConfigTables(Database& db, QWidget* parent)
     m_name->setFocus();
 }
 
-void frmConfigTables::Setup()
-{
+void frmConfigTables::Setup() {
     m_tables->setEntries(TableConfig::tables(m_db));
     m_venue->clear();
     for (const ListEntry& venue : TableConfig::venues(m_db))
@@ -106,8 +104,7 @@ void frmConfigTables::Setup()
         m_venue->setCurrentIndex(0);
 }
 
-void frmConfigTables::addTable()
-{
+void frmConfigTables::addTable() {
     const TableConfig::AddResult result = TableConfig::addTable(
         m_db, {m_name->text(), m_comments->toPlainText(), m_covers->text(), comboId(m_venue)});
     if (result.problem == TableConfig::AddResult::Name) {
@@ -128,8 +125,7 @@ void frmConfigTables::addTable()
     m_name->setFocus();
 }
 
-void frmConfigTables::removeTable()
-{
+void frmConfigTables::removeTable() {
     const qint64 tableId = m_tables->selectedId();
     if (tableId < 0) {
         Prompter::error(this, QString::fromLatin1(TableConfig::NothingSelected));
@@ -141,10 +137,10 @@ void frmConfigTables::removeTable()
                         QString::fromLatin1(TableRemoval::BlockedTitle));
         return;
     }
-    if (check.kind == TableRemoval::Check::NeedsConfirm
-        && Prompter::questionWithCancel(this, QString::fromLatin1(TableRemoval::ConfirmText),
-                                        QString::fromLatin1(TableRemoval::ConfirmTitle))
-               != Prompter::Yes)
+    if (check.kind == TableRemoval::Check::NeedsConfirm &&
+        Prompter::questionWithCancel(this, QString::fromLatin1(TableRemoval::ConfirmText),
+                                     QString::fromLatin1(TableRemoval::ConfirmTitle)) !=
+            Prompter::Yes)
         return;
     TableRemoval::removeTable(m_db, tableId);
     Setup();

@@ -16,8 +16,7 @@ namespace mesalto {
 frmConfigVenues::frmConfigVenues(Database& db, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
-    , m_venues(new EntryListWidget(QStringLiteral("lstVenues"), this))
-{
+    , m_venues(new EntryListWidget(QStringLiteral("lstVenues"), this)) {
     setObjectName(QStringLiteral("frmConfigVenues"));
     setWindowTitle(QStringLiteral("Configure Venues"));
 
@@ -69,21 +68,18 @@ frmConfigVenues::frmConfigVenues(Database& db, QWidget* parent)
     Setup();
 }
 
-void frmConfigVenues::Setup()
-{
+void frmConfigVenues::Setup() {
     m_venues->setEntries(VenueConfig::venues(m_db));
     m_venues->selectFirst();
 }
 
-void frmConfigVenues::addVenue()
-{
+void frmConfigVenues::addVenue() {
     frmAddVenue details(m_db, -1, this);
     details.exec();
     Setup();
 }
 
-void frmConfigVenues::editVenue()
-{
+void frmConfigVenues::editVenue() {
     const qint64 venueId = m_venues->selectedId();
     if (venueId < 0) {
         Prompter::error(this, QString::fromLatin1(VenueConfig::NothingToEdit));
@@ -94,8 +90,7 @@ void frmConfigVenues::editVenue()
     Setup();
 }
 
-void frmConfigVenues::removeVenue()
-{
+void frmConfigVenues::removeVenue() {
     const qint64 venueId = m_venues->selectedId();
     if (venueId < 0) {
         Prompter::error(this, QString::fromLatin1(VenueConfig::NothingToRemove));
@@ -105,8 +100,8 @@ void frmConfigVenues::removeVenue()
         Prompter::error(this, QString::fromLatin1(VenueConfig::IsDefault));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(VenueConfig::ConfirmRemove))
-        != Prompter::Yes)
+    if (Prompter::questionWithCancel(this, QString::fromLatin1(VenueConfig::ConfirmRemove)) !=
+        Prompter::Yes)
         return;
     if (!VenueConfig::remove(m_db, venueId)) {
         Prompter::error(this, QString::fromLatin1(VenueConfig::Refused));

@@ -18,15 +18,13 @@ namespace mesalto {
 
 namespace {
 
-QCheckBox* checkBox(const QString& caption, const QString& name, QWidget* parent)
-{
+QCheckBox* checkBox(const QString& caption, const QString& name, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
 }
 
-QComboBox* comboBox(const QString& name, QWidget* parent)
-{
+QComboBox* comboBox(const QString& name, QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     return combo;
@@ -55,14 +53,14 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     , m_useVisualLayout(checkBox(QStringLiteral("Use &Visual Layout when selecting tables."),
                                  QStringLiteral("chkUseVisualLayout"), this))
     , m_version(comboBox(QStringLiteral("cboVisualLayoutVersion"), this))
-    , m_showSpecialOccassion(checkBox(QStringLiteral("Show Special &Occassion on Reservation List."),
-                                      QStringLiteral("chkShowSpecialOccassion"), this))
+    , m_showSpecialOccassion(
+          checkBox(QStringLiteral("Show Special &Occassion on Reservation List."),
+                   QStringLiteral("chkShowSpecialOccassion"), this))
     , m_showToTime(checkBox(QStringLiteral("Show 'To Ti&me' on Reservation List."),
                             QStringLiteral("chkShowToTime"), this))
     , m_seatMatch(checkBox(QStringLiteral("Only show tables that have an e&xact seat count to "
                                           "reservation."),
-                           QStringLiteral("chkSeatMatch"), this))
-{
+                           QStringLiteral("chkSeatMatch"), this)) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
 
@@ -97,9 +95,8 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     auto* percentageLabel =
         new QLabel(QStringLiteral("Percentage of t&ables to show on new reservations."), this);
     percentageLabel->setBuddy(m_percentage);
-    auto* warning =
-        new QLabel(QStringLiteral("Warning - changing this value from 100% will hide some tables."),
-                   this);
+    auto* warning = new QLabel(
+        QStringLiteral("Warning - changing this value from 100% will hide some tables."), this);
     warning->setWordWrap(true);
     auto* percentageRow = new QHBoxLayout;
     percentageRow->addWidget(percentageLabel);
@@ -113,7 +110,8 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(ok, &QPushButton::clicked, this, &frmSettings::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -163,15 +161,13 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     connect(m_useVisualLayout, &QCheckBox::toggled, this, &frmSettings::visualLayoutTicked);
 }
 
-int frmSettings::exec()
-{
+int frmSettings::exec() {
     if (!m_loaded)
         return QDialog::Rejected;
     return QDialog::exec();
 }
 
-void frmSettings::visualLayoutTicked(bool ticked)
-{
+void frmSettings::visualLayoutTicked(bool ticked) {
     if (!ticked || m_version->currentData().toInt() != 1)
         return;
     if (GeneralSettings::visualLayoutPictureMissing(m_db)) {
@@ -180,8 +176,7 @@ void frmSettings::visualLayoutTicked(bool ticked)
     }
 }
 
-void frmSettings::store()
-{
+void frmSettings::store() {
     GeneralSettings::Values values;
     values.coverName = m_coverName->currentIndex() >= 0 ? m_coverName->currentText() : QString();
     values.dineLength = m_dineLength->currentData().toInt();

@@ -16,8 +16,7 @@ namespace mesalto {
 frmTableBlock::frmTableBlock(Database& db, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
-    , m_blocks(new EntryListWidget(QStringLiteral("lstTables"), this))
-{
+    , m_blocks(new EntryListWidget(QStringLiteral("lstTables"), this)) {
     setObjectName(QStringLiteral("frmTableBlock"));
     setWindowTitle(QStringLiteral("Configure Table Blocks"));
 
@@ -69,8 +68,7 @@ frmTableBlock::frmTableBlock(Database& db, QWidget* parent)
     Setup();
 }
 
-void frmTableBlock::Setup()
-{
+void frmTableBlock::Setup() {
     m_filling = true;
     m_blocks->clear();
     for (const TableBlocks::BlockEntry& block : TableBlocks::editableBlocks(m_db)) {
@@ -82,22 +80,19 @@ void frmTableBlock::Setup()
     m_filling = false;
 }
 
-void frmTableBlock::tickChanged(QListWidgetItem* item)
-{
+void frmTableBlock::tickChanged(QListWidgetItem* item) {
     if (m_filling)
         return;
     TableBlocks::setEnabled(m_db, EntryListWidget::idOf(item), item->checkState() == Qt::Checked);
 }
 
-void frmTableBlock::addBlock()
-{
+void frmTableBlock::addBlock() {
     frmAddTableBlock details(m_db, -1, this);
     details.exec();
     Setup();
 }
 
-void frmTableBlock::editBlock()
-{
+void frmTableBlock::editBlock() {
     const qint64 blockId = m_blocks->selectedId();
     if (blockId < 0) {
         Prompter::error(this, QString::fromLatin1(TableBlocks::NothingToEdit));
@@ -108,15 +103,14 @@ void frmTableBlock::editBlock()
     Setup();
 }
 
-void frmTableBlock::removeBlock()
-{
+void frmTableBlock::removeBlock() {
     const qint64 blockId = m_blocks->selectedId();
     if (blockId < 0) {
         Prompter::error(this, QString::fromLatin1(TableBlocks::NothingToRemove));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(TableBlocks::ConfirmRemove))
-        != Prompter::Yes)
+    if (Prompter::questionWithCancel(this, QString::fromLatin1(TableBlocks::ConfirmRemove)) !=
+        Prompter::Yes)
         return;
     TableBlocks::remove(m_db, blockId);
     Setup();

@@ -14,16 +14,13 @@ namespace mesalto::test {
 // found their dialog are counted by pending().
 class ModalDriver : public QObject {
 public:
-    ModalDriver()
-    {
+    ModalDriver() {
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
     }
     ~ModalDriver() override { m_timer.stop(); }
 
-    template <class T>
-    ModalDriver& then(std::function<void(T*)> step)
-    {
+    template <class T> ModalDriver& then(std::function<void(T*)> step) {
         m_steps.enqueue([step](QWidget* modal) {
             auto* dialog = qobject_cast<T*>(modal);
             if (!dialog)
@@ -38,8 +35,7 @@ public:
     int pending() const { return int(m_steps.size()); }
 
 private:
-    void poll()
-    {
+    void poll() {
         if (m_steps.isEmpty()) {
             m_timer.stop();
             return;

@@ -17,16 +17,14 @@ using mesalto::test::TestBook;
 
 namespace {
 
-void click(QWidget* dialog, const char* name)
-{
+void click(QWidget* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // One answer to the password prompt: type text and press OK.
-std::function<void(frmAdminPromptPassword*)> typeAndOk(const QString& text)
-{
+std::function<void(frmAdminPromptPassword*)> typeAndOk(const QString& text) {
     return [text](frmAdminPromptPassword* prompt) {
         auto* box = prompt->findChild<QLineEdit*>("txtPWD");
         QCOMPARE(box->echoMode(), QLineEdit::Password);
@@ -35,8 +33,7 @@ std::function<void(frmAdminPromptPassword*)> typeAndOk(const QString& text)
     };
 }
 
-QString storedText(const TestBook& book)
-{
+QString storedText(const TestBook& book) {
     return book.settings.readText(StoredSettings::Restaurant, "Config", "AdminPassword", {});
 }
 
@@ -53,8 +50,7 @@ private Q_SLOTS:
     void passwordDialogSetsChangesAndRemoves();
 };
 
-void tst_admin_password::storedAsSaltedHashAndCheckedExactly()
-{
+void tst_admin_password::storedAsSaltedHashAndCheckedExactly() {
     TestBook book;
     QVERIFY(!AdminPassword::isSet(book.settings));
     QVERIFY(AdminPassword::change(book.settings, {}, "Kitchen7"));
@@ -77,8 +73,7 @@ void tst_admin_password::storedAsSaltedHashAndCheckedExactly()
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
-void tst_admin_password::plainStoredPasswordIsUpgradedOnFirstCorrectEntry()
-{
+void tst_admin_password::plainStoredPasswordIsUpgradedOnFirstCorrectEntry() {
     TestBook book;
     book.settings.setAdminPassword("Secret");
     QVERIFY(!AdminPassword::check(book.settings, "secret"));
@@ -95,16 +90,14 @@ void tst_admin_password::plainStoredPasswordIsUpgradedOnFirstCorrectEntry()
     QVERIFY(AdminPassword::check(book.settings, "Secret"));
 }
 
-void tst_admin_password::gateWithoutPasswordOpensAtOnce()
-{
+void tst_admin_password::gateWithoutPasswordOpensAtOnce() {
     TestBook book;
     ScriptedPrompter prompter;
     QVERIFY(frmAdminPromptPassword::passGate(book.settings, nullptr));
     QVERIFY(prompter.shown().isEmpty());
 }
 
-void tst_admin_password::gateAsksAgainAfterWrongPasswordOrCloseBox()
-{
+void tst_admin_password::gateAsksAgainAfterWrongPasswordOrCloseBox() {
     TestBook book;
     AdminPassword::change(book.settings, {}, "Chef");
     ScriptedPrompter prompter;
@@ -122,8 +115,7 @@ void tst_admin_password::gateAsksAgainAfterWrongPasswordOrCloseBox()
     QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
 }
 
-void tst_admin_password::gateCancelEndsTheCommand()
-{
+void tst_admin_password::gateCancelEndsTheCommand() {
     TestBook book;
     AdminPassword::change(book.settings, {}, "Chef");
     ScriptedPrompter prompter;
@@ -145,8 +137,7 @@ void tst_admin_password::gateCancelEndsTheCommand()
     QCOMPARE(driver.pending(), 0);
 }
 
-void tst_admin_password::passwordDialogSetsChangesAndRemoves()
-{
+void tst_admin_password::passwordDialogSetsChangesAndRemoves() {
     TestBook book;
     ScriptedPrompter prompter;
     auto setPassword = [&](const QString& oldText, const QString& newText) {

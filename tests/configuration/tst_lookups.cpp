@@ -18,28 +18,24 @@ using mesalto::test::TestBook;
 
 namespace {
 
-qint64 count(Database& db, const QString& sql, const QVariantList& values = {})
-{
+qint64 count(Database& db, const QString& sql, const QVariantList& values = {}) {
     return db.scalar(sql, values).toLongLong();
 }
 
-QStringList texts(const QListWidget* list)
-{
+QStringList texts(const QListWidget* list) {
     QStringList result;
     for (int i = 0; i < list->count(); ++i)
         result << list->item(i)->text();
     return result;
 }
 
-void selectText(QListWidget* list, const QString& text)
-{
+void selectText(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     list->setCurrentItem(found.first());
 }
 
-void click(QWidget* dialog, const char* name)
-{
+void click(QWidget* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -60,8 +56,7 @@ private Q_SLOTS:
     void enterAddsWhileTypingAName();
 };
 
-void tst_lookups::defaultReferralRefusedBeforeAnyQuestion()
-{
+void tst_lookups::defaultReferralRefusedBeforeAnyQuestion() {
     TestBook book;
     // Renamed and moved: still the default by its id.
     book.db.change("UPDATE Referral SET Name = 'Zzz nobody' WHERE ID = 3");
@@ -84,12 +79,11 @@ void tst_lookups::defaultReferralRefusedBeforeAnyQuestion()
     list->clearSelection();
     click(&dialog, "cmdRemove");
     click(&dialog, "cmdEdit");
-    QCOMPARE(prompter.texts(), (QStringList{Lookups::ReferralNothingToRemove,
-                                            Lookups::ReferralNothingToEdit}));
+    QCOMPARE(prompter.texts(),
+             (QStringList{Lookups::ReferralNothingToRemove, Lookups::ReferralNothingToEdit}));
 }
 
-void tst_lookups::referralInUseRefusedAfterTheQuestion()
-{
+void tst_lookups::referralInUseRefusedAfterTheQuestion() {
     TestBook book;
     const qint64 customer = book.addCustomer("Ada", "Lovelace");
     book.db.change("UPDATE Customer SET ReferralID = 2 WHERE ID = ?", {customer});
@@ -114,8 +108,7 @@ void tst_lookups::referralInUseRefusedAfterTheQuestion()
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM Referral WHERE ID = 2"), 1);
 }
 
-void tst_lookups::unusedReferralRemovedAfterYes()
-{
+void tst_lookups::unusedReferralRemovedAfterYes() {
     TestBook book;
     ScriptedPrompter prompter;
     prompter.answer(Prompter::Yes);
@@ -129,8 +122,7 @@ void tst_lookups::unusedReferralRemovedAfterYes()
     QCOMPARE(list->currentRow(), 0);
 }
 
-void tst_lookups::referralDetailsAddAndRename()
-{
+void tst_lookups::referralDetailsAddAndRename() {
     TestBook book;
     ScriptedPrompter prompter;
     frmConfigReferrals dialog(book.db);
@@ -174,8 +166,7 @@ void tst_lookups::referralDetailsAddAndRename()
     QCOMPARE(prompter.texts(), QStringList{"Record not found."});
 }
 
-void tst_lookups::occasionsListAddAndRefusals()
-{
+void tst_lookups::occasionsListAddAndRefusals() {
     TestBook book;
     ScriptedPrompter prompter;
     frmConfigSpecOcc dialog(book.db);
@@ -208,15 +199,13 @@ void tst_lookups::occasionsListAddAndRefusals()
              0);
 }
 
-void tst_lookups::occasionInUseIsKept_data()
-{
+void tst_lookups::occasionInUseIsKept_data() {
     QTest::addColumn<int>("status");
     QTest::newRow("booked") << 2;
     QTest::newRow("cancelled") << 5;
 }
 
-void tst_lookups::occasionInUseIsKept()
-{
+void tst_lookups::occasionInUseIsKept() {
     QFETCH(int, status);
     TestBook book;
     const qint64 reservation =
@@ -235,8 +224,7 @@ void tst_lookups::occasionInUseIsKept()
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM SpecialOccassion WHERE ID = 2"), 1);
 }
 
-void tst_lookups::enterAddsWhileTypingAName()
-{
+void tst_lookups::enterAddsWhileTypingAName() {
     TestBook book;
     frmConfigSpecOcc dialog(book.db);
     dialog.show();

@@ -19,8 +19,7 @@ private Q_SLOTS:
     void okStoresAllElevenAndCancelNothing();
 };
 
-void tst_optional_fields::listHasElevenDistinctGroupsInStoringOrder()
-{
+void tst_optional_fields::listHasElevenDistinctGroupsInStoringOrder() {
     QStringList keys;
     QSet<QString> boxes;
     for (const OptionalFields::Field& f : OptionalFields::fields()) {
@@ -29,21 +28,19 @@ void tst_optional_fields::listHasElevenDistinctGroupsInStoringOrder()
         QCOMPARE(OptionalFields::field(f.group).key, f.key);
         QVERIFY(!f.controls.isEmpty());
     }
-    QCOMPARE(keys, (QStringList{"ShowSpecialOccassions", "ShowMealPlan", "ShowTakenBy",
-                                "ShowPrice", "ShowRoomNo", "ShowAccountNo", "ShowCustomerType",
-                                "ShowConfirmed", "ShowAdults", "ShowResNotes", "ShowCreditCard"}));
+    QCOMPARE(keys, (QStringList{"ShowSpecialOccassions", "ShowMealPlan", "ShowTakenBy", "ShowPrice",
+                                "ShowRoomNo", "ShowAccountNo", "ShowCustomerType", "ShowConfirmed",
+                                "ShowAdults", "ShowResNotes", "ShowCreditCard"}));
     QCOMPARE(boxes.size(), 11);
 }
 
-void tst_optional_fields::freshInstallHidesEveryGroup()
-{
+void tst_optional_fields::freshInstallHidesEveryGroup() {
     test::TestBook book;
     for (const OptionalFields::Field& f : OptionalFields::fields())
         QVERIFY2(!OptionalFields::isShown(book.settings, f.group), qPrintable(f.key));
 }
 
-void tst_optional_fields::choiceIsStoredUnderItsKey()
-{
+void tst_optional_fields::choiceIsStoredUnderItsKey() {
     test::TestBook book;
     OptionalFields::setShown(book.settings, OptionalFields::Price, true);
     QCOMPARE(book.settings.readText(StoredSettings::Restaurant, "Config", "ShowPrice", {}),
@@ -55,8 +52,7 @@ void tst_optional_fields::choiceIsStoredUnderItsKey()
              QStringLiteral("False"));
 }
 
-void tst_optional_fields::dialogShowsStoredChoicesInTwoColumns()
-{
+void tst_optional_fields::dialogShowsStoredChoicesInTwoColumns() {
     test::TestBook book;
     OptionalFields::setShown(book.settings, OptionalFields::CreditCard, true);
     frmConfigOptionalFields dialog(book.settings);
@@ -81,16 +77,16 @@ void tst_optional_fields::dialogShowsStoredChoicesInTwoColumns()
              dialog.findChild<QCheckBox*>("chkSpecOcc")->y());
 }
 
-void tst_optional_fields::okStoresAllElevenAndCancelNothing()
-{
+void tst_optional_fields::okStoresAllElevenAndCancelNothing() {
     test::TestBook book;
     {
         frmConfigOptionalFields dialog(book.settings);
         dialog.findChild<QCheckBox*>("chkMealPlan")->setChecked(true);
         QTest::mouseClick(dialog.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
         QVERIFY(!OptionalFields::isShown(book.settings, OptionalFields::MealPlan));
-        QCOMPARE(book.settings.readText(StoredSettings::Restaurant, "Config", "ShowMealPlan", "none"),
-                 QStringLiteral("none"));
+        QCOMPARE(
+            book.settings.readText(StoredSettings::Restaurant, "Config", "ShowMealPlan", "none"),
+            QStringLiteral("none"));
     }
     frmConfigOptionalFields dialog(book.settings);
     dialog.findChild<QCheckBox*>("chkMealPlan")->setChecked(true);

@@ -17,15 +17,13 @@ using mesalto::test::TestBook;
 
 namespace {
 
-void click(QWidget* dialog, const char* name)
-{
+void click(QWidget* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QVariantList settingsRow(Database& db)
-{
+QVariantList settingsRow(Database& db) {
     QSqlQuery q = db.exec("SELECT CoverName, DineLength, EndBreakfastAt, EndLunchAt FROM Settings");
     if (!q.next())
         return {};
@@ -33,8 +31,7 @@ QVariantList settingsRow(Database& db)
             q.value(3).toString()};
 }
 
-QByteArray storeFile(const TestBook& book)
-{
+QByteArray storeFile(const TestBook& book) {
     QByteArray all;
     const QStringList files = QDir(book.settings.folder()).entryList(QDir::Files);
     for (const QString& name : files) {
@@ -61,13 +58,11 @@ private Q_SLOTS:
     void bookWithoutSettingsRowDoesNotOpen();
 };
 
-void tst_settings_dialog::initTestCase()
-{
+void tst_settings_dialog::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_settings_dialog::freshBookShowsStoredValuesAndDefaults()
-{
+void tst_settings_dialog::freshBookShowsStoredValuesAndDefaults() {
     TestBook book;
     AppState state;
     state.gbTakenByMandatory = true;
@@ -90,10 +85,10 @@ void tst_settings_dialog::freshBookShowsStoredValuesAndDefaults()
     QCOMPARE(dialog.findChild<QCheckBox*>("chkTakenByMandatory")->text(),
              QStringLiteral("Make &Taken By  mandatory on new reservations."));
 
-    const QStringList boxes = {"chkPhoneMandatory",   "chkTakenByMandatory",
+    const QStringList boxes = {"chkPhoneMandatory",     "chkTakenByMandatory",
                                "chkHideBreakfastOnNew", "chkHidePercentageTables",
-                               "chkUseVisualLayout",  "chkShowSpecialOccassion",
-                               "chkShowToTime",       "chkSeatMatch"};
+                               "chkUseVisualLayout",    "chkShowSpecialOccassion",
+                               "chkShowToTime",         "chkSeatMatch"};
     QStringList tickedBoxes;
     for (const QString& name : boxes) {
         if (dialog.findChild<QCheckBox*>(name)->isChecked())
@@ -102,8 +97,7 @@ void tst_settings_dialog::freshBookShowsStoredValuesAndDefaults()
     QCOMPARE(tickedBoxes, (QStringList{"chkTakenByMandatory", "chkShowToTime"}));
 }
 
-void tst_settings_dialog::okStoresEverythingAndUpdatesTheProgram()
-{
+void tst_settings_dialog::okStoresEverythingAndUpdatesTheProgram() {
     TestBook book;
     AppState state;
     ScriptedPrompter prompter;
@@ -144,8 +138,7 @@ void tst_settings_dialog::okStoresEverythingAndUpdatesTheProgram()
     QVERIFY(book.settings.seatMatch());
 }
 
-void tst_settings_dialog::timeCheck_data()
-{
+void tst_settings_dialog::timeCheck_data() {
     QTest::addColumn<QTime>("breakfast");
     QTest::addColumn<QTime>("lunch");
     QTest::addColumn<bool>("accepted");
@@ -155,8 +148,7 @@ void tst_settings_dialog::timeCheck_data()
     QTest::newRow("in order") << QTime(9, 45) << QTime(14, 0) << true;
 }
 
-void tst_settings_dialog::timeCheck()
-{
+void tst_settings_dialog::timeCheck() {
     QFETCH(QTime, breakfast);
     QFETCH(QTime, lunch);
     QFETCH(bool, accepted);
@@ -193,8 +185,7 @@ void tst_settings_dialog::timeCheck()
     QVERIFY(!book.settings.seatMatch());
 }
 
-void tst_settings_dialog::cancelStoresNothing()
-{
+void tst_settings_dialog::cancelStoresNothing() {
     TestBook book;
     AppState state;
     frmSettings dialog(book.db, book.settings, state);
@@ -209,8 +200,7 @@ void tst_settings_dialog::cancelStoresNothing()
     QVERIFY(storeFile(book).isEmpty());
 }
 
-void tst_settings_dialog::unlistedValuesFallBack()
-{
+void tst_settings_dialog::unlistedValuesFallBack() {
     TestBook book;
     book.db.change("UPDATE Settings SET DineLength = 45, CoverName = 'Diner'");
     book.settings.setPercentageTablesToShow(33);
@@ -225,12 +215,12 @@ void tst_settings_dialog::unlistedValuesFallBack()
     QCOMPARE(settingsRow(book.db), (QVariantList{"Diner", 30, "11:00:00", "16:00:00"}));
     QCOMPARE(book.settings.percentageTablesToShow(), 33);
     QCOMPARE(book.settings.visualLayoutVersion(), 1);
-    QCOMPARE(book.settings.readText(StoredSettings::Restaurant, "Config", "VisualLayoutVersion", {}),
-             QStringLiteral("1"));
+    QCOMPARE(
+        book.settings.readText(StoredSettings::Restaurant, "Config", "VisualLayoutVersion", {}),
+        QStringLiteral("1"));
 }
 
-void tst_settings_dialog::visualLayoutNeedsThePictureForVersionOne()
-{
+void tst_settings_dialog::visualLayoutNeedsThePictureForVersionOne() {
     TestBook book;
     AppState state;
     ScriptedPrompter prompter;
@@ -254,8 +244,7 @@ void tst_settings_dialog::visualLayoutNeedsThePictureForVersionOne()
     QVERIFY(box->isChecked());
 }
 
-void tst_settings_dialog::bookWithoutSettingsRowDoesNotOpen()
-{
+void tst_settings_dialog::bookWithoutSettingsRowDoesNotOpen() {
     TestBook book;
     book.db.change("DELETE FROM Settings");
     AppState state;

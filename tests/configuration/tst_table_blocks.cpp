@@ -24,21 +24,18 @@ namespace {
 
 const QDate Today(2024, 3, 7);
 
-qint64 count(Database& db, const QString& sql, const QVariantList& values = {})
-{
+qint64 count(Database& db, const QString& sql, const QVariantList& values = {}) {
     return db.scalar(sql, values).toLongLong();
 }
 
-QStringList texts(const QListWidget* list)
-{
+QStringList texts(const QListWidget* list) {
     QStringList result;
     for (int i = 0; i < list->count(); ++i)
         result << list->item(i)->text();
     return result;
 }
 
-QStringList ticked(const QListWidget* list)
-{
+QStringList ticked(const QListWidget* list) {
     QStringList result;
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->checkState() == Qt::Checked)
@@ -47,22 +44,19 @@ QStringList ticked(const QListWidget* list)
     return result;
 }
 
-QListWidgetItem* item(QListWidget* list, const QString& text)
-{
+QListWidgetItem* item(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
-void click(QWidget* dialog, const char* name)
-{
+void click(QWidget* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A block row as stored: name, enabled, from, to, all dates, breakfast, lunch, dinner, duration.
-QVariantList storedBlock(Database& db, qint64 id)
-{
+QVariantList storedBlock(Database& db, qint64 id) {
     QSqlQuery q = db.exec("SELECT Name, Enabled, FromDate, ToDate, AllDates, AvailBreak, "
                           "AvailLunch, AvailDinner, Duration FROM TableBlock WHERE ID = ?",
                           {id});
@@ -91,13 +85,11 @@ private Q_SLOTS:
     void assignmentListsDefaultBlockFirstAndStoresTicks();
 };
 
-void tst_table_blocks::initTestCase()
-{
+void tst_table_blocks::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_table_blocks::defaultBlockIsNotListedAndNothingSelectedIsReported()
-{
+void tst_table_blocks::defaultBlockIsNotListedAndNothingSelectedIsReported() {
     TestBook book;
     ScriptedPrompter prompter;
     frmTableBlock dialog(book.db);
@@ -105,13 +97,12 @@ void tst_table_blocks::defaultBlockIsNotListedAndNothingSelectedIsReported()
     QCOMPARE(list->count(), 0);
     click(&dialog, "cmdEdit");
     click(&dialog, "cmdRemove");
-    QCOMPARE(prompter.texts(), (QStringList{TableBlocks::NothingToEdit,
-                                            TableBlocks::NothingToRemove}));
+    QCOMPARE(prompter.texts(),
+             (QStringList{TableBlocks::NothingToEdit, TableBlocks::NothingToRemove}));
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM TableBlock"), 1);
 }
 
-void tst_table_blocks::tickIsStoredAtOnce()
-{
+void tst_table_blocks::tickIsStoredAtOnce() {
     TestBook book;
     const qint64 summer = book.addTableBlock("Summer", true);
     const qint64 winter = book.addTableBlock("Winter", false);
@@ -127,8 +118,7 @@ void tst_table_blocks::tickIsStoredAtOnce()
     QCOMPARE(count(book.db, "SELECT Enabled FROM TableBlock WHERE ID = ?", {winter}), 1);
 }
 
-void tst_table_blocks::newBlockThroughDetails()
-{
+void tst_table_blocks::newBlockThroughDetails() {
     TestBook book;
     FixedClock clock(QDateTime(Today, QTime(10, 0)));
     ScriptedPrompter prompter;
@@ -172,8 +162,7 @@ void tst_table_blocks::newBlockThroughDetails()
     const qint64 id = count(book.db, "SELECT MAX(ID) FROM TableBlock");
     QCOMPARE(storedBlock(book.db, id),
              (QVariantList{"O'Neill's terrace", 1, "2024-06-01", "2024-05-01", 1, 0, 1, 1, 75}));
-    QCOMPARE(texts(dialog.findChild<QListWidget*>("lstTables")),
-             QStringList{"O'Neill's terrace"});
+    QCOMPARE(texts(dialog.findChild<QListWidget*>("lstTables")), QStringList{"O'Neill's terrace"});
 
     // Cancel writes nothing.
     driver.then<frmAddTableBlock>([](frmAddTableBlock* details) {
@@ -184,8 +173,7 @@ void tst_table_blocks::newBlockThroughDetails()
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM TableBlock"), 2);
 }
 
-void tst_table_blocks::blockWithoutPeriodsIsSaved()
-{
+void tst_table_blocks::blockWithoutPeriodsIsSaved() {
     TestBook book;
     frmAddTableBlock details(book.db, -1);
     details.findChild<QLineEdit*>("txtName")->setText("Closed");
@@ -201,8 +189,7 @@ void tst_table_blocks::blockWithoutPeriodsIsSaved()
     QVERIFY(!block->availBreak && !block->availLunch && !block->availDinner);
 }
 
-void tst_table_blocks::editingKeepsEnabledState()
-{
+void tst_table_blocks::editingKeepsEnabledState() {
     TestBook book;
     const qint64 id = book.addTableBlock("Lunch only", false, false, QDate(2024, 1, 1),
                                          QDate(2024, 12, 31), false, true, false, 90);
@@ -237,8 +224,7 @@ void tst_table_blocks::editingKeepsEnabledState()
              QStringLiteral("Default"));
 }
 
-void tst_table_blocks::detailsOfMissingBlock()
-{
+void tst_table_blocks::detailsOfMissingBlock() {
     TestBook book;
     ScriptedPrompter prompter;
     frmAddTableBlock details(book.db, 42);
@@ -247,8 +233,7 @@ void tst_table_blocks::detailsOfMissingBlock()
     QVERIFY(details.findChild<QCheckBox*>("chkAllDates")->isChecked());
 }
 
-void tst_table_blocks::removeAsksAndLeavesMembership()
-{
+void tst_table_blocks::removeAsksAndLeavesMembership() {
     TestBook book;
     const qint64 block = book.addTableBlock("Patio");
     const qint64 table = book.addTable("P1", 2, 1, block);
@@ -262,16 +247,16 @@ void tst_table_blocks::removeAsksAndLeavesMembership()
     prompter.answer(Prompter::Yes);
     click(&dialog, "cmdRemove");
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM TableBlock WHERE ID = ?", {block}), 0);
-    QCOMPARE(count(book.db, "SELECT COUNT(*) FROM Table_TableBlock WHERE TableID = ? AND "
-                            "TableBlockID = ?",
+    QCOMPARE(count(book.db,
+                   "SELECT COUNT(*) FROM Table_TableBlock WHERE TableID = ? AND "
+                   "TableBlockID = ?",
                    {table, block}),
              1);
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM \"Table\" WHERE ID = ?", {table}), 1);
     QCOMPARE(dialog.findChild<QListWidget*>("lstTables")->count(), 0);
 }
 
-void tst_table_blocks::assignmentListsDefaultBlockFirstAndStoresTicks()
-{
+void tst_table_blocks::assignmentListsDefaultBlockFirstAndStoresTicks() {
     TestBook book;
     const qint64 terrace = book.addVenue("Terrace");
     const qint64 t1 = book.addTable("T1", 2, terrace);
@@ -309,8 +294,9 @@ void tst_table_blocks::assignmentListsDefaultBlockFirstAndStoresTicks()
 
     blocks->setCurrentIndex(2);
     item(tables, "T2 (Terrace)")->setCheckState(Qt::Unchecked);
-    QCOMPARE(count(book.db, "SELECT COUNT(*) FROM Table_TableBlock WHERE TableID = ? AND "
-                            "TableBlockID = ?",
+    QCOMPARE(count(book.db,
+                   "SELECT COUNT(*) FROM Table_TableBlock WHERE TableID = ? AND "
+                   "TableBlockID = ?",
                    {t2, patio}),
              0);
     QCOMPARE(TableBlocks::members(book.db, 1), (QSet<qint64>{t1, r1}));

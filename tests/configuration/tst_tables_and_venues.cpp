@@ -26,33 +26,28 @@ namespace {
 
 const QDate Today(2024, 3, 7);
 
-QDateTime at(int dayOffset, int hour)
-{
+QDateTime at(int dayOffset, int hour) {
     return QDateTime(Today.addDays(dayOffset), QTime(hour, 0));
 }
 
-qint64 count(Database& db, const QString& sql, const QVariantList& values = {})
-{
+qint64 count(Database& db, const QString& sql, const QVariantList& values = {}) {
     return db.scalar(sql, values).toLongLong();
 }
 
-QStringList texts(const QListWidget* list)
-{
+QStringList texts(const QListWidget* list) {
     QStringList result;
     for (int i = 0; i < list->count(); ++i)
         result << list->item(i)->text();
     return result;
 }
 
-void selectText(QListWidget* list, const QString& text)
-{
+void selectText(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     list->setCurrentItem(found.first());
 }
 
-void click(QWidget* dialog, const char* name)
-{
+void click(QWidget* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -82,26 +77,28 @@ private Q_SLOTS:
     void venueEditorAddsRenamesAndCancels();
 };
 
-void tst_tables_and_venues::initTestCase()
-{
+void tst_tables_and_venues::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_tables_and_venues::addTableRefusesMissingNameAndCovers_data()
-{
+void tst_tables_and_venues::addTableRefusesMissingNameAndCovers_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("covers");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("empty name") << "" << "4" << TableConfig::NoName << "txtName";
-    QTest::newRow("covers text") << "T1" << "four" << TableConfig::BadCovers << "txtCovers";
-    QTest::newRow("covers empty") << "T1" << "" << TableConfig::BadCovers << "txtCovers";
-    QTest::newRow("covers fraction") << "T1" << "2.5" << TableConfig::BadCovers << "txtCovers";
-    QTest::newRow("covers negative") << "T1" << "-2" << TableConfig::BadCovers << "txtCovers";
+    QTest::newRow("empty name") << ""
+                                << "4" << TableConfig::NoName << "txtName";
+    QTest::newRow("covers text") << "T1"
+                                 << "four" << TableConfig::BadCovers << "txtCovers";
+    QTest::newRow("covers empty") << "T1"
+                                  << "" << TableConfig::BadCovers << "txtCovers";
+    QTest::newRow("covers fraction") << "T1"
+                                     << "2.5" << TableConfig::BadCovers << "txtCovers";
+    QTest::newRow("covers negative") << "T1"
+                                     << "-2" << TableConfig::BadCovers << "txtCovers";
 }
 
-void tst_tables_and_venues::addTableRefusesMissingNameAndCovers()
-{
+void tst_tables_and_venues::addTableRefusesMissingNameAndCovers() {
     QFETCH(QString, name);
     QFETCH(QString, covers);
     QFETCH(QString, message);
@@ -121,8 +118,7 @@ void tst_tables_and_venues::addTableRefusesMissingNameAndCovers()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
-void tst_tables_and_venues::addedTableJoinsDefaultBlockAndDialogResets()
-{
+void tst_tables_and_venues::addedTableJoinsDefaultBlockAndDialogResets() {
     TestBook book;
     const qint64 terrace = book.addVenue("Terrace");
     ScriptedPrompter prompter;
@@ -136,16 +132,16 @@ void tst_tables_and_venues::addedTableJoinsDefaultBlockAndDialogResets()
     click(&dialog, "cmdAdd");
 
     QVERIFY(prompter.shown().isEmpty());
-    QSqlQuery row = book.db.exec(
-        "SELECT ID, Name, Comments, TotalCovers, VenueID FROM \"Table\"");
+    QSqlQuery row = book.db.exec("SELECT ID, Name, Comments, TotalCovers, VenueID FROM \"Table\"");
     QVERIFY(row.next());
     const qint64 id = row.value(0).toLongLong();
     QCOMPARE(row.value(1).toString(), QStringLiteral("O'Neill's corner"));
     QCOMPARE(row.value(2).toString(), QStringLiteral("By the window\nquiet"));
     QCOMPARE(row.value(3).toInt(), 6);
     QCOMPARE(row.value(4).toLongLong(), terrace);
-    QCOMPARE(count(book.db, "SELECT COUNT(*) FROM Table_TableBlock WHERE TableID = ? AND "
-                            "TableBlockID = 1",
+    QCOMPARE(count(book.db,
+                   "SELECT COUNT(*) FROM Table_TableBlock WHERE TableID = ? AND "
+                   "TableBlockID = 1",
                    {id}),
              1);
 
@@ -157,8 +153,7 @@ void tst_tables_and_venues::addedTableJoinsDefaultBlockAndDialogResets()
     QCOMPARE(dialog.findChild<QLineEdit*>("txtCovers")->text(), QStringLiteral("2"));
 }
 
-void tst_tables_and_venues::tableListJoinsVenues()
-{
+void tst_tables_and_venues::tableListJoinsVenues() {
     TestBook book;
     const qint64 terrace = book.addVenue("Terrace");
     book.addTable("T4", 4, terrace);
@@ -175,15 +170,13 @@ void tst_tables_and_venues::tableListJoinsVenues()
     QCOMPARE(shown, (QStringList{"B2 (Restaurant)", "A1 (Terrace)", "T4 (Terrace)"}));
 }
 
-void tst_tables_and_venues::removalRule_data()
-{
+void tst_tables_and_venues::removalRule_data() {
     // Reservations on the table: day offset from today, hour, status.
     QTest::addColumn<QList<QList<int>>>("reservations");
     QTest::addColumn<int>("expected");
     using C = TableRemoval::Check;
     QTest::newRow("never used") << QList<QList<int>>{} << int(C::Free);
-    QTest::newRow("today booked, early morning")
-        << QList<QList<int>>{{0, 0, 2}} << int(C::Blocked);
+    QTest::newRow("today booked, early morning") << QList<QList<int>>{{0, 0, 2}} << int(C::Blocked);
     QTest::newRow("future seated") << QList<QList<int>>{{5, 19, 7}} << int(C::Blocked);
     QTest::newRow("departed today") << QList<QList<int>>{{0, 12, 6}} << int(C::Blocked);
     QTest::newRow("cancelled future only") << QList<QList<int>>{{3, 19, 5}} << int(C::Free);
@@ -194,8 +187,7 @@ void tst_tables_and_venues::removalRule_data()
         << QList<QList<int>>{{-1, 19, 2}, {1, 19, 2}} << int(C::Blocked);
 }
 
-void tst_tables_and_venues::removalRule()
-{
+void tst_tables_and_venues::removalRule() {
     QFETCH(QList<QList<int>>, reservations);
     QFETCH(int, expected);
     TestBook book;
@@ -219,14 +211,13 @@ void tst_tables_and_venues::removalRule()
     QCOMPARE(count(book.db, "SELECT ID FROM Reservation"), untouched);
 }
 
-void tst_tables_and_venues::blockedMessageListsEveryFutureReservation()
-{
+void tst_tables_and_venues::blockedMessageListsEveryFutureReservation() {
     TestBook book;
     const qint64 table = book.addTable("T1", 4, 1);
     book.assignTable(book.addReservation(at(2, 19), 120, 6, 1), table);
     book.assignTable(book.addReservation(at(0, 12), 120, 4, 1, 1), table);
     book.assignTable(book.addReservation(at(1, 12), 120, 3, 1, 5), table); // cancelled
-    book.assignTable(book.addReservation(at(-1, 12), 120, 9, 1), table);  // past
+    book.assignTable(book.addReservation(at(-1, 12), 120, 9, 1), table);   // past
 
     FixedClock clock(at(0, 15));
     ScriptedPrompter prompter;
@@ -240,15 +231,14 @@ void tst_tables_and_venues::blockedMessageListsEveryFutureReservation()
     QCOMPARE(prompter.lastText(),
              QStringLiteral("This table is used in future reservations and so can not be "
                             "deleted. To delete this table first delete all reservations that use "
-                            "it in the future, these reservations are:\n")
-                 + DateFormats::shortDate(Today) + " (4)\n"
-                 + DateFormats::shortDate(Today.addDays(2)) + " (6)\n");
+                            "it in the future, these reservations are:\n") +
+                 DateFormats::shortDate(Today) + " (4)\n" +
+                 DateFormats::shortDate(Today.addDays(2)) + " (6)\n");
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM \"Table\""), 1);
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM Reservation"), 4);
 }
 
-void tst_tables_and_venues::removalTakesLinksOfRemovedReservationsToOtherTables()
-{
+void tst_tables_and_venues::removalTakesLinksOfRemovedReservationsToOtherTables() {
     TestBook book;
     const qint64 t1 = book.addTable("T1", 4, 1);
     const qint64 t2 = book.addTable("T2", 4, 1);
@@ -263,8 +253,7 @@ void tst_tables_and_venues::removalTakesLinksOfRemovedReservationsToOtherTables(
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM \"Table\" WHERE ID = ?", {t2}), 1);
 }
 
-void tst_tables_and_venues::removeDialogAsksOnlyForPastReservations()
-{
+void tst_tables_and_venues::removeDialogAsksOnlyForPastReservations() {
     TestBook book;
     const qint64 used = book.addTable("Used", 4, 1);
     book.addTable("Fresh", 4, 1);
@@ -306,8 +295,7 @@ void tst_tables_and_venues::removeDialogAsksOnlyForPastReservations()
     QCOMPARE(list->count(), 0);
 }
 
-void tst_tables_and_venues::defaultVenueIsNeverRemoved()
-{
+void tst_tables_and_venues::defaultVenueIsNeverRemoved() {
     TestBook book;
     // The lowest id is the default, whatever it is called and wherever it sorts.
     book.db.change("UPDATE Venue SET Name = 'Zebra room' WHERE ID = 1");
@@ -325,8 +313,8 @@ void tst_tables_and_venues::defaultVenueIsNeverRemoved()
     list->clearSelection();
     click(&dialog, "cmdRemove");
     click(&dialog, "cmdEdit");
-    QCOMPARE(prompter.texts(), (QStringList{VenueConfig::NothingToRemove,
-                                            VenueConfig::NothingToEdit}));
+    QCOMPARE(prompter.texts(),
+             (QStringList{VenueConfig::NothingToRemove, VenueConfig::NothingToEdit}));
 
     prompter.clear();
     prompter.answer(Prompter::No);
@@ -348,8 +336,7 @@ void tst_tables_and_venues::defaultVenueIsNeverRemoved()
     QCOMPARE(prompter.texts(), QStringList{VenueConfig::IsDefault});
 }
 
-void tst_tables_and_venues::venueWithTablesIsRefusedByTheBook()
-{
+void tst_tables_and_venues::venueWithTablesIsRefusedByTheBook() {
     TestBook book;
     const qint64 terrace = book.addVenue("Terrace");
     book.addTable("T1", 4, terrace);
@@ -364,8 +351,7 @@ void tst_tables_and_venues::venueWithTablesIsRefusedByTheBook()
     QCOMPARE(count(book.db, "SELECT COUNT(*) FROM Venue WHERE ID = ?", {terrace}), 1);
 }
 
-void tst_tables_and_venues::venueEditorAddsRenamesAndCancels()
-{
+void tst_tables_and_venues::venueEditorAddsRenamesAndCancels() {
     TestBook book;
     ScriptedPrompter prompter;
     frmConfigVenues dialog(book.db);
