@@ -250,25 +250,25 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
         const char* name;
         bool enabled;
         bool allDates;
-        int fromYearOffset; // for dated blocks: years after the first day
         bool breakfast, lunch, dinner;
         int duration;
     };
     const std::vector<BlockPlan> blockPlans = {
-        {"Window Tables", true, true, 0, true, true, true, 0},
-        {"Terrace Evenings", true, true, 0, false, false, true, 0},
-        {"Christmas Functions", true, false, 0, false, true, true, 180},
-        {"Refurbishment", false, true, 0, true, true, true, 0},
-        {"Breakfast Corner", true, true, 0, true, false, false, 90}};
+        {"Window Tables", true, true, true, true, true, 0},
+        {"Terrace Evenings", true, true, false, false, true, 0},
+        {"Festive Season", true, false, false, true, true, 180},
+        {"Refurbishment", false, true, true, true, true, 0},
+        {"Breakfast Corner", true, true, true, false, false, 90}};
     const QDate lastDay = size.firstDay.addDays(size.days - 1);
     for (int b = 0; b + 1 < size.tableBlocks; ++b) {
         const BlockPlan& plan = blockPlans[static_cast<std::size_t>(b) % blockPlans.size()];
         QVariant from;
         QVariant to;
         if (!plan.allDates) {
-            // December of the last year of the range.
-            from = DateFormats::MakeIntDate(QDate(lastDay.year(), 12, 1));
-            to = DateFormats::MakeIntDate(QDate(lastDay.year(), 12, 31));
+            // The last weeks of the range, so that a small book's future days fall in it
+            // too; the to-date is the day after the last, on which the block no longer applies.
+            from = DateFormats::MakeIntDate(lastDay.addDays(-std::min(45, size.days / 3)));
+            to = DateFormats::MakeIntDate(lastDay.addDays(1));
         }
         const qint64 blockId = db.insert(
             QStringLiteral("INSERT INTO TableBlock (Name, Enabled, AllDates, FromDate, ToDate, "
