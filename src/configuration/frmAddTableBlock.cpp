@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,7 +77,10 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
         form->addRow(label, field);
     };
     addRow(QStringLiteral("Table Block &name:"), m_name);
-    form->addRow(m_allDates);
+    auto* allDatesRow = new QHBoxLayout;
+    allDatesRow->addWidget(m_allDates);
+    allDatesRow->addStretch();
+    form->addRow(allDatesRow);
     addRow(QStringLiteral("&From Date:"), m_from);
     addRow(QStringLiteral("&To Date:"), m_to);
     addRow(QStringLiteral("Time of &Day Available:"), m_periods);

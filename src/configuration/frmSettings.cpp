@@ -82,6 +82,8 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     coverLabel->setWordWrap(true);
     coverLabel->setBuddy(m_coverName);
 
+    for (QWidget* field : std::initializer_list<QWidget*>{m_endBreakfast, m_endLunch, m_dineLength})
+        field->setFixedWidth(twipsToPixels(2100));
     auto* times = new QFormLayout;
     auto addRow = [&](QFormLayout* form, const QString& caption, QWidget* field) {
         auto* label = new QLabel(caption, this);
@@ -104,6 +106,7 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     percentageRow->addStretch();
 
     auto* versionForm = new QFormLayout;
+    m_version->setFixedWidth(twipsToPixels(2700));
     addRow(versionForm, QStringLiteral("Visual Layout V&ersion:"), m_version);
 
     auto* buttons = new QDialogButtonBox(this);
