@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "configuration/frmConfigureMenu.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
 #include "data/AppState.h"
@@ -70,6 +71,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 
     addScreen(ViewReservations, m_daySheet);
     ReservationEntryScreen::attachTo(*this);
+    frmConfigureMenu::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
