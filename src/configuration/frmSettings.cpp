@@ -2,6 +2,7 @@
 
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
+#include "timekeeping/DateFormats.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -148,8 +150,13 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
         m_hideBreakfastOnNew->setChecked(values->hideBreakfastOnNew);
         m_dineLength->setCurrentIndex(0);
         SelectCombo_ItemData(m_dineLength, values->dineLength);
-        SetupTimeFormat(m_endBreakfast);
-        SetupTimeFormat(m_endLunch);
+        // Hours and minutes in the user's form; the long form would also show the time zone.
+        const QString timeFormat =
+            DateFormats::timeFormatWithoutSeconds(QLocale().timeFormat(QLocale::ShortFormat));
+        for (QTimeEdit* picker : {m_endBreakfast, m_endLunch}) {
+            SetupTimeFormat(picker);
+            picker->setDisplayFormat(timeFormat);
+        }
         m_endBreakfast->setTime(values->endBreakfast);
         m_endLunch->setTime(values->endLunch);
         SelectCombo_ItemData(m_percentage, values->percentageTablesToShow);

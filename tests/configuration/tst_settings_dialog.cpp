@@ -76,6 +76,7 @@ void tst_settings_dialog::freshBookShowsStoredValuesAndDefaults() {
              QStringLiteral("300 minutes"));
     QCOMPARE(dialog.findChild<QTimeEdit*>("dtEndBreakfast")->time(), QTime(11, 0));
     QCOMPARE(dialog.findChild<QTimeEdit*>("dtEndLunch")->time(), QTime(16, 0));
+    QCOMPARE(dialog.findChild<QTimeEdit*>("dtEndLunch")->text(), QStringLiteral("4:00 PM"));
     auto* percentage = dialog.findChild<QComboBox*>("cboPercentage");
     QCOMPARE(percentage->count(), 20);
     QCOMPARE(percentage->itemText(19), QStringLiteral("5%"));
