@@ -2,7 +2,6 @@
 
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
-#include "timekeeping/DateFormats.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -11,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -150,13 +148,8 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
         m_hideBreakfastOnNew->setChecked(values->hideBreakfastOnNew);
         m_dineLength->setCurrentIndex(0);
         SelectCombo_ItemData(m_dineLength, values->dineLength);
-        // Hours and minutes in the user's form; the long form would also show the time zone.
-        const QString timeFormat =
-            DateFormats::timeFormatWithoutSeconds(QLocale().timeFormat(QLocale::ShortFormat));
-        for (QTimeEdit* picker : {m_endBreakfast, m_endLunch}) {
+        for (QTimeEdit* picker : {m_endBreakfast, m_endLunch})
             SetupTimeFormat(picker);
-            picker->setDisplayFormat(timeFormat);
-        }
         m_endBreakfast->setTime(values->endBreakfast);
         m_endLunch->setTime(values->endLunch);
         SelectCombo_ItemData(m_percentage, values->percentageTablesToShow);
