@@ -71,6 +71,11 @@ QString CustomerList::placeholders(size_t count) {
 }
 
 std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& ids) const {
+    return gridRows(m_db, ids, AddressCell::WithAddress2);
+}
+
+std::vector<CustomerGridRow> CustomerList::gridRows(Database& db, const std::vector<qint64>& ids,
+                                                    AddressCell address) {
     std::vector<CustomerGridRow> rows(ids.size());
     if (ids.empty())
         return rows;
@@ -78,7 +83,7 @@ std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& id
     values.reserve(static_cast<qsizetype>(ids.size()));
     for (const qint64 id : ids)
         values << id;
-    QSqlQuery query = m_db.exec(
+    QSqlQuery query = db.exec(
         QStringLiteral("SELECT ID, Salutation, FirstName, LastName, Address1, Address2, PostCode, "
                        "Phone FROM Customer WHERE ID IN (") +
             placeholders(ids.size()) + u')',
@@ -91,7 +96,7 @@ std::vector<CustomerGridRow> CustomerList::rowsFor(const std::vector<qint64>& id
                        u' ' + DateFormats::Nz(query.value(3));
         row.cells[1] = DateFormats::Nz(query.value(4));
         const QString address2 = DateFormats::Nz(query.value(5));
-        if (!address2.isEmpty())
+        if (address == AddressCell::WithAddress2 && !address2.isEmpty())
             row.cells[1] += QStringLiteral(", ") + address2;
         row.cells[2] = DateFormats::Nz(query.value(6));
         row.cells[3] = DateFormats::Nz(query.value(7));

@@ -35,6 +35,13 @@ public:
     // given; a customer no longer there gives a row of empty cells.
     std::vector<CustomerGridRow> rowsFor(const std::vector<qint64>& ids) const;
 
+    // What the Address cell of a grid row holds.
+    enum class AddressCell { Address1, WithAddress2 };
+    // The rows as above: Name is salutation, first and last name, blank separated; with
+    // WithAddress2 a second address line follows the first after a comma.
+    static std::vector<CustomerGridRow> gridRows(Database& db, const std::vector<qint64>& ids,
+                                                 AddressCell address);
+
     // The grid row (1 = first customer, 0 = none) to select after a rebuild: the row of
     // selectCustomerId when listed, else selectRow, kept within the rows listed.
     static int rowToSelect(const std::vector<qint64>& ids, int selectRow, qint64 selectCustomerId);

@@ -7,14 +7,15 @@ namespace mesalto {
 
 namespace {
 
-// A null QString would be bound as NULL; an empty box stores empty text.
-QVariant text(const QString& value) {
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
-}
-
-// The values in the column order of insert and update. Without a chosen referral or
-// customer type the defaults are stored.
-QVariantList storedValues(const CustomerRecord& record) {
+// The values in the column order of insert and update. A null QString would be bound as
+// NULL; the profile screen's empty box stores empty text.
+QVariantList storedValues(const CustomerRecord& record, CustomerProfile::TextForm form) {
+    const bool profile = form == CustomerProfile::TextForm::Profile;
+    const auto text = [profile](const QString& value) {
+        return profile && value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+    };
+    const QString preferences =
+        profile ? record.preferences.left(CustomerProfile::PreferencesLength) : record.preferences;
     return {text(record.firstName),
             text(record.lastName),
             text(record.address1),
@@ -38,7 +39,7 @@ QVariantList storedValues(const CustomerRecord& record) {
             text(record.ccNumber),
             text(record.ccExpiry),
             text(record.ccType),
-            text(record.preferences.left(CustomerProfile::PreferencesLength))};
+            text(preferences)};
 }
 
 QList<LookupEntry> lookup(Database& db, const QString& sql) {
@@ -121,11 +122,11 @@ qint64 CustomerProfile::insert(const CustomerRecord& record) const {
             "AccountNo, Salutation, ReferralID, CustomerTypeID, CCName, CCNumber, "
             "CCExpiry, CCType, Preferences) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        storedValues(record));
+        storedValues(record, TextForm::Profile));
 }
 
-void CustomerProfile::update(qint64 customerId, const CustomerRecord& record) const {
-    QVariantList values = storedValues(record);
+void CustomerProfile::update(qint64 customerId, const CustomerRecord& record, TextForm form) const {
+    QVariantList values = storedValues(record, form);
     values << customerId;
     m_db.change(QStringLiteral("UPDATE Customer SET FirstName = ?, LastName = ?, Address1 = ?, "
                                "Address2 = ?, City = ?, State = ?, PostCode = ?, Country = ?, "

@@ -9,8 +9,9 @@ namespace mesalto {
 
 class Database;
 
-// Everything the Customer Profile screen shows of one customer. Texts are never null:
-// a null column reads as empty text. An id of -1 means no entry is chosen.
+// Everything of one customer that the profile screen and the reservation's customer panel
+// show. Loaded texts are never null: a null column reads as empty text. An id of -1 means
+// no entry is chosen.
 struct CustomerRecord {
     QString salutation;
     QString firstName;
@@ -56,6 +57,16 @@ public:
 
     static const QStringList Salutations;
 
+    // How a record's texts reach the row. Either way an unchosen referral or customer type
+    // stores the default.
+    enum class TextForm {
+        // The profile screen: a null text stores empty text and the preferences are cut to
+        // PreferencesLength.
+        Profile,
+        // The reservation's customer panel: texts go in as given (a null text stores NULL).
+        AsGiven,
+    };
+
     explicit CustomerProfile(Database& db);
 
     QList<LookupEntry> referrals() const;     // by name
@@ -64,7 +75,8 @@ public:
     std::optional<CustomerRecord> load(qint64 customerId) const;
     // Stores the record as a new customer and gives its id. Empty texts stay empty text.
     qint64 insert(const CustomerRecord& record) const;
-    void update(qint64 customerId, const CustomerRecord& record) const;
+    void update(qint64 customerId, const CustomerRecord& record,
+                TextForm form = TextForm::Profile) const;
 
 private:
     Database& m_db;

@@ -2,9 +2,6 @@
 
 #include "customers/CustomerList.h"
 #include "data/Database.h"
-#include "timekeeping/DateFormats.h"
-
-#include <QHash>
 
 namespace mesalto {
 
@@ -50,34 +47,7 @@ std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const {
 }
 
 std::vector<CustomerGridRow> CustomerSearch::rowsFor(const std::vector<qint64>& ids) const {
-    std::vector<CustomerGridRow> rows(ids.size());
-    if (ids.empty())
-        return rows;
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(ids.size()));
-    for (const qint64 id : ids)
-        values << id;
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("SELECT ID, Salutation, FirstName, LastName, Address1, PostCode, Phone "
-                       "FROM Customer WHERE ID IN (") +
-            CustomerList::placeholders(ids.size()) + u')',
-        values);
-    QHash<qint64, CustomerGridRow> found;
-    while (query.next()) {
-        CustomerGridRow row;
-        row.id = query.value(0).toLongLong();
-        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) +
-                       u' ' + DateFormats::Nz(query.value(3));
-        row.cells[1] = DateFormats::Nz(query.value(4));
-        row.cells[2] = DateFormats::Nz(query.value(5));
-        row.cells[3] = DateFormats::Nz(query.value(6));
-        found.insert(row.id, std::move(row));
-    }
-    for (size_t i = 0; i < ids.size(); ++i) {
-        rows[i] = found.value(ids[i]);
-        rows[i].id = ids[i];
-    }
-    return rows;
+    return CustomerList::gridRows(m_db, ids, CustomerList::AddressCell::Address1);
 }
 
 NameParts CustomerSearch::splitName(const QString& searchText) {
@@ -88,6 +58,8 @@ NameParts CustomerSearch::splitName(const QString& searchText) {
 }
 
 qint64 CustomerSearch::createEmptyCustomer() const {
+    // Unlike the entry screen's empty customer, Mobile, Fax, the card columns and both ids
+    // keep the store's defaults here; completing the reservation writes them.
     return m_db.insert(QStringLiteral(
         "INSERT INTO Customer (FirstName, LastName, Address1, Address2, City, State, PostCode, "
         "Country, Phone, Email, BusinessName, Salutation, RoomNo, AccountNo, Preferences) "

@@ -34,7 +34,7 @@ QString message(Check check); // empty for Ok
 struct Input {
     qint64 reservationId = -1;
     qint64 customerId = -1; // -1 (or the placeholder) writes no customer
-    ReservationEntryCustomer::CustomerFields customer;
+    CustomerRecord customer;
     QDate date;
     QTime time;
     int minutes = 0; // the selected dining length

@@ -321,7 +321,7 @@ QWidget* ReservationEntryScreen::buildCustomer() {
     m_customerHeading->setObjectName(QStringLiteral("lblResCustomerHeading"));
 
     m_salutation = combo(m_customer, "cboResSalutation");
-    m_salutation->addItems(ReservationEntryCustomer::salutations());
+    m_salutation->addItems(CustomerProfile::Salutations);
     m_firstName = lineEdit(m_customer, "txtResFirstName", 255);
     m_lastName = lineEdit(m_customer, "txtResLastName", 255);
     m_businessName = lineEdit(m_customer, "txtResBusinessName", 255);
@@ -625,11 +625,10 @@ bool ReservationEntryScreen::walkIn(qint64 venueId) {
 }
 
 void ReservationEntryScreen::clearCustomerPanel() {
-    ReservationEntryCustomer::CustomerFields empty;
-    showCustomer(empty);
+    showCustomer(CustomerRecord{});
 }
 
-void ReservationEntryScreen::showCustomer(const ReservationEntryCustomer::CustomerFields& c) {
+void ReservationEntryScreen::showCustomer(const CustomerRecord& c) {
     m_salutation->setCurrentIndex(0);
     SelectCombo(m_salutation, c.salutation);
     m_firstName->setText(c.firstName);
@@ -653,14 +652,14 @@ void ReservationEntryScreen::showCustomer(const ReservationEntryCustomer::Custom
     m_ccExpiry->setText(c.ccExpiry);
     m_ccType->setText(c.ccType);
     // An id that matches no entry leaves the default entry.
-    SelectCombo_ItemData(m_referral, ReservationEntryCustomer::DefaultReferralId);
+    SelectCombo_ItemData(m_referral, CustomerProfile::DefaultReferral);
     SelectCombo_ItemData(m_referral, c.referralId);
-    SelectCombo_ItemData(m_customerType, ReservationEntryCustomer::DefaultCustomerTypeId);
+    SelectCombo_ItemData(m_customerType, CustomerProfile::DefaultCustomerType);
     SelectCombo_ItemData(m_customerType, c.customerTypeId);
 }
 
-ReservationEntryCustomer::CustomerFields ReservationEntryScreen::readCustomerPanel() const {
-    ReservationEntryCustomer::CustomerFields c;
+CustomerRecord ReservationEntryScreen::readCustomerPanel() const {
+    CustomerRecord c;
     c.salutation = m_salutation->currentText();
     c.firstName = m_firstName->text();
     c.lastName = m_lastName->text();
@@ -678,10 +677,9 @@ ReservationEntryCustomer::CustomerFields ReservationEntryScreen::readCustomerPan
     c.preferences = m_preferences->toPlainText();
     c.roomNo = m_roomNo->text();
     c.accountNo = m_accountNo->text();
-    const qint64 referral = comboId(m_referral);
-    c.referralId = referral >= 0 ? referral : ReservationEntryCustomer::DefaultReferralId;
-    const qint64 type = comboId(m_customerType);
-    c.customerTypeId = type >= 0 ? type : ReservationEntryCustomer::DefaultCustomerTypeId;
+    // Nothing chosen (-1) stores the default.
+    c.referralId = comboId(m_referral);
+    c.customerTypeId = comboId(m_customerType);
     c.ccName = m_ccName->text();
     c.ccNumber = m_ccNumber->text();
     c.ccExpiry = m_ccExpiry->text();

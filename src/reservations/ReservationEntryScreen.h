@@ -111,8 +111,8 @@ private:
     void storeLeft(QObject* field);
     void storeStartEnd();
     void clearCustomerPanel();
-    void showCustomer(const ReservationEntryCustomer::CustomerFields& fields);
-    ReservationEntryCustomer::CustomerFields readCustomerPanel() const;
+    void showCustomer(const CustomerRecord& fields);
+    CustomerRecord readCustomerPanel() const;
     void placeCardPanel();
     void showFailure(const QString& description, const QString& source, int number);
     qint64 reservationId() const;
