@@ -1,25 +1,14 @@
 #pragma once
 
-#include <QDialog>
-
-class QLineEdit;
+#include "configuration/frmNameDetails.h"
 
 namespace mesalto {
 
-class Database;
-
 // "Referral Details": the name of a new referral (referralId -1) or of an existing one.
-class frmAddReferral : public QDialog {
+class frmAddReferral : public frmNameDetails {
     Q_OBJECT
 public:
     frmAddReferral(Database& db, qint64 referralId, QWidget* parent = nullptr);
-
-private:
-    void store();
-
-    Database& m_db;
-    qint64 m_referralId;
-    QLineEdit* m_name;
 };
 
 } // namespace mesalto

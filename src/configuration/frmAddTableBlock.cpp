@@ -2,6 +2,7 @@
 
 #include "configuration/TableBlocks.h"
 #include "timekeeping/Clock.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mesalto {
@@ -86,15 +86,7 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
     addRow(QStringLiteral("Time of &Day Available:"), m_periods);
     addRow(QStringLiteral("&Set duration on reservation to:"), m_duration);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmAddTableBlock::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, [this] { store(); });
     connect(m_allDates, &QCheckBox::toggled, this, &frmAddTableBlock::allDatesChanged);
 
     auto* layout = new QVBoxLayout(this);

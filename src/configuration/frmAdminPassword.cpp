@@ -1,6 +1,7 @@
 #include "configuration/frmAdminPassword.h"
 
 #include "configuration/AdminPassword.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mesalto {
@@ -51,15 +51,7 @@ frmAdminPassword::frmAdminPassword(StoredSettings& settings, QWidget* parent)
     addRow(QStringLiteral("&Old Password:"), m_old);
     addRow(QStringLiteral("&New Password:"), m_new);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmAdminPassword::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, [this] { store(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(instruction);

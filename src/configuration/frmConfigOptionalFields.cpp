@@ -1,13 +1,13 @@
 #include "configuration/frmConfigOptionalFields.h"
 
 #include "configuration/OptionalFields.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mesalto {
@@ -42,15 +42,7 @@ frmConfigOptionalFields::frmConfigOptionalFields(StoredSettings& settings, QWidg
         ++index;
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmConfigOptionalFields::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, [this] { store(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(instruction);

@@ -1,26 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "configuration/frmEntryListDialog.h"
 
 namespace mesalto {
 
 class Database;
-class EntryListWidget;
 
 // "Configure Referrals": who sent a customer. The default referral and referrals in use stay.
-class frmConfigReferrals : public QDialog {
+class frmConfigReferrals : public frmEntryListDialog {
     Q_OBJECT
 public:
     explicit frmConfigReferrals(Database& db, QWidget* parent = nullptr);
 
 private:
-    void Setup();
-    void addReferral();
-    void editReferral();
-    void removeReferral();
+    void Setup() override;
+    void openDetails(qint64 referralId) override;
+    void removeEntry(qint64 referralId) override;
 
     Database& m_db;
-    EntryListWidget* m_list;
 };
 
 } // namespace mesalto

@@ -1,26 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "configuration/frmEntryListDialog.h"
 
 namespace mesalto {
 
 class Database;
-class EntryListWidget;
 
 // "Configure Venues": add, rename and remove venues.
-class frmConfigVenues : public QDialog {
+class frmConfigVenues : public frmEntryListDialog {
     Q_OBJECT
 public:
     explicit frmConfigVenues(Database& db, QWidget* parent = nullptr);
 
 private:
-    void Setup();
-    void addVenue();
-    void editVenue();
-    void removeVenue();
+    void Setup() override;
+    void openDetails(qint64 venueId) override;
+    void removeEntry(qint64 venueId) override;
 
     Database& m_db;
-    EntryListWidget* m_venues;
 };
 
 } // namespace mesalto

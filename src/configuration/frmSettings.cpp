@@ -2,6 +2,7 @@
 
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -10,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -109,15 +109,7 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     m_version->setFixedWidth(twipsToPixels(2700));
     addRow(versionForm, QStringLiteral("Visual Layout V&ersion:"), m_version);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmSettings::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, [this] { store(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(coverLabel);

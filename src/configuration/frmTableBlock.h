@@ -1,29 +1,26 @@
 #pragma once
 
-#include <QDialog>
+#include "configuration/frmEntryListDialog.h"
 
 class QListWidgetItem;
 
 namespace mesalto {
 
 class Database;
-class EntryListWidget;
 
 // "Configure Table Blocks": the blocks with their enabled ticks, which are stored at once.
-class frmTableBlock : public QDialog {
+class frmTableBlock : public frmEntryListDialog {
     Q_OBJECT
 public:
     explicit frmTableBlock(Database& db, QWidget* parent = nullptr);
 
 private:
-    void Setup();
+    void Setup() override;
+    void openDetails(qint64 blockId) override;
+    void removeEntry(qint64 blockId) override;
     void tickChanged(QListWidgetItem* item);
-    void addBlock();
-    void editBlock();
-    void removeBlock();
 
     Database& m_db;
-    EntryListWidget* m_blocks;
     bool m_filling = false;
 };
 

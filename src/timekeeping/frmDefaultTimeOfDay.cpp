@@ -2,13 +2,13 @@
 
 #include "data/StoredSettings.h"
 #include "timekeeping/ServicePeriods.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mesalto {
@@ -36,15 +36,7 @@ frmDefaultTimeOfDay::frmDefaultTimeOfDay(StoredSettings& settings, QWidget* pare
     label->setBuddy(m_list);
     form->addRow(label, m_list);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmDefaultTimeOfDay::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, [this] { store(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(instruction);
