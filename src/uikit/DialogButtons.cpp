@@ -14,7 +14,7 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog, std::function<void()> onOk) {
     QPushButton* cancel =
         buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    QObject::connect(ok, &QPushButton::clicked, dialog, [onOk = std::move(onOk)] { onOk(); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [run = std::move(onOk)] { run(); });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return buttons;
 }
