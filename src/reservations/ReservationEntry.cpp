@@ -3,6 +3,7 @@
 #include "availability/TableBlockDates.h"
 #include "data/Database.h"
 #include "data/MakerInfo.h"
+#include "reservations/DaySheet.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QLocale>
@@ -159,19 +160,8 @@ std::optional<ReservationFields> loadReservation(Database& db, qint64 reservatio
     return f;
 }
 
-QString reservedTableList(Database& db, qint64 reservationId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT t.Name FROM ReservationTable rt, \"Table\" t "
-                                         "WHERE rt.TableID = t.ID AND rt.ReservationID = ? "
-                                         "ORDER BY rt.ID"),
-                          {reservationId});
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    return names.join(QStringLiteral(", "));
-}
-
 QString tablesLabel(Database& db, qint64 reservationId) {
-    return QStringLiteral("Tables: ") + reservedTableList(db, reservationId);
+    return QStringLiteral("Tables: ") + GetReservedTableList(db, reservationId);
 }
 
 void storeVenue(Database& db, qint64 reservationId, qint64 venueId) {

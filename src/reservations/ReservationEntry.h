@@ -91,7 +91,6 @@ struct ReservationFields {
 std::optional<ReservationFields> loadReservation(Database& db, qint64 reservationId);
 
 // "Tables: " + the names of the reservation's tables joined by ", ".
-QString reservedTableList(Database& db, qint64 reservationId);
 QString tablesLabel(Database& db, qint64 reservationId);
 
 // Immediate stores. The text stores return false (storing nothing) when the text is not
