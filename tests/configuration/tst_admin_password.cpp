@@ -2,6 +2,7 @@
 #include "configuration/ModalDriver.h"
 #include "configuration/frmAdminPassword.h"
 #include "configuration/frmAdminPromptPassword.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 
@@ -11,17 +12,12 @@
 #include <QtTest>
 
 using namespace mesalto;
+using mesalto::test::click;
 using mesalto::test::ModalDriver;
 using mesalto::test::ScriptedPrompter;
 using mesalto::test::TestBook;
 
 namespace {
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // One answer to the password prompt: type text and press OK.
 std::function<void(frmAdminPromptPassword*)> typeAndOk(const QString& text) {

@@ -13,6 +13,7 @@
 #include "data/AppState.h"
 #include "reservations/DaySheetScreen.h"
 #include "shell/frmMain.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 #include "timekeeping/Clock.h"
@@ -29,6 +30,7 @@
 #include <memory>
 
 using namespace mesalto;
+using mesalto::test::click;
 using mesalto::test::ModalDriver;
 using mesalto::test::ScriptedPrompter;
 using mesalto::test::TestBook;
@@ -50,12 +52,6 @@ struct Shell {
     }
     QAction* action(const char* name) const { return window->action(QString::fromLatin1(name)); }
 };
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 template <class T> std::function<void(T*)> closeWith(const char* button) {
     return [button](T* dialog) { click(dialog, button); };

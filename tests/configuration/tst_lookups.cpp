@@ -3,6 +3,7 @@
 #include "configuration/frmAddReferral.h"
 #include "configuration/frmConfigReferrals.h"
 #include "configuration/frmConfigSpecOcc.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 
@@ -12,36 +13,13 @@
 #include <QtTest>
 
 using namespace mesalto;
+using mesalto::test::click;
+using mesalto::test::count;
 using mesalto::test::ModalDriver;
 using mesalto::test::ScriptedPrompter;
+using mesalto::test::selectText;
 using mesalto::test::TestBook;
-
-namespace {
-
-qint64 count(Database& db, const QString& sql, const QVariantList& values = {}) {
-    return db.scalar(sql, values).toLongLong();
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-void selectText(QListWidget* list, const QString& text) {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list->setCurrentItem(found.first());
-}
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-} // namespace
+using mesalto::test::texts;
 
 class tst_lookups : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "configuration/GeneralSettings.h"
 #include "configuration/frmSettings.h"
 #include "data/AppState.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 
@@ -12,16 +13,11 @@
 #include <QtTest>
 
 using namespace mesalto;
+using mesalto::test::click;
 using mesalto::test::ScriptedPrompter;
 using mesalto::test::TestBook;
 
 namespace {
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 QVariantList settingsRow(Database& db) {
     QSqlQuery q = db.exec("SELECT CoverName, DineLength, EndBreakfastAt, EndLunchAt FROM Settings");

@@ -7,6 +7,7 @@
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmTableBlock.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 #include "timekeeping/Clock.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 using namespace mesalto;
+using mesalto::test::click;
 using mesalto::test::ModalDriver;
 using mesalto::test::ScriptedPrompter;
 using mesalto::test::TestBook;
@@ -27,12 +29,6 @@ using mesalto::test::TestBook;
 namespace {
 
 const QDate Today(2024, 7, 12);
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 void setTick(QListWidget* list, const QString& text, Qt::CheckState state) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);

@@ -3,6 +3,7 @@
 #include "configuration/frmAddTableBlock.h"
 #include "configuration/frmAssignTableBlocks.h"
 #include "configuration/frmTableBlock.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 #include "timekeeping/Clock.h"
@@ -16,24 +17,16 @@
 #include <QtTest>
 
 using namespace mesalto;
+using mesalto::test::click;
+using mesalto::test::count;
 using mesalto::test::ModalDriver;
 using mesalto::test::ScriptedPrompter;
 using mesalto::test::TestBook;
+using mesalto::test::texts;
 
 namespace {
 
 const QDate Today(2024, 3, 7);
-
-qint64 count(Database& db, const QString& sql, const QVariantList& values = {}) {
-    return db.scalar(sql, values).toLongLong();
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
 
 QStringList ticked(const QListWidget* list) {
     QStringList result;
@@ -47,12 +40,6 @@ QStringList ticked(const QListWidget* list) {
 QListWidgetItem* item(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A block row as stored: name, enabled, from, to, all dates, breakfast, lunch, dinner, duration.

@@ -5,6 +5,7 @@
 #include "configuration/frmAddVenue.h"
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
+#include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 #include "timekeeping/Clock.h"
@@ -18,9 +19,13 @@
 #include <QtTest>
 
 using namespace mesalto;
+using mesalto::test::click;
+using mesalto::test::count;
 using mesalto::test::ModalDriver;
 using mesalto::test::ScriptedPrompter;
+using mesalto::test::selectText;
 using mesalto::test::TestBook;
+using mesalto::test::texts;
 
 namespace {
 
@@ -28,29 +33,6 @@ const QDate Today(2024, 3, 7);
 
 QDateTime at(int dayOffset, int hour) {
     return QDateTime(Today.addDays(dayOffset), QTime(hour, 0));
-}
-
-qint64 count(Database& db, const QString& sql, const QVariantList& values = {}) {
-    return db.scalar(sql, values).toLongLong();
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-void selectText(QListWidget* list, const QString& text) {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list->setCurrentItem(found.first());
-}
-
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace
