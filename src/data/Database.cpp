@@ -6,10 +6,6 @@
 #include <QSqlError>
 #include <QUuid>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 // The schema files are compiled into the core library; a static library must register
 // its resources itself.
 static void registerResources() {
@@ -46,16 +42,6 @@ QStringList splitScript(const QString& script) {
     if (!current.trimmed().isEmpty())
         statements << current.trimmed();
     return statements;
-}
-
-bool syncPath(const QString& path, bool directory) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 void restrictToOwner(const QString& path) {
@@ -174,7 +160,12 @@ bool Database::upgrade(QString* error) {
     }
     if (version == SchemaVersion)
         return true;
-    if (version == 0 && scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0) {
+    // An unnumbered file is taken for a book only when it has the book's own tables; any
+    // other database is refused untouched.
+    if (version == 0 &&
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                              "name IN ('Reservation', 'ReservationStatus', 'Settings')"))
+                .toInt() < 3) {
         if (error)
             *error = QStringLiteral("the file holds no reservation book");
         return false;
@@ -254,57 +245,22 @@ void Database::rollback() {
 bool Database::compactAndClose() {
     if (!isOpen())
         return false;
-    const QString target = m_filePath;
-    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/db.tmp");
+    // A copy left by an interrupted close of an earlier release is of no use any more.
+    const QString stale = QFileInfo(m_filePath).absolutePath() + QStringLiteral("/db.tmp");
+    if (QFileInfo::exists(stale))
+        QFile::remove(stale);
+    bool ok = true;
     try {
-        // A copy left by an interrupted close is of no use any more.
-        if (QFileInfo::exists(temporary) && !QFile::remove(temporary)) {
-            close();
-            return false;
-        }
-        if (scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() == 0) {
-            close();
-            return true;
-        }
-        exec(QStringLiteral("VACUUM INTO ?"), {temporary});
+        // VACUUM rebuilds the file in place under SQLite's journal: a crash leaves the old
+        // or the new book, never a broken one, and a book another copy of the program is
+        // using is left alone (the statement fails busy).
+        if (scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() > 0)
+            exec(QStringLiteral("VACUUM"));
     } catch (const DbError&) {
-        close();
-        QFile::remove(temporary);
-        return false;
+        ok = false;
     }
     close();
-
-    // Check the copy before it replaces the book.
-    bool copyIsSound = false;
-    {
-        const QString checkName = m_connectionName + QStringLiteral("-check");
-        {
-            QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkName);
-            check.setDatabaseName(temporary);
-            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (check.open()) {
-                QSqlQuery query(check);
-                copyIsSound = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next() &&
-                              query.value(0).toString() == QLatin1String("ok");
-                query.finish();
-                check.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(checkName);
-    }
-    restrictToOwner(temporary);
-    if (!copyIsSound || !syncPath(temporary, false)) {
-        QFile::remove(temporary);
-        return false;
-    }
-    // rename(2) replaces the book in one step: a crash leaves the old or the new file.
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    syncPath(QFileInfo(target).absolutePath(), true);
-    return true;
+    return ok;
 }
 
 Transaction::Transaction(Database& db, std::source_location where)

@@ -12,6 +12,13 @@ const QString Export = QStringLiteral("Export");
 const QString Options = QStringLiteral("Options");
 const QString Restaurant = QString::fromLatin1(StoredSettings::Restaurant);
 const QString Program = QString::fromLatin1(StoredSettings::ProgramName);
+
+// A hand-edited value with a comma comes back from the INI file as a list; it is still
+// the one text that was typed.
+QString storedText(const QVariant& value) {
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
+                                                    : value.toString();
+}
 } // namespace
 
 StoredSettings::StoredSettings(const QString& folder)
@@ -30,7 +37,7 @@ QString StoredSettings::readText(const QString& application, const QString& sect
                                  const QString& key, const QString& fallback) const {
     QSettings store(storeFile(application), QSettings::IniFormat);
     const QVariant value = store.value(section + u'/' + key);
-    return value.isValid() ? value.toString() : fallback;
+    return value.isValid() ? storedText(value) : fallback;
 }
 
 void StoredSettings::writeText(const QString& application, const QString& section,
@@ -86,7 +93,7 @@ std::optional<QString> StoredSettings::dbPath() const {
     const QVariant value = store.value(Config + QStringLiteral("/DBPath"));
     if (!value.isValid())
         return std::nullopt;
-    return value.toString();
+    return storedText(value);
 }
 void StoredSettings::setDbPath(const QString& path) {
     writeText(Restaurant, Config, QStringLiteral("DBPath"), path);

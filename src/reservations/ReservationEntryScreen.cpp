@@ -774,7 +774,10 @@ void ReservationEntryScreen::placeCardPanel() {
 }
 
 void ReservationEntryScreen::checkAvailability() {
-    // Leaving the time for the button stores it first; the chooser reads the screen.
+    // The chooser tests the screen's date and time: store them first so the tables are
+    // held for the interval that was tested, even when the time field was never visited.
+    if (reservationId() > 0)
+        storeStartEnd();
     if (m_chooser) {
         const ChooserResult result = m_chooser(*this);
         if (result.alternativeTime) {

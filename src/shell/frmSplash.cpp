@@ -111,13 +111,10 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmSplash::closeEvent(QCloseEvent* event) {
-    // Closing by the window manager waits for the load like any other way of closing.
-    if (!m_loadDone) {
-        m_closeRequested = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    // Closing by the window manager is one more way of closing the splash early: it waits
+    // for the load and then lets the main window appear.
+    event->ignore();
+    requestClose();
 }
 
 } // namespace mesalto

@@ -49,7 +49,8 @@ void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const Q
 
 void SetupTimeFormat(QTimeEdit* picker) {
     picker->setDisplayFormat(DateFormats::timeFormatWithoutSeconds(DateFormats::longTimeFormat()));
-    picker->setTime(QTime(Clock::now().time().hour(), Clock::now().time().minute()));
+    const QTime now = Clock::now().time();
+    picker->setTime(QTime(now.hour(), now.minute()));
 }
 
 } // namespace mesalto

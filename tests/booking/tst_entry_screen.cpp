@@ -89,6 +89,7 @@ private Q_SLOTS:
     void customerSearchThroughTheDialog_data();
     void customerSearchThroughTheDialog();
     void chooserCancelledWithAlternativeTime();
+    void chooserTestsTheStoredInterval();
     void cancelRightAfterStartDeletesRowAndLinks();
     void mandatoryPhoneAndTakenBy();
     void walkIns_data();
@@ -357,6 +358,22 @@ void tst_entry_screen::chooserCancelledWithAlternativeTime() {
     QVERIFY(f.find("cboResDineLength")->isEnabled());
     QVERIFY(!f.find("picResCustSearch")->isVisible());
     QCOMPARE(f.find<QLabel>("lblResTables")->text(), QString("Tables: "));
+}
+
+void tst_entry_screen::chooserTestsTheStoredInterval() {
+    FixedClock clock(at(17, 0));
+    Fixture f;
+    QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
+    // The time field shows another time than the row holds and was never left.
+    f.find<QTimeEdit>("dtResTime")->setTime(QTime(20, 30));
+    QString heldWhileChoosing;
+    f.screen->setTableChooser([&f, &heldWhileChoosing](ReservationEntryScreen&) {
+        heldWhileChoosing = f.value("ReservationDate").toString();
+        return ReservationEntryScreen::ChooserResult{true, 1, {}};
+    });
+    QTest::mouseClick(f.find("cmdResCheckAvailability"), Qt::LeftButton);
+    QCOMPARE(heldWhileChoosing, QString("2024-03-07 20:30:00"));
+    QCOMPARE(f.value("ReservationToDate").toString(), QString("2024-03-07 22:29:00"));
 }
 
 void tst_entry_screen::cancelRightAfterStartDeletesRowAndLinks() {

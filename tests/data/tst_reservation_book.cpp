@@ -27,6 +27,7 @@ private Q_SLOTS:
     void databaseFolderRules_data();
     void databaseFolderRules();
     void bookFromNewerReleaseIsRefusedUntouched();
+    void otherDatabaseIsRefusedUntouched();
     void compactionShrinksAndKeepsEveryRow();
     void compactionReplacesStaleTemporaryFile();
     void compactionWithNothingToReclaimLeavesFileAlone();
@@ -224,6 +225,28 @@ void tst_reservation_book::bookFromNewerReleaseIsRefusedUntouched() {
     QCOMPARE(file.readAll(), before);
 }
 
+void tst_reservation_book::otherDatabaseIsRefusedUntouched() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/db.sqlite");
+    {
+        Database other;
+        QVERIFY(other.create(path));
+        other.exec(QStringLiteral("PRAGMA user_version = 0"));
+        other.exec(QStringLiteral("DROP TABLE ReservationStatus"));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Database db;
+    QString reason;
+    QVERIFY(!db.open(path, &reason));
+    QCOMPARE(reason, QStringLiteral("the file holds no reservation book"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
 void tst_reservation_book::compactionShrinksAndKeepsEveryRow() {
     TestBook book;
     const qint64 venue = book.addVenue(QStringLiteral("Hall"));
@@ -344,6 +367,8 @@ void tst_reservation_book::backupOnFullDiskKeepsOldFile() {
                           {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                            QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
         QSKIP("cannot mount a tiny file system here");
+    const auto unmount =
+        qScopeGuard([&mountPoint] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
     const QString target = mountPoint + QStringLiteral("/old.sqlite");
     {
         QFile old(target);
@@ -363,7 +388,6 @@ void tst_reservation_book::backupOnFullDiskKeepsOldFile() {
     const QByteArray content = old.readAll();
     old.close();
     const QStringList leftovers = QDir(mountPoint).entryList(QDir::Files);
-    QProcess::execute(QStringLiteral("umount"), {mountPoint});
 
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Unable to write to file ") + target});
     QVERIFY(readable);

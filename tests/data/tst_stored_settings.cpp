@@ -16,7 +16,18 @@ private Q_SLOTS:
     void unreadableNumberGivesDefault();
     void valuesRoundTripInTheirStoredForms();
     void tipsLiveUnderTheProgramName();
+    void handEditedPathWithCommaIsKept();
 };
+
+void tst_stored_settings::handEditedPathWithCommaIsKept() {
+    QTemporaryDir dir;
+    QFile ini(dir.path() + QStringLiteral("/Orvane Restaurant.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Config]\nDBPath=/srv/books,2026/\n");
+    ini.close();
+    const StoredSettings settings(dir.path());
+    QCOMPARE(settings.dbPath().value_or(QString()), QStringLiteral("/srv/books,2026/"));
+}
 
 void tst_stored_settings::emptyStoreGivesDefaults() {
     QTemporaryDir dir;

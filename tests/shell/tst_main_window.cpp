@@ -197,6 +197,18 @@ private Q_SLOTS:
         QVERIFY(splash.loadFinished());
     }
 
+    void splashClosedByTheWindowManagerAfterTheLoadStillOpensTheBook() {
+        frmSplash* shown = nullptr;
+        frmSplash splash([&shown] {
+            // Right after the load, close the way a window manager does.
+            QTimer::singleShot(0, shown, [&shown] { shown->close(); });
+            return true;
+        });
+        shown = &splash;
+        QCOMPARE(splash.exec(), int(QDialog::Accepted));
+        QVERIFY(splash.loadFinished());
+    }
+
     void selectorsRefresh() {
         Evening s;
         QVERIFY(s.load());
