@@ -108,7 +108,7 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
                 m_periods->item(row)->setCheckState(periods[row] ? Qt::Checked : Qt::Unchecked);
             SelectCombo_ItemData(m_duration, block->duration);
         } else {
-            Prompter::information(this, QString::fromLatin1(TableBlocks::NotFound));
+            Prompter::plain(this, QString::fromLatin1(TableBlocks::NotFound));
         }
     }
     allDatesChanged();

@@ -43,7 +43,7 @@ frmNameDetails::frmNameDetails(Database& db, qint64 id, Config config, QWidget* 
             m_name->setText(*name);
             m_name->selectAll();
         } else {
-            Prompter::information(this, QString::fromLatin1(m_config.notFound));
+            Prompter::plain(this, QString::fromLatin1(m_config.notFound));
         }
     }
     m_name->setFocus();

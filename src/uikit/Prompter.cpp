@@ -10,6 +10,11 @@ class MessageBoxPrompter final : public Prompter {
 public:
     Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) override {
         switch (kind) {
+        case Kind::Plain: {
+            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+            box.exec();
+            return Ok;
+        }
         case Kind::Error:
             QMessageBox::critical(parent, title, text);
             return Ok;
@@ -49,6 +54,10 @@ void Prompter::install(Prompter* prompter) {
 
 void Prompter::error(QWidget* parent, const QString& text, const QString& title) {
     current().show(parent, Kind::Error, title, text);
+}
+
+void Prompter::plain(QWidget* parent, const QString& text, const QString& title) {
+    current().show(parent, Kind::Plain, title, text);
 }
 
 void Prompter::information(QWidget* parent, const QString& text, const QString& title) {

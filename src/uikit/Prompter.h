@@ -18,6 +18,9 @@ public:
 
     static void error(QWidget* parent, const QString& text,
                       const QString& title = QString::fromLatin1(DefaultTitle));
+    // A box with OK and no icon.
+    static void plain(QWidget* parent, const QString& text,
+                      const QString& title = QString::fromLatin1(DefaultTitle));
     static void information(QWidget* parent, const QString& text,
                             const QString& title = QString::fromLatin1(DefaultTitle));
     static void warning(QWidget* parent, const QString& text,
@@ -34,7 +37,7 @@ public:
     // Replaces the prompter (tests); nullptr restores the real one.
     static void install(Prompter* prompter);
 
-    enum class Kind { Error, Information, Warning, Question, QuestionWithCancel };
+    enum class Kind { Plain, Error, Information, Warning, Question, QuestionWithCancel };
     virtual Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) = 0;
 };
 

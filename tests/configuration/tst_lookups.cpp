@@ -142,6 +142,7 @@ void tst_lookups::referralDetailsAddAndRename() {
     prompter.clear();
     frmAddReferral missing(book.db, 99);
     QCOMPARE(prompter.texts(), QStringList{"Record not found."});
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Plain);
 }
 
 void tst_lookups::occasionsListAddAndRefusals() {

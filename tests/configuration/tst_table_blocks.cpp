@@ -216,6 +216,7 @@ void tst_table_blocks::detailsOfMissingBlock() {
     ScriptedPrompter prompter;
     frmAddTableBlock details(book.db, 42);
     QCOMPARE(prompter.texts(), QStringList{"Record not found."});
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Plain);
     QCOMPARE(details.findChild<QLineEdit*>("txtName")->text(), QString());
     QVERIFY(details.findChild<QCheckBox*>("chkAllDates")->isChecked());
 }

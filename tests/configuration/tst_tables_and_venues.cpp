@@ -379,6 +379,7 @@ void tst_tables_and_venues::venueEditorAddsRenamesAndCancels() {
     prompter.clear();
     frmAddVenue missing(book.db, 99);
     QCOMPARE(prompter.texts(), QStringList{"Record not found."});
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Plain);
     QCOMPARE(missing.findChild<QLineEdit*>("txtName")->text(), QString());
 }
 
