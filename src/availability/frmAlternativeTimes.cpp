@@ -1,8 +1,10 @@
 #include "availability/frmAlternativeTimes.h"
 
 #include "availability/AlternativeTimes.h"
+#include "uikit/BusyCursor.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
+#include "uikit/ScreenPanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,26 +20,8 @@ namespace mesalto {
 
 namespace {
 
-const QColor WindowColour(82, 143, 204);
-const QColor BarColour(207, 218, 229);
 constexpr int GridWidth = 360;
 constexpr int GridHeight = 240;
-
-void paintBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-// The busy pointer for the length of a search.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 } // namespace
 
@@ -53,7 +37,7 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
     , m_ok(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("frmAlternativeTimes"));
     setWindowTitle(QStringLiteral("Select Alternative Times"));
-    paintBackground(this, WindowColour);
+    ScreenPanel::paintBackground(this, ScreenPanel::backgroundColour());
 
     auto* instructions = new QLabel(
         QStringLiteral("Instructions - The list below shows the tables available that are near to "
@@ -96,7 +80,7 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
     rangeLayout->addStretch();
 
     auto* buttons = new QFrame(this);
-    paintBackground(buttons, BarColour);
+    ScreenPanel::paintBackground(buttons, ScreenPanel::frameColour());
     auto* buttonsLayout = new QHBoxLayout(buttons);
     m_ok->setParent(buttons);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
@@ -120,7 +104,7 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
 }
 
 void frmAlternativeTimes::doSetup() {
-    BusyPointer busy;
+    const BusyCursor busy;
     m_ok->setEnabled(false);
     m_grid->setUpdatesEnabled(false);
     m_grid->setRowCount(0);

@@ -5,6 +5,7 @@
 #include "data/StoredSettings.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
+#include "uikit/ScreenPanel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -20,20 +21,11 @@ namespace mesalto {
 
 namespace {
 
-const QColor WindowColour(82, 143, 204);
-const QColor BarColour(207, 218, 229);
 const QColor OddRowColour(207, 218, 229);
 
 const QString GridName = QStringLiteral("g");
 constexpr int GridWidth = 600;
 constexpr int GridHeight = 270;
-
-void paintBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 // The stored percentage picks its list entry; a value off the list takes the nearest one.
 int nearestPercentageEntry(int stored) {
@@ -62,7 +54,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     , m_selected(new QLabel(this)) {
     setObjectName(QStringLiteral("frmAvailableTables"));
     setWindowTitle(QStringLiteral("Available Tables"));
-    paintBackground(this, WindowColour);
+    ScreenPanel::paintBackground(this, ScreenPanel::backgroundColour());
 
     auto* heading = new QLabel(QStringLiteral("Available Tables"), this);
     heading->setObjectName(QStringLiteral("lblHeading"));
@@ -114,7 +106,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
 
     auto* options = new QFrame(this);
     options->setObjectName(QStringLiteral("picOptions"));
-    paintBackground(options, BarColour);
+    ScreenPanel::paintBackground(options, ScreenPanel::frameColour());
     auto* optionsLayout = new QHBoxLayout(options);
     optionsLayout->addWidget(m_percentageCaption);
     optionsLayout->addWidget(m_percentage);
@@ -124,7 +116,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     auto* covers = new QFrame(this);
     covers->setObjectName(QStringLiteral("picCovers"));
     covers->setFrameShape(QFrame::StyledPanel);
-    paintBackground(covers, BarColour);
+    ScreenPanel::paintBackground(covers, ScreenPanel::frameColour());
     m_requiredCaption->setObjectName(QStringLiteral("lblCoversRequiredCaption"));
     m_required->setObjectName(QStringLiteral("lblCoversRequired"));
     m_selectedCaption->setObjectName(QStringLiteral("lblSelectedCoversCaption"));
@@ -140,7 +132,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     coversLayout->addStretch();
 
     auto* buttons = new QFrame(this);
-    paintBackground(buttons, BarColour);
+    ScreenPanel::paintBackground(buttons, ScreenPanel::frameColour());
     auto* buttonsLayout = new QHBoxLayout(buttons);
     auto* ok = new QPushButton(QStringLiteral("OK"), buttons);
     ok->setObjectName(QStringLiteral("cmdOK"));

@@ -1,6 +1,7 @@
 #include "configuration/frmAdminPassword.h"
 
 #include "configuration/AdminPassword.h"
+#include "uikit/BusyCursor.h"
 #include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
@@ -62,9 +63,10 @@ frmAdminPassword::frmAdminPassword(StoredSettings& settings, QWidget* parent)
 }
 
 void frmAdminPassword::store() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool changed = AdminPassword::change(m_settings, m_old->text(), m_new->text());
-    QGuiApplication::restoreOverrideCursor();
+    const bool changed = [&] {
+        const BusyCursor busy;
+        return AdminPassword::change(m_settings, m_old->text(), m_new->text());
+    }();
     if (!changed) {
         Prompter::error(this, QString::fromLatin1(AdminPassword::OldIncorrect));
         m_old->setFocus();

@@ -1,6 +1,7 @@
 #include "configuration/frmAdminPromptPassword.h"
 
 #include "configuration/AdminPassword.h"
+#include "uikit/BusyCursor.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -49,9 +50,10 @@ frmAdminPromptPassword::frmAdminPromptPassword(StoredSettings& settings, QWidget
 }
 
 void frmAdminPromptPassword::checkPassword() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool correct = AdminPassword::check(m_settings, m_password->text());
-    QGuiApplication::restoreOverrideCursor();
+    const bool correct = [&] {
+        const BusyCursor busy;
+        return AdminPassword::check(m_settings, m_password->text());
+    }();
     m_outcome = correct ? Outcome::Correct : Outcome::Wrong;
     m_password->clear();
     accept();

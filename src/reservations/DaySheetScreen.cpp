@@ -7,6 +7,7 @@
 #include "reservations/StatusCommands.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/ServicePeriods.h"
+#include "uikit/BusyCursor.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -30,13 +31,6 @@ namespace mesalto {
 namespace {
 
 // The hourglass while the list is rebuilt.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,
                         const QString& toolTip = {}) {

@@ -59,10 +59,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     setWindowIcon(ShellPictures::windowIcon());
     setMinimumSize(640, 480);
 
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, ScreenPanel::backgroundColour());
-    m_stack->setPalette(windowPalette);
-    m_stack->setAutoFillBackground(true);
+    ScreenPanel::paintBackground(m_stack, ScreenPanel::backgroundColour());
     m_stack->setObjectName(QStringLiteral("screens"));
     setCentralWidget(m_stack);
 

@@ -9,16 +9,12 @@
 
 namespace mesalto {
 
-namespace {
-
-void paintBackground(QWidget* widget, const QColor& colour) {
+void ScreenPanel::paintBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
-
-} // namespace
 
 const QColor& ScreenPanel::backgroundColour() {
     static const QColor colour(82, 143, 204);

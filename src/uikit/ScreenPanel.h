@@ -17,6 +17,8 @@ class ScreenPanel : public QWidget {
 public:
     static const QColor& backgroundColour(); // RGB(82,143,204)
     static const QColor& frameColour();      // RGB(207,218,229)
+    // Fills a widget's background with a colour (windows, frames, button bars).
+    static void paintBackground(QWidget* widget, const QColor& colour);
 
     // titleName / instructionName / helpName are the objectNames of the three labels.
     ScreenPanel(const QString& objectName, const QString& title, const QString& instructionName,
