@@ -1,7 +1,7 @@
 #include "reservations/Cancellation.h"
 
 #include "data/Database.h"
-#include "reservations/ReservationEntry.h"
+#include "reservations/StatusCommands.h"
 
 namespace mesalto::Cancellation {
 
@@ -14,8 +14,7 @@ void cancel(Database& db, qint64 reservationId, bool beingMade) {
         transaction.commit();
         return;
     }
-    db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ?"),
-              {ReservationEntry::StatusCancelled, reservationId});
+    StatusCommands::cancel(db, reservationId);
 }
 
 } // namespace mesalto::Cancellation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reservations/StatusCommands.h"
+
 #include <QString>
 
 namespace mesalto {
@@ -9,7 +11,8 @@ class Database;
 // "Cancel Reservation" on the entry screen.
 namespace Cancellation {
 
-inline const QString Question = QStringLiteral("Are you sure you want to cancel this reservation?");
+// The same question as the day sheet's "Cancel Reservation".
+inline const QString& Question = StatusCommands::CancelQuestion;
 
 // A reservation still being made is deleted with its table links (its customer stays);
 // an existing one is marked cancelled.
