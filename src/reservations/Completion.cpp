@@ -2,7 +2,6 @@
 
 #include "data/Database.h"
 #include "reservations/ReservationEntry.h"
-#include "timekeeping/DateFormats.h"
 
 namespace mesalto::Completion {
 
@@ -35,12 +34,8 @@ void complete(Database& db, const Input& input) {
                              "ReservationStatusID IN (?, ?)"),
               {ReservationEntry::StatusNotYetArrived, input.reservationId,
                ReservationEntry::StatusBeingMade, ReservationEntry::StatusCancelled});
-    const QDateTime start = ReservationEntry::startOf(input.date, input.time);
-    const QDateTime end = ReservationEntry::endOf(start, input.minutes);
-    db.change(QStringLiteral(
-                  "UPDATE Reservation SET ReservationDate = ?, ReservationToDate = ? WHERE ID = ?"),
-              {DateFormats::MakeIntDateTime(start), DateFormats::MakeIntDateTime(end),
-               input.reservationId});
+    ReservationEntry::writeStartEnd(
+        db, input.reservationId, ReservationEntry::startOf(input.date, input.time), input.minutes);
     transaction.commit();
 }
 

@@ -245,13 +245,15 @@ bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const 
     const std::optional<SettingsRow> settings = loadSettings(db);
     if (!settings)
         return false;
-    const QDateTime start = startOf(date, time);
-    const QDateTime end = endOf(start, minutes.value_or(settings->dineLength));
-    db.change(
-        QStringLiteral(
-            "UPDATE Reservation SET ReservationDate = ?, ReservationToDate = ? WHERE ID = ?"),
-        {DateFormats::MakeIntDateTime(start), DateFormats::MakeIntDateTime(end), reservationId});
+    writeStartEnd(db, reservationId, startOf(date, time), minutes.value_or(settings->dineLength));
     return true;
+}
+
+void writeStartEnd(Database& db, qint64 reservationId, const QDateTime& start, int minutes) {
+    db.change(QStringLiteral(
+                  "UPDATE Reservation SET ReservationDate = ?, ReservationToDate = ? WHERE ID = ?"),
+              {DateFormats::MakeIntDateTime(start),
+               DateFormats::MakeIntDateTime(endOf(start, minutes)), reservationId});
 }
 
 std::optional<qint64> parseCount(const QString& text) {

@@ -117,6 +117,8 @@ QDateTime endOf(const QDateTime& start, int minutes);
 // dining length; nothing is stored without a Settings row.
 bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const QTime& time,
                    std::optional<int> minutes);
+// Writes start and end (start + minutes - 1 minute) of the reservation.
+void writeStartEnd(Database& db, qint64 reservationId, const QDateTime& start, int minutes);
 
 // Whole numbers as typed in the count fields ("3", " 3 ", "+3"); nullopt otherwise.
 std::optional<qint64> parseCount(const QString& text);
