@@ -17,14 +17,6 @@ ListEntries tables(Database& db) {
     return list;
 }
 
-ListEntries venues(Database& db) {
-    ListEntries list;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
-    while (q.next())
-        list.append({q.value(0).toLongLong(), q.value(1).toString()});
-    return list;
-}
-
 std::optional<int> parseCovers(const QString& text) {
     bool ok = false;
     const int covers = text.trimmed().toInt(&ok);

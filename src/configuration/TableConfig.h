@@ -19,8 +19,6 @@ inline constexpr const char* NothingSelected = "Please select a table to remove.
 // Tables with their venue, "T4 (Terrace)", by venue name then table name. A table whose
 // venue no longer exists is not listed.
 ListEntries tables(Database& db);
-// Venues in id order, for choosing a new table's venue.
-ListEntries venues(Database& db);
 
 // The covers typed for a table: a whole number, 0 or more (blanks around it allowed).
 std::optional<int> parseCovers(const QString& text);

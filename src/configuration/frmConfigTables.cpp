@@ -3,6 +3,7 @@
 #include "configuration/EntryListWidget.h"
 #include "configuration/TableConfig.h"
 #include "configuration/TableRemoval.h"
+#include "configuration/VenueConfig.h"
 #include "data/Database.h"
 #include "timekeeping/Clock.h"
 #include "uikit/ListHelpers.h"
@@ -98,7 +99,7 @@ frmConfigTables::frmConfigTables(Database& db, QWidget* parent)
 void frmConfigTables::Setup() {
     m_tables->setEntries(TableConfig::tables(m_db));
     m_venue->clear();
-    for (const ListEntry& venue : TableConfig::venues(m_db))
+    for (const ListEntry& venue : VenueConfig::venues(m_db))
         m_venue->addItem(venue.text, venue.id);
     if (m_venue->count() > 0)
         m_venue->setCurrentIndex(0);

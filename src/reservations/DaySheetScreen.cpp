@@ -21,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -294,14 +293,13 @@ void DaySheetScreen::SelectTimeOfDay(const QTime& time) {
         SelectCombo(m_timeOfDay, entry);
 }
 
-void DaySheetScreen::LoadVenues() {
+void DaySheetScreen::LoadVenues(const ListEntries& venues) {
     const qint64 chosen = m_venue->currentIndex() >= 0 ? comboId(m_venue) : -1;
     const QSignalBlocker blocker(m_venue);
     m_venue->clear();
     m_venue->addItem(QStringLiteral("All Venues"), qint64(-1));
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
-    while (q.next())
-        m_venue->addItem(q.value(1).toString(), q.value(0).toLongLong());
+    for (const ListEntry& venue : venues)
+        m_venue->addItem(venue.text, venue.id);
     m_venue->setCurrentIndex(0);
     SelectCombo_ItemData(m_venue, chosen);
 }

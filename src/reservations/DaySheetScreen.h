@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configuration/ListEntry.h"
 #include "reservations/DaySheet.h"
 #include "uikit/ScreenPanel.h"
 
@@ -30,9 +31,9 @@ public:
     // current row number.
     void RefreshReservationScreen(int selectRow, qint64 selectId);
 
-    // Refills cboVenue: "All Venues" (-1), then every venue. Keeps the chosen venue when it
+    // Refills cboVenue: "All Venues" (-1), then the given venues. Keeps the chosen venue when it
     // is still there, else "All Venues". Does not refresh.
-    void LoadVenues();
+    void LoadVenues(const ListEntries& venues);
     void setCoverName(const QString& coverName);
     // Selects the service period of the time in cboTimeOfDay (to the hour).
     void SelectTimeOfDay(const QTime& time);

@@ -1,17 +1,18 @@
 #include "shell/frmMain.h"
 
+#include "configuration/VenueConfig.h"
 #include "configuration/frmConfigureMenu.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/MakerInfo.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/FailureReporter.h"
-#include "data/MakerInfo.h"
 #include "shell/ShellPictures.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -351,14 +351,14 @@ void frmMain::RefreshReservationScreen(int selectRow, qint64 selectId) {
 }
 
 void frmMain::LoadVenues() {
-    m_daySheet->LoadVenues();
+    const ListEntries venues = VenueConfig::venues(m_db);
+    m_daySheet->LoadVenues(venues);
     for (QComboBox* list : std::as_const(m_venueLists)) {
         const QSignalBlocker blocker(list);
         const QVariant chosen = list->currentData();
         list->clear();
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
-        while (q.next())
-            list->addItem(q.value(1).toString(), q.value(0).toLongLong());
+        for (const ListEntry& venue : venues)
+            list->addItem(venue.text, venue.id);
         const int keep = chosen.isValid() ? list->findData(chosen) : -1;
         list->setCurrentIndex(keep >= 0 ? keep : (list->count() > 0 ? 0 : -1));
     }
