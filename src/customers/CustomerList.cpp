@@ -1,5 +1,6 @@
 #include "customers/CustomerList.h"
 
+#include "customers/CustomerName.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 
@@ -92,8 +93,9 @@ std::vector<CustomerGridRow> CustomerList::gridRows(Database& db, const std::vec
     while (query.next()) {
         CustomerGridRow row;
         row.id = query.value(0).toLongLong();
-        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) +
-                       u' ' + DateFormats::Nz(query.value(3));
+        row.cells[0] = CustomerName::personName(DateFormats::Nz(query.value(1)),
+                                                DateFormats::Nz(query.value(2)),
+                                                DateFormats::Nz(query.value(3)));
         row.cells[1] = DateFormats::Nz(query.value(4));
         const QString address2 = DateFormats::Nz(query.value(5));
         if (address == AddressCell::WithAddress2 && !address2.isEmpty())

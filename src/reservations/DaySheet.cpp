@@ -1,5 +1,6 @@
 #include "reservations/DaySheet.h"
 
+#include "customers/CustomerName.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
@@ -178,7 +179,7 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
         const QString lastName = DateFormats::Nz(q.value(5));
         QString name;
         if (!firstName.isEmpty() || !lastName.isEmpty()) {
-            name = DateFormats::Nz(q.value(6)) + u' ' + firstName + u' ' + lastName;
+            name = CustomerName::personName(DateFormats::Nz(q.value(6)), firstName, lastName);
             // An occasion id without its row adds nothing.
             if (options.showSpecialOccasion && !q.value(10).isNull() &&
                 q.value(10).toLongLong() != NoOccasion)

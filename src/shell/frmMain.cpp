@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,6 +97,8 @@ QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QStri
         a->setShortcut(shortcut);
     a->setEnabled(enabled);
     menu->addAction(a);
+    // Connected first, so the typed field is stored before the entry's own work runs.
+    connect(a, &QAction::triggered, this, &frmMain::commitPendingEdit);
     return a;
 }
 
@@ -153,6 +156,8 @@ void frmMain::buildMenus() {
     for (const EditKey& k : editKeys) {
         QAction* a = makeAction(edit, QString::fromLatin1(k.name), QString::fromLatin1(k.caption),
                                 k.shortcut, on);
+        // The editing keys work on the field being typed: storing it first would disturb it.
+        disconnect(a, &QAction::triggered, this, &frmMain::commitPendingEdit);
         const int key = k.key;
         const Qt::KeyboardModifiers modifiers = k.modifiers;
         connect(a, &QAction::triggered, this,
@@ -344,6 +349,16 @@ void frmMain::ShowScreen(int screen) {
     m_stack->setCurrentWidget(panel);
     m_app.gsCurrentScreen = screen;
     Q_EMIT screenShown(screen);
+}
+
+void frmMain::commitPendingEdit() {
+    if (auto* panel = qobject_cast<ScreenPanel*>(m_stack->currentWidget()))
+        panel->commitPendingEdit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    commitPendingEdit();
+    QMainWindow::closeEvent(event);
 }
 
 void frmMain::RefreshReservationScreen(int selectRow, qint64 selectId) {

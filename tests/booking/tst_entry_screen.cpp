@@ -436,7 +436,7 @@ void tst_entry_screen::walkIns_data() {
     QTest::addColumn<QString>("start");
     QTest::newRow("7:07 PM") << at(19, 7) << "2024-03-07 19:15:00";
     QTest::newRow("7:46 PM") << at(19, 46) << "2024-03-07 20:00:00";
-    QTest::newRow("11:50 PM") << at(23, 50) << "2024-03-07 00:00:00";
+    QTest::newRow("11:50 PM") << at(23, 50) << "2024-03-08 00:00:00"; // the next day
 }
 
 void tst_entry_screen::walkIns() {

@@ -105,7 +105,7 @@ private Q_SLOTS:
         // Rows come back in the order asked for.
         const std::vector<CustomerGridRow> rows = search.rowsFor({noSalutation, id});
         QCOMPARE(rows[0].id, noSalutation);
-        QCOMPARE(rows[0].cells, (std::array<QString, 4>{" Ada King", "", "", ""}));
+        QCOMPARE(rows[0].cells, (std::array<QString, 4>{"Ada King", "", "", ""}));
         QCOMPARE(rows[1].id, id);
         QCOMPARE(rows[1].cells,
                  (std::array<QString, 4>{"Mrs Ada Byron", "12 Hill Rd", "N1 2AB", "020 555"}));
