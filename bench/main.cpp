@@ -133,7 +133,7 @@ QStringList offeredKeys(const QList<NaiveTable>& tables) {
 QStringList timeKeys(const QList<AlternativeTimes::Found>& times) {
     QStringList keys;
     for (const AlternativeTimes::Found& f : times)
-        keys << DateFormats::MakeIntTime(f.time) + u'=' + QString::number(f.seats);
+        keys << DateFormats::MakeIntTime(f.when.time()) + u'=' + QString::number(f.seats);
     return keys;
 }
 

@@ -2,9 +2,9 @@
 
 #include "availability/CandidateSearch.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QDateTime>
 #include <QTime>
 
 namespace mesalto {

@@ -2,8 +2,8 @@
 
 #include "availability/CandidateSearch.h"
 
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
 #include <optional>
 
 class QComboBox;

@@ -4,10 +4,10 @@
 #include "availability/TableAssignment.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QList>
 #include <QString>
-#include <QDateTime>
 #include <QTime>
 #include <optional>
 

@@ -85,7 +85,7 @@ struct ReservationFields {
     QString noInfants;
     QString notes;
     qint64 customerId = -1;
-    int storedMinutes = 0; // the stored length + 1 (0 without a valid start and end)
+    int storedMinutes = 0;  // the stored length + 1 (0 without a valid start and end)
     int durationIndex = -1; // the entry whose minutes equal storedMinutes, else -1
 };
 // nullopt when there is no such reservation.

@@ -49,8 +49,7 @@ void markDeparted(Database& db, qint64 reservationId, const QDateTime& now) {
     // Without a start there is no day to close the reservation on.
     if (start.isValid()) {
         // On the start's own date; a party leaving before its start never ends before it.
-        const QDateTime end =
-            std::max(WallClock::at(start.date(), departedEnd(now.time())), start);
+        const QDateTime end = std::max(WallClock::at(start.date(), departedEnd(now.time())), start);
         db.change(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
                   {DateFormats::MakeIntDateTime(end), reservationId});
     }

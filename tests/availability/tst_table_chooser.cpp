@@ -292,7 +292,8 @@ void tst_table_chooser::emptyListLeadsToAlternativeTimesAndBack() {
              (QStringList{"No tables are available for this time. Would you like to search for "
                           "alternative times?",
                           "Change reservation time to 8:00:00 PM?"}));
-    QCOMPARE(chooser.alternativeTime(), std::optional<QDateTime>(QDateTime(Day, QTime(20, 0), Qt::UTC)));
+    QCOMPARE(chooser.alternativeTime(),
+             std::optional<QDateTime>(QDateTime(Day, QTime(20, 0), Qt::UTC)));
     QCOMPARE(rows(&chooser), (QStringList{"A", "B", "C", "C", "D"}));
     QVERIFY(
         !chooser.findChild<QPushButton*>(QStringLiteral("cmdFindAlternativeTimes"))->isVisible());
@@ -343,7 +344,8 @@ void tst_table_chooser::alternativeTimesList() {
     QCOMPARE(listed(), QStringList{"7:25:00 PM=2"});
     clickRow(&dialog, 0);
     click(&dialog, "cmdOK");
-    QCOMPARE(dialog.selectedTime(), std::optional<QDateTime>(QDateTime(Day, QTime(19, 25), Qt::UTC)));
+    QCOMPARE(dialog.selectedTime(),
+             std::optional<QDateTime>(QDateTime(Day, QTime(19, 25), Qt::UTC)));
 
     // Nothing free within the range: no row, OK stays disabled.
     r.takeElsewhere(r.a, QTime(19, 15), 60);

@@ -216,6 +216,7 @@ void tst_booking_main::findReservationOpensTheLastRow() {
 // an alternative time taken past midnight moves the booking to the next day as well.
 void tst_booking_main::walkInAndAlternativeTimeAfterMidnight() {
     Main m;
+    m.find<QComboBox>("cboTimeOfDay")->setCurrentText("All Day");
     const FixedClock clock(at(23, 50));
     const QDate next = Day.addDays(1);
     QTest::mouseClick(m.find("cmdViewResWalkIn"), Qt::LeftButton);
@@ -230,8 +231,8 @@ void tst_booking_main::walkInAndAlternativeTimeAfterMidnight() {
     QTest::mouseClick(m.find("cmdViewResMakeReservation"), Qt::LeftButton);
     const qint64 late = m.app.giReservationID;
     m.entry()->setTableChooser([&](ReservationEntryScreen&) {
-        return ReservationEntryScreen::ChooserResult{
-            false, 0, QDateTime(next, QTime(0, 15), Qt::UTC)};
+        return ReservationEntryScreen::ChooserResult{false, 0,
+                                                     QDateTime(next, QTime(0, 15), Qt::UTC)};
     });
     QTest::mouseClick(m.find("cmdResCheckAvailability"), Qt::LeftButton);
     QCOMPARE(m.find<QDateEdit>("dtResDate")->date(), next);

@@ -328,7 +328,7 @@ void tst_booking_rules::reservationSearchRange() {
         ReservationSearch::search(book.db, QDate(2024, 3, 7), QDate(2024, 3, 7));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].id, early);
-    QCOMPARE(rows[1].id, late); // cancelled ones are found too
+    QCOMPARE(rows[1].id, late);                     // cancelled ones are found too
     QCOMPARE(rows[0].name, QString("Sean O'Neil")); // no blank for the missing salutation
     QCOMPARE(rows[0].date, QString("07-Mar-2024"));
     QCOMPARE(rows[0].arrival, QString("12:00 AM"));
@@ -366,8 +366,9 @@ void tst_booking_rules::textLimitsCountWholeCharacters() {
     QVERIFY(ReservationEntry::storeNotes(book.db, id, full));
     QCOMPARE(column(book, "Notes", id).toString(), full);
     // Read back as bytes, the stored text is valid UTF-8 ending in the whole emoji.
-    const QByteArray bytes = book.db.scalar("SELECT CAST(Notes AS BLOB) FROM Reservation WHERE ID = ?",
-                                            {id}).toByteArray();
+    const QByteArray bytes =
+        book.db.scalar("SELECT CAST(Notes AS BLOB) FROM Reservation WHERE ID = ?", {id})
+            .toByteArray();
     QVERIFY(bytes.endsWith("\xF0\x9F\x8D\x95"));
     QCOMPARE(QString::fromUtf8(bytes), full);
     QVERIFY(!ReservationEntry::storeNotes(book.db, id, full + u'b'));

@@ -348,7 +348,8 @@ void tst_entry_screen::chooserCancelledWithAlternativeTime() {
     Fixture f;
     QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
     f.screen->setTableChooser([](ReservationEntryScreen&) {
-        return ReservationEntryScreen::ChooserResult{false, 0, QTime(20, 15)};
+        return ReservationEntryScreen::ChooserResult{
+            false, 0, QDateTime(QDate(2024, 3, 7), QTime(20, 15), Qt::UTC)};
     });
     QTest::mouseClick(f.find("cmdResCheckAvailability"), Qt::LeftButton);
     QCOMPARE(f.find<QTimeEdit>("dtResTime")->time(), QTime(20, 15));

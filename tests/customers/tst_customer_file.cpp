@@ -87,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0].cells,
                  (std::array<QString, 4>{"Mr John Adams", "1 High St, Flat 2", "AB1", "555 1"}));
         QCOMPARE(rows[1].cells, (std::array<QString, 4>{"Jane Brown", "2 Low Rd", "", ""}));
-        QCOMPARE(rows[2].cells, (std::array<QString, 4>{"  Clark", "", "", ""}));
+        QCOMPARE(rows[2].cells, (std::array<QString, 4>{"Clark", "", "", ""}));
         // A customer deleted meanwhile leaves an empty row, not a shifted list.
         const std::vector<CustomerGridRow> gone = list.rowsFor({both, 9999, nullSecond});
         QCOMPARE(gone[1].id, qint64(9999));

@@ -44,7 +44,8 @@ private Q_SLOTS:
         QCOMPARE(column(book, "ReservationToDate", id).toString(),
                  QStringLiteral("2024-03-07 20:15:00"));
         // Pressed on another day, the end stays on the reservation's own date.
-        const qint64 early = book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(9, 0)), 60, 2, 1);
+        const qint64 early =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(9, 0)), 60, 2, 1);
         StatusCommands::markDeparted(book.db, early, QDateTime(QDate(2024, 3, 9), QTime(11, 20)));
         QCOMPARE(column(book, "ReservationToDate", early).toString(),
                  QStringLiteral("2024-03-07 11:30:00"));
@@ -57,14 +58,14 @@ private Q_SLOTS:
     void departedNeverEndsBeforeTheStart_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("end");
-        QTest::newRow("before the start") << QDateTime(QDate(2024, 3, 7), QTime(19, 7))
-                                          << QStringLiteral("2024-03-07 20:00:00");
-        QTest::newRow("just after midnight") << QDateTime(QDate(2024, 3, 8), QTime(0, 3))
-                                             << QStringLiteral("2024-03-07 20:00:00");
-        QTest::newRow("at the start") << QDateTime(QDate(2024, 3, 7), QTime(20, 0))
-                                      << QStringLiteral("2024-03-07 20:00:00");
-        QTest::newRow("after the start") << QDateTime(QDate(2024, 3, 7), QTime(20, 1))
-                                         << QStringLiteral("2024-03-07 20:15:00");
+        QTest::newRow("before the start")
+            << QDateTime(QDate(2024, 3, 7), QTime(19, 7)) << QStringLiteral("2024-03-07 20:00:00");
+        QTest::newRow("just after midnight")
+            << QDateTime(QDate(2024, 3, 8), QTime(0, 3)) << QStringLiteral("2024-03-07 20:00:00");
+        QTest::newRow("at the start")
+            << QDateTime(QDate(2024, 3, 7), QTime(20, 0)) << QStringLiteral("2024-03-07 20:00:00");
+        QTest::newRow("after the start")
+            << QDateTime(QDate(2024, 3, 7), QTime(20, 1)) << QStringLiteral("2024-03-07 20:15:00");
     }
     void departedNeverEndsBeforeTheStart() {
         QFETCH(QDateTime, now);

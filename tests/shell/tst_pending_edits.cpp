@@ -111,7 +111,8 @@ private Q_SLOTS:
         m.typeInto("txtResCovers", "7");
 
         wayOut(m);
-        QCOMPARE(m.book.db.scalar("SELECT NoGuests FROM Reservation WHERE ID = ?", {id}).toInt(), 7);
+        QCOMPARE(m.book.db.scalar("SELECT NoGuests FROM Reservation WHERE ID = ?", {id}).toInt(),
+                 7);
     }
 
     // The toolbar's "View Reservations" shows the day sheet as stored after the edit, covers
@@ -123,7 +124,7 @@ private Q_SLOTS:
         m.typeInto("txtResCovers", "7");
         QTest::mouseClick(m.toolButton("tbViewReservations"), Qt::LeftButton);
         QCOMPARE(m.app.gsCurrentScreen, 0);
-        const QAbstractItemModel* sheet = m.find<QTableView>("g")->model();
+        const QAbstractItemModel* sheet = m.window->daySheet()->grid()->model();
         QCOMPARE(sheet->index(0, DaySheetModel::Covers).data().toString(), QString("7"));
         QCOMPARE(m.find<QLabel>("lblGuests")->text(), QString("7"));
 
@@ -131,14 +132,16 @@ private Q_SLOTS:
         m.typeInto("txtResCovers", "9");
         const FixedClock clock(QDateTime(Day, QTime(18, 30)));
         QTest::mouseClick(m.toolButton("tbMakeReservation"), Qt::LeftButton);
-        QCOMPARE(m.book.db.scalar("SELECT NoGuests FROM Reservation WHERE ID = ?", {id}).toInt(), 9);
+        QCOMPARE(m.book.db.scalar("SELECT NoGuests FROM Reservation WHERE ID = ?", {id}).toInt(),
+                 9);
         QVERIFY(m.app.giReservationID != id);
         QCOMPARE(m.app.gsCurrentScreen, 2);
         QCOMPARE(m.find<QLineEdit>("txtResCovers")->text(), QString("2")); // the new one's
-        QCOMPARE(m.book.db.scalar("SELECT NoGuests FROM Reservation WHERE ID = ?",
-                                  {m.app.giReservationID})
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            m.book.db
+                .scalar("SELECT NoGuests FROM Reservation WHERE ID = ?", {m.app.giReservationID})
+                .toInt(),
+            2);
     }
 
     void customerProfileKeepsWhatWasTyped_data() {
@@ -183,8 +186,8 @@ private Q_SLOTS:
         QTest::mouseClick(m.toolButton("tbViewCustomers"), Qt::LeftButton);
         QTest::mouseClick(m.toolButton("tbViewReservations"), Qt::LeftButton);
         QCOMPARE(customers(), before + 1);
-        QCOMPARE(m.book.db.scalar("SELECT COUNT(*) FROM Customer WHERE LastName = 'Hopper'").toInt(),
-                 1);
+        QCOMPARE(
+            m.book.db.scalar("SELECT COUNT(*) FROM Customer WHERE LastName = 'Hopper'").toInt(), 1);
 
         const qint64 id = m.app.giEditCustomerID;
         profile->RefreshCustomerDetailsScreen();

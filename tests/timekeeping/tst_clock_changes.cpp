@@ -66,13 +66,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::newRow("spring, across the skipped hour")
-            << Spring << QTime(0, 30) << 120 << "2026-03-29 00:30:00" << "2026-03-29 02:29:00";
+            << Spring << QTime(0, 30) << 120 << "2026-03-29 00:30:00"
+            << "2026-03-29 02:29:00";
         QTest::newRow("spring, inside the skipped hour")
-            << Spring << QTime(1, 30) << 60 << "2026-03-29 01:30:00" << "2026-03-29 02:29:00";
+            << Spring << QTime(1, 30) << 60 << "2026-03-29 01:30:00"
+            << "2026-03-29 02:29:00";
         QTest::newRow("autumn, across the repeated hour")
-            << Autumn << QTime(0, 30) << 120 << "2026-10-25 00:30:00" << "2026-10-25 02:29:00";
+            << Autumn << QTime(0, 30) << 120 << "2026-10-25 00:30:00"
+            << "2026-10-25 02:29:00";
         QTest::newRow("autumn, inside the repeated hour")
-            << Autumn << QTime(1, 30) << 60 << "2026-10-25 01:30:00" << "2026-10-25 02:29:00";
+            << Autumn << QTime(1, 30) << 60 << "2026-10-25 01:30:00"
+            << "2026-10-25 02:29:00";
     }
     void startAndEndKeepTheWallClock() {
         QFETCH(QDate, date);
