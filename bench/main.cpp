@@ -23,9 +23,11 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace mesalto;
@@ -418,21 +420,23 @@ int main(int argc, char* argv[]) {
         report(QStringLiteral("customer list, re-sort by postcode"),
                measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 300);
 
+        // One keystroke of the search dialog. From three letters on the trigram index finds
+        // the names; one or two letters read every customer's folded names.
         CustomerSearch customers(db);
-        report(QStringLiteral("customer search \"Smith\""),
-               measure(runs,
-                       [&] {
-                           return static_cast<qint64>(
-                               customers.DoSearch(QStringLiteral("Smith")).size());
-                       }),
-               50);
-        report(QStringLiteral("customer search \"o'b\""),
-               measure(runs,
-                       [&] {
-                           return static_cast<qint64>(
-                               customers.DoSearch(QStringLiteral("o'b")).size());
-                       }),
-               50);
+        const std::array<std::pair<const char*, double>, 7> searches{{{"a", 30},
+                                                                      {"jo", 30},
+                                                                      {"Smith", 5},
+                                                                      {"o'b", 5},
+                                                                      {"muller", 5},
+                                                                      {"John Smith", 5},
+                                                                      {"Jo Sm", 30}}};
+        for (const auto& [typed, budget] : searches) {
+            const QString text = QString::fromUtf8(typed);
+            report(
+                QStringLiteral("customer search \"") + text + u'"',
+                measure(runs, [&] { return static_cast<qint64>(customers.DoSearch(text).size()); }),
+                budget);
+        }
 
         // Start-up without the window: open the file on a new connection, read the lists
         // the main window fills, build the day sheet of today for the first venue.

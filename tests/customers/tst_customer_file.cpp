@@ -110,6 +110,17 @@ private Q_SLOTS:
         QCOMPARE(ids(list.orderedIds(CustomerList::Order::Phone)), (QList<qint64>{d, c, b, a}));
     }
 
+    void nameOrderIgnoresCaseAndAccentsOfEveryLetter() {
+        TestBook book;
+        const qint64 bea = addCustomer(book.db, "", "Bea", "Evans");
+        const qint64 emile = addCustomer(book.db, "", "Émile", "évans");
+        const qint64 adam = addCustomer(book.db, "", "Adam", "EVANS");
+        const qint64 zoe = addCustomer(book.db, "", "Zoë", "Ångström");
+        const qint64 zola = addCustomer(book.db, "", "émile", "Zola");
+        QCOMPARE(ids(CustomerList(book.db).orderedIds(CustomerList::Order::Name)),
+                 (QList<qint64>{zoe, adam, bea, emile, zola}));
+    }
+
     void rowToSelect_data() {
         QTest::addColumn<int>("selectRow");
         QTest::addColumn<qint64>("customer");
