@@ -86,24 +86,36 @@ bool toolsRequired() {
 QString pdfInfo(const QString& pdf, const QString& field) {
     const std::optional<QByteArray> info = runTool(QStringLiteral("pdfinfo"), {pdf});
     for (const QByteArray& line : info.value_or(QByteArray()).split('\n'))
-        if (line.startsWith(field.toLatin1() + ':'))
+        if (line.startsWith(QByteArray(field.toLatin1() + ':')))
             return QString::fromLatin1(line.mid(field.size() + 1)).trimmed();
     return {};
 }
 
-// Share of the rendered page in the main window's blue background.
-double blueShare(const QString& png) {
+// What a rendered page shows: how much of it is in the main window's blue, and the box
+// holding everything that is not paper white.
+struct PageLook {
+    double blueShare = 0;
+    QRect inked;
+    QSize page;
+};
+
+PageLook look(const QString& png) {
+    PageLook result;
     const QImage page(png);
     if (page.isNull())
-        return 0;
+        return result;
+    result.page = page.size();
     qint64 blue = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
             if (qAbs(c.red() - 82) < 12 && qAbs(c.green() - 143) < 12 && qAbs(c.blue() - 204) < 12)
                 ++blue;
+            if (c.lightness() < 245)
+                result.inked |= QRect(x, y, 1, 1);
         }
-    return double(blue) / (qint64(page.width()) * page.height());
+    result.blueShare = double(blue) / (qint64(page.width()) * page.height());
+    return result;
 }
 
 } // namespace
@@ -203,9 +215,14 @@ private Q_SLOTS:
                             {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
                              QStringLiteral("-singlefile"), pdf, png})
                         .has_value());
-            // The window's blue fills much of the page: it is neither blank nor a sliver.
-            const double share = blueShare(png + QStringLiteral(".png"));
-            QVERIFY2(share > 0.15, qPrintable(QString::number(share)));
+            // The window's picture from the top left across most of the page, not a blank
+            // page or a sliver.
+            const PageLook page = look(png + QStringLiteral(".png"));
+            QVERIFY2(page.blueShare > 0.03, qPrintable(QString::number(page.blueShare)));
+            QVERIFY(page.inked.left() < page.page.width() / 10);
+            QVERIFY(page.inked.top() < page.page.height() / 10);
+            QVERIFY2(page.inked.width() > page.page.width() * 3 / 4,
+                     qPrintable(QStringLiteral("%1 of %2").arg(page.inked.width()).arg(page.page.width())));
         } else {
             QSKIP("pdftoppm is not installed (scripts/test-setup installs it)");
         }
