@@ -60,12 +60,13 @@ QString reservationsText(Database& db, qint64 customerId) {
     QString o;
     AddLine(o, QStringLiteral("Customer's Reservations."));
     AddLine(o, QString());
-    QSqlQuery q = db.exec(QStringLiteral("SELECT r.ID, c.FirstName, c.LastName, r.ReservationDate, "
-                                         "r.ReservationToDate, r.NoGuests "
-                                         "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
-                                         "WHERE c.ID = ? AND r.ReservationStatusID <> ? "
-                                         "ORDER BY r.ReservationDate, r.ID"),
-                          {customerId, CancelledStatus});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT r.ID, c.FirstName, c.LastName, r.ReservationDate, "
+                               "r.ReservationToDate, r.NoGuests "
+                               "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
+                               "WHERE c.ID = ? AND r.ReservationStatusID <> ? "
+                               "ORDER BY r.ReservationDate, r.ID"),
+                {customerId, CancelledStatus});
     while (q.next()) {
         PrintedDocuments::addReservationLines(
             o, {q.value(3), q.value(4), q.value(5), q.value(1), q.value(2)});

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace mesalto {
@@ -65,16 +66,8 @@ frmCustomerHistory::frmCustomerHistory(Database& db, qint64 customerId, QWidget*
     m_grid->setWordWrap(false);
     // Tab leaves the grid; the arrows move between rows.
     m_grid->setTabKeyNavigation(false);
-    int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
-    for (size_t column = 0; column < ColumnTwips.size(); ++column) {
-        m_grid->setColumnWidth(int(column), twipsToPixels(ColumnTwips[column]));
-        gridWidth += twipsToPixels(ColumnTwips[column]);
-    }
-    m_grid->setFixedSize(gridWidth, m_grid->horizontalHeader()->sizeHint().height() +
-                                        VisibleRows * m_grid->verticalHeader()->defaultSectionSize() +
-                                        2 * m_grid->frameWidth());
-
-    auto* exportButton = makeButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export..."));
+    auto* exportButton =
+        makeButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export..."));
     auto* editButton =
         makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("E&dit Resevation"));
     editButton->setToolTip(QStringLiteral("Display details of the selected booking."));
@@ -122,8 +115,26 @@ void frmCustomerHistory::ShowArrivals() {
         }
     }
     // The one row that says there is nothing to list reads across the grid.
-    if (rows.size() == 1 && rows.first().reservationId == -1)
+    const bool empty = rows.size() == 1 && rows.first().reservationId == -1;
+    if (empty)
         m_grid->setSpan(0, 0, 1, m_grid->columnCount());
+
+    // The designed widths, widened where a long table list or status name needs it.
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    const int padding = 2 * metrics.averageCharWidth() + 2;
+    int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_grid->columnCount(); ++column) {
+        int width = twipsToPixels(ColumnTwips[size_t(column)]);
+        for (int r = 0; !empty && r < m_grid->rowCount(); ++r)
+            width = std::max(width,
+                             metrics.horizontalAdvance(m_grid->item(r, column)->text()) + padding);
+        m_grid->setColumnWidth(column, width);
+        gridWidth += width;
+    }
+    m_grid->setFixedSize(gridWidth,
+                         m_grid->horizontalHeader()->sizeHint().height() +
+                             VisibleRows * m_grid->verticalHeader()->defaultSectionSize() +
+                             2 * m_grid->frameWidth());
     m_grid->setCurrentCell(0, 0);
     m_grid->selectRow(0);
 }

@@ -40,11 +40,12 @@ QString bookingConfirmation(Database& db, qint64 reservationId) {
     QString o;
     AddLine(o, QStringLiteral("Booking Confirmation"));
     AddLine(o, QString());
-    QSqlQuery q = db.exec(QStringLiteral("SELECT c.FirstName, c.LastName, r.ReservationDate, "
-                                         "r.ReservationToDate, r.NoGuests "
-                                         "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
-                                         "WHERE r.ID = ?"),
-                          {reservationId});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT c.FirstName, c.LastName, r.ReservationDate, "
+                               "r.ReservationToDate, r.NoGuests "
+                               "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
+                               "WHERE r.ID = ?"),
+                {reservationId});
     if (q.next()) {
         addReservationLines(o, {q.value(2), q.value(3), q.value(4), q.value(0), q.value(1)});
         AddLine(o, QString());
@@ -60,12 +61,12 @@ std::optional<QString> displayedReservations(Database& db, const DaySheetFilter&
         return std::nullopt;
     const PeriodWindow window = periodWindow(shown.date, shown.timeOfDay, *ends);
 
-    QString sql = QStringLiteral(
-        "SELECT v.Name, r.ID, c.FirstName, c.LastName, c.Phone, r.ReservationDate, "
-        "r.ReservationToDate, r.NoGuests "
-        "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
-        "JOIN Venue v ON r.VenueID = v.ID "
-        "WHERE r.ReservationDate BETWEEN ? AND ? AND r.ReservationStatusID <> ?");
+    QString sql =
+        QStringLiteral("SELECT v.Name, r.ID, c.FirstName, c.LastName, c.Phone, r.ReservationDate, "
+                       "r.ReservationToDate, r.NoGuests "
+                       "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
+                       "JOIN Venue v ON r.VenueID = v.ID "
+                       "WHERE r.ReservationDate BETWEEN ? AND ? AND r.ReservationStatusID <> ?");
     QVariantList values{window.from, window.to, CancelledStatus};
     if (shown.venueId != -1) {
         sql += QStringLiteral(" AND r.VenueID = ?");

@@ -29,8 +29,8 @@ bool WindowPrinter::print(QWidget* window) {
     }
     if (printPicture(m_printer, window))
         return true;
-    const QString where = m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                                : m_printer.outputFileName();
+    const QString where =
+        m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
     Prompter::error(window, QStringLiteral("The window could not be printed on %1.").arg(where));
     return false;
 }

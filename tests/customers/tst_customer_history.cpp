@@ -31,9 +31,9 @@ struct History {
     TestBook book;
     qint64 ada = 0;
     qint64 bob = 0;
-    qint64 early = 0;    // 3 March 2005, 7:05 PM, tables 1 and 2
+    qint64 early = 0;     // 3 March 2005, 7:05 PM, tables 1 and 2
     qint64 cancelled = 0; // 4 March 2005, noon
-    qint64 late = 0;     // 9 March 2005, 8 PM, no table
+    qint64 late = 0;      // 9 March 2005, 8 PM, no table
 
     History() {
         ada = book.addCustomer(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
@@ -124,8 +124,8 @@ private Q_SLOTS:
                  QStringLiteral("Booking history for Ada Lovelace."));
         auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("g"));
         QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(rowTexts(grid, 0), (QStringList{"1, 2", "3-Mar-2005 7:05 PM",
-                                                 "3-Mar-2005 9:04 PM", "Not Yet Arrived"}));
+        QCOMPARE(rowTexts(grid, 0), (QStringList{"1, 2", "3-Mar-2005 7:05 PM", "3-Mar-2005 9:04 PM",
+                                                 "Not Yet Arrived"}));
         QCOMPARE(rowTexts(grid, 1).last(), QStringLiteral("Canceled"));
         QCOMPARE(grid->currentRow(), 0);
         QCOMPARE(QApplication::focusWidget(), grid);
@@ -218,8 +218,7 @@ private Q_SLOTS:
         auto* entry = main.findChild<ReservationEntryScreen*>();
         entry->completeReservation();
         QTRY_COMPARE(driver.pending(), 0);
-        QCOMPARE(statuses,
-                 (QStringList{"Not Yet Arrived", "Not Yet Arrived", "Confirmed"}));
+        QCOMPARE(statuses, (QStringList{"Not Yet Arrived", "Not Yet Arrived", "Confirmed"}));
         QCOMPARE(main.currentScreen(), int(frmMain::ViewCustomers));
         QCOMPARE(list->selectedCustomerId(), h.ada);
 

@@ -209,7 +209,8 @@ private Q_SLOTS:
             toolsRequired()) {
             QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
             const QStringList size = pdfInfo(pdf, QStringLiteral("Page size")).split(u' ');
-            QVERIFY2(size.value(0).toDouble() > size.value(2).toDouble(), qPrintable(size.join(u' ')));
+            QVERIFY2(size.value(0).toDouble() > size.value(2).toDouble(),
+                     qPrintable(size.join(u' ')));
             const QString png = dir.filePath(QStringLiteral("page"));
             QVERIFY(runTool(QStringLiteral("pdftoppm"),
                             {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
@@ -221,8 +222,10 @@ private Q_SLOTS:
             QVERIFY2(page.blueShare > 0.03, qPrintable(QString::number(page.blueShare)));
             QVERIFY(page.inked.left() < page.page.width() / 10);
             QVERIFY(page.inked.top() < page.page.height() / 10);
-            QVERIFY2(page.inked.width() > page.page.width() * 3 / 4,
-                     qPrintable(QStringLiteral("%1 of %2").arg(page.inked.width()).arg(page.page.width())));
+            QVERIFY2(
+                page.inked.width() > page.page.width() * 3 / 4,
+                qPrintable(
+                    QStringLiteral("%1 of %2").arg(page.inked.width()).arg(page.page.width())));
         } else {
             QSKIP("pdftoppm is not installed (scripts/test-setup installs it)");
         }

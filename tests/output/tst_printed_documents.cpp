@@ -128,11 +128,11 @@ private Q_SLOTS:
         DaySheetFilter shown;
         shown.date = QDate(2024, 3, 7);
         shown.timeOfDay = QStringLiteral("All Day");
-        QCOMPARE(*PrintedDocuments::displayedReservations(book.db, shown, "All Venues"),
-                 lines({"Displayed Reservations 07-Mar-2024 All Venues", "",
-                        "Reservation on 3/7/24", "From 12:30 PM until approx 01:59 PM",
-                        "Guests 3", "Under name Ada Lovelace", "Phone 555-0101",
-                        "Venue Restaurant", "", "Tables: 12", "---"}));
+        QCOMPARE(
+            *PrintedDocuments::displayedReservations(book.db, shown, "All Venues"),
+            lines({"Displayed Reservations 07-Mar-2024 All Venues", "", "Reservation on 3/7/24",
+                   "From 12:30 PM until approx 01:59 PM", "Guests 3", "Under name Ada Lovelace",
+                   "Phone 555-0101", "Venue Restaurant", "", "Tables: 12", "---"}));
 
         // A day without reservations: the heading and the empty line.
         shown.date = shown.date.addDays(1);
@@ -155,8 +155,8 @@ private Q_SLOTS:
             QCOMPARE(info.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
             QVERIFY2(info.fileName().startsWith(QStringLiteral("Con")), qPrintable(path));
             QCOMPARE(info.suffix(), QStringLiteral("txt"));
-            QCOMPARE(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner |
-                                            QFile::ReadUser | QFile::WriteUser),
+            QCOMPARE(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                            QFile::WriteUser),
                      QFile::Permissions());
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
