@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -163,6 +164,24 @@ private Q_SLOTS:
             QVERIFY(text.contains(QStringLiteral("\r\nTables: 1, 2\r\n")));
             QFile::remove(url.toLocalFile());
         }
+    }
+
+    void documentNoEditorTakesIsNamed() {
+        Window w;
+        ScriptedPrompter prompter;
+        struct Refusing : DocumentOpener {
+            Refusing() { DocumentOpener::install(this); }
+            ~Refusing() override { DocumentOpener::install(nullptr); }
+            bool openUrl(const QUrl&) override { return false; }
+        } refusing;
+        w.trigger("mnuFilePrintReservation");
+        QCOMPARE(prompter.shown().size(), 1);
+        const QString text = prompter.lastText();
+        const QRegularExpressionMatch saved =
+            QRegularExpression(QStringLiteral("saved as (\\S+Con\\S+\\.txt);")).match(text);
+        QVERIFY2(saved.hasMatch(), qPrintable(text));
+        QVERIFY(readFile(saved.captured(1)).startsWith(QStringLiteral("Booking Confirmation")));
+        QFile::remove(saved.captured(1));
     }
 
     void printDisplayedReservationsWithCtrlP() {
