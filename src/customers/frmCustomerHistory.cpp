@@ -66,6 +66,7 @@ frmCustomerHistory::frmCustomerHistory(Database& db, qint64 customerId, QWidget*
     m_grid->setWordWrap(false);
     // Tab leaves the grid; the arrows move between rows.
     m_grid->setTabKeyNavigation(false);
+
     auto* exportButton =
         makeButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export..."));
     auto* editButton =
