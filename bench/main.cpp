@@ -7,10 +7,12 @@
 #include "availability/AlternativeTimes.h"
 #include "availability/CandidateSearch.h"
 #include "customers/CustomerGridModel.h"
+#include "customers/CustomerHistory.h"
 #include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
+#include "output/PrintedDocuments.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
 #include "timekeeping/DateFormats.h"
@@ -437,6 +439,30 @@ int main(int argc, char* argv[]) {
                 measure(runs, [&] { return static_cast<qint64>(customers.DoSearch(text).size()); }),
                 budget);
         }
+
+        // The printed day's list and a regular's history, as their commands build the text.
+        report(
+            QStringLiteral("daily list text, busiest day, all venues"),
+            measure(runs,
+                    [&] {
+                        const std::optional<QString> text = PrintedDocuments::displayedReservations(
+                            db, busiest, QStringLiteral("All Venues"));
+                        return static_cast<qint64>(text ? text->count(QStringLiteral("\n---")) : 0);
+                    }),
+            300);
+        const qint64 regular =
+            db.scalar(QStringLiteral("SELECT CustomerID FROM Reservation WHERE CustomerID <> 1 "
+                                     "GROUP BY CustomerID ORDER BY count(*) DESC LIMIT 1"))
+                .toLongLong();
+        report(QStringLiteral("customer history, most reservations"),
+               measure(runs,
+                       [&] {
+                           CustomerHistory::caption(db, regular);
+                           const auto rows = CustomerHistory::rows(db, regular);
+                           CustomerHistory::reservationsText(db, regular);
+                           return static_cast<qint64>(rows.size());
+                       }),
+               100);
 
         // Start-up without the window: open the file on a new connection, read the lists
         // the main window fills, build the day sheet of today for the first venue.

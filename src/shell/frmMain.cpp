@@ -4,12 +4,14 @@
 #include "configuration/frmConfigureMenu.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
+#include "customers/frmCustomerHistory.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/MakerInfo.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
+#include "output/frmPrintMenu.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/FailureReporter.h"
@@ -70,6 +72,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     addScreen(ViewReservations, m_daySheet);
     ReservationEntryScreen::attachTo(*this);
     frmConfigureMenu::attachTo(*this);
+    frmPrintMenu::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
@@ -77,6 +80,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     addScreen(frmMain::CustomerProfile, profile);
     addScreen(ViewCustomers, customers);
     connectCustomerScreens(customers, profile, [this](int screen) { ShowScreen(screen); });
+    frmCustomerHistory::attachTo(*this);
     QAction* viewCustomers = action(QStringLiteral("mnuCustView"));
     viewCustomers->setEnabled(true);
     connect(viewCustomers, &QAction::triggered, this, [this, customers] {

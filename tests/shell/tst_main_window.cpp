@@ -395,7 +395,7 @@ private Q_SLOTS:
         const Entry entries[] = {
             {"mnuFileExportReservations", "Export &Reservations...", {}, false},
             {"mnuFilePrintDisplayed", "Print &Displayed Reservations...",
-             QKeySequence(QStringLiteral("Ctrl+P")), false},
+             QKeySequence(QStringLiteral("Ctrl+P")), true},
             {"mnuFileBackup", "&Backup Database...", {}, true},
             {"mnuFileExit", "E&xit", {}, true},
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
