@@ -4,6 +4,7 @@
 #include "configuration/frmConfigureMenu.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
+#include "floorplan/frmVLDesigner.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -69,6 +70,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     addScreen(ViewReservations, m_daySheet);
     ReservationEntryScreen::attachTo(*this);
     frmConfigureMenu::attachTo(*this);
+    frmVLDesigner::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
