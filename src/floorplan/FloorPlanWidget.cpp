@@ -3,6 +3,7 @@
 #include "floorplan/TableShapes.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,7 +70,10 @@ QPixmap FloorPlanWidget::readPicture(const QString& path) {
         QSvgRenderer renderer(path);
         if (!renderer.isValid())
             return {};
-        QPixmap picture(renderer.defaultSize());
+        // Drawn at the screen's pixel density, so shapes stay sharp on a dense screen.
+        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+        QPixmap picture(renderer.defaultSize() * ratio);
+        picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         renderer.render(&painter);

@@ -57,6 +57,7 @@ frmVisualLayout::frmVisualLayout(Database& db, const AvailabilityRequest& reques
         m_ok->hide();
         cancel->setDefault(true);
         cancel->setFocus();
+        resize(360, 120);
     }
 }
 
@@ -71,10 +72,12 @@ bool frmVisualLayout::build(const QString& bookFolder) {
     if (picture.isNull())
         return false;
     m_canvas->setBackground(picture);
-    m_canvas->resize(picture.size());
+    const QSize pictureSize = picture.deviceIndependentSize().toSize();
+    m_canvas->resize(pictureSize);
 
     // The picture with a margin, and never taller than the screen allows.
-    QSize size(picture.width() + 600 / TwipsPerPixel, picture.height() + 2300 / TwipsPerPixel);
+    QSize size(pictureSize.width() + 600 / TwipsPerPixel,
+               pictureSize.height() + 2300 / TwipsPerPixel);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const int screenHeight = screen->availableSize().height();
         if (size.height() + 1000 / TwipsPerPixel > screenHeight)
