@@ -13,12 +13,15 @@
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "output/PrintedDocuments.h"
+#include "floorplan/FloorPlan.h"
+#include "floorplan/FloorPlanWidget.h"
+#include "floorplan/frmVisualLayout2.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -151,7 +154,10 @@ QStringList timeKeys(const QList<NaiveAlternative>& times) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The floor plan's window is timed too; it is built, never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mesalto_bench"));
 
     QCommandLineParser parser;
@@ -339,6 +345,18 @@ int main(int argc, char* argv[]) {
             return static_cast<qint64>(AlternativeTimes::search(db, settings, search, 240).size());
         });
         report(QStringLiteral("alternative times, 240 min"), alternatives, 100);
+
+        // The drawn floor plan with every table on it, opened for the same reservation: its
+        // shapes, its tables and one batched occupancy test.
+        FloorPlan::placeNewTables(db);
+        const AvailabilityRequest planRequest{beingMade,   made.busyEvening, QTime(19, 30),
+                                              QStringLiteral("2"), 120, made.firstVenue,
+                                              true,        QStringLiteral("Cover")};
+        report(QStringLiteral("floor plan chooser opening, busy evening"), measure(runs, [&] {
+                   frmVisualLayout2 chooser(db, planRequest);
+                   return static_cast<qint64>(chooser.canvas()->tables().size());
+               }),
+               50);
 
         if (!parser.isSet(noNaiveOption)) {
             const Timing naiveSearch = measure(runs, [&] {

@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "data/TextLength.h"
+#include "floorplan/frmTableChooser.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
 #include "reservations/DaySheetScreen.h"
@@ -169,11 +170,8 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         request.venueId = venueId();
         request.newReservation = !isEditing();
         request.coverName = m_state.gsCoverName;
-        // The floor-plan choosers are not part of this release: the list serves every setting.
-        frmAvailableTables chooser(m_db, m_settings, request, this);
-        chooser.exec();
-        return ChooserResult{chooser.tablesStored(), int(chooser.storedTables().size()),
-                             chooser.alternativeTime()};
+        const TableChoice choice = chooseTables(m_db, m_settings, request, this);
+        return ChooserResult{choice.accepted, choice.tablesStored, choice.alternativeTime};
     };
     m_searchPanel->hide();
     m_customerArea->hide();

@@ -5,6 +5,7 @@
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
 #include "customers/frmCustomerHistory.h"
+#include "floorplan/frmVLDesigner.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -73,6 +74,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     ReservationEntryScreen::attachTo(*this);
     frmConfigureMenu::attachTo(*this);
     frmPrintMenu::attachTo(*this);
+    frmVLDesigner::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);

@@ -414,7 +414,7 @@ private Q_SLOTS:
              QKeySequence(QStringLiteral("Shift+F3")), false},
             {"mnuToolsConfigWizard", "&Configuration Wizard...",
              QKeySequence(QStringLiteral("Ctrl+S")), false},
-            {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, false},
+            {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},
             {"mnuToolsSetDefaultTimrOfDay", "Set Default Time Of &Day...", {}, true},
             {"mnuToolsRefresh", "&Refresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
             {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), false},
