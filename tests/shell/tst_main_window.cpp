@@ -413,7 +413,7 @@ private Q_SLOTS:
             {"mnuReportsActivityByMonth", "Activity &by Month",
              QKeySequence(QStringLiteral("Shift+F3")), false},
             {"mnuToolsConfigWizard", "&Configuration Wizard...",
-             QKeySequence(QStringLiteral("Ctrl+S")), false},
+             QKeySequence(QStringLiteral("Ctrl+S")), true},
             {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},
             {"mnuToolsSetDefaultTimrOfDay", "Set Default Time Of &Day...", {}, true},
             {"mnuToolsRefresh", "&Refresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
