@@ -2,7 +2,9 @@
 
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
+#include "help/HelpTopics.h"
 #include "shell/ShellPictures.h"
+#include "uikit/HelpDesk.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -61,6 +63,7 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
     , m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
     setObjectName(QStringLiteral("frmConfigWizard"));
     setModal(true);
+    HelpDesk::setTopic(this, HelpTopics::GettingStarted);
 
     m_showWelcome->setObjectName(QStringLiteral("chkShowWelcome"));
     m_guestUnit->setObjectName(QStringLiteral("cboGuestUnit"));
@@ -349,6 +352,9 @@ bool frmConfigWizard::run(Database& db, AppState& state, QWidget* parent) {
     if (!values)
         return false;
     frmConfigWizard wizard(*values, state, parent);
+    // It holds the main window only, so the help can be read beside it.
+    if (parent)
+        wizard.setWindowModality(Qt::WindowModal);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     values->write(db);

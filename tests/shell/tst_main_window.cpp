@@ -417,8 +417,8 @@ private Q_SLOTS:
             {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},
             {"mnuToolsSetDefaultTimrOfDay", "Set Default Time Of &Day...", {}, true},
             {"mnuToolsRefresh", "&Refresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
-            {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), false},
-            {"mnuHelpAbout", "&About...", {}, false},
+            {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), true},
+            {"mnuHelpAbout", "&About...", {}, true},
         };
         for (const Entry& e : entries) {
             QAction* a = s.window->action(QString::fromLatin1(e.name));
