@@ -78,6 +78,8 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
         m_dineLength->addItem(text, minutes);
     m_endBreakfast->setObjectName(QStringLiteral("dtEndBreakfast"));
     m_endLunch->setObjectName(QStringLiteral("dtEndLunch"));
+    m_guestUnit->setFixedWidth(twipsToPixels(2400));
+    m_dineLength->setFixedWidth(twipsToPixels(2400));
     for (QTimeEdit* picker : {m_endBreakfast, m_endLunch}) {
         SetupTimeFormat(picker);
         picker->setFixedWidth(twipsToPixels(1800));
