@@ -44,8 +44,8 @@ std::optional<ConfigWizard> ConfigWizard::load(Database& db) {
     QSqlQuery tables =
         db.exec(QStringLiteral("SELECT ID, Name, TotalCovers FROM \"Table\" ORDER BY Name"));
     while (tables.next())
-        wizard.tables.append(
-            {tables.value(0).toLongLong(), false, tables.value(1).toString(), tables.value(2).toInt()});
+        wizard.tables.append({tables.value(0).toLongLong(), false, tables.value(1).toString(),
+                              tables.value(2).toInt()});
     return wizard;
 }
 

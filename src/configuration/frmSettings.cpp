@@ -123,7 +123,8 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     layout->addLayout(percentageRow);
     layout->addWidget(warning);
     layout->addWidget(m_hidePercentage);
-    auto* moreInfo = new QLabel(QStringLiteral("<a href=\"#\" style=\"color: blue\">More info...</a>"), this);
+    auto* moreInfo =
+        new QLabel(QStringLiteral("<a href=\"#\" style=\"color: blue\">More info...</a>"), this);
     moreInfo->setObjectName(QStringLiteral("Label6"));
     moreInfo->setTextFormat(Qt::RichText);
     moreInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -48,7 +48,8 @@ frmAbout::frmAbout(QWidget* parent)
     picture->setPixmap(ShellPictures::splashPicture(QSize(128, 128)));
     picture->setAlignment(Qt::AlignTop);
 
-    QLabel* maker = textLabel(QString::fromLatin1(MakerInfo::Maker), "lblCompany", 1.2, false, this);
+    QLabel* maker =
+        textLabel(QString::fromLatin1(MakerInfo::Maker), "lblCompany", 1.2, false, this);
     QLabel* product =
         textLabel(QString::fromLatin1(MakerInfo::Product), "lblTitle", 2.2, true, this);
     QLabel* version = textLabel(versionText(), "lblVersion", 1.0, false, this);

@@ -106,7 +106,8 @@ frmHelp::frmHelp(const QString& collectionFile, QWidget* parent)
     m_tabs->addTab(indexPage, QStringLiteral("&Index"));
     connect(m_indexFilter, &QLineEdit::textChanged, index,
             [index](const QString& text) { index->filterIndices(text); });
-    connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(m_indexFilter, &QLineEdit::returnPressed, index,
+            &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& link, const QString&) { showPage(link.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this,

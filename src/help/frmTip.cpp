@@ -76,7 +76,8 @@ frmTip::frmTip(StoredSettings& settings, QWidget* parent, const QString& tipsFil
 
     m_showAtStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* next = buttons->addButton(QStringLiteral("&Next Tip"), QDialogButtonBox::ActionRole);
+    QPushButton* next =
+        buttons->addButton(QStringLiteral("&Next Tip"), QDialogButtonBox::ActionRole);
     next->setObjectName(QStringLiteral("cmdNextTip"));
     next->setAutoDefault(false);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

@@ -136,8 +136,9 @@ void frmMain::buildHelpMenu() {
         connect(entry, &QAction::triggered, this, std::move(command));
         return entry;
     };
-    wire("mnuHelpContents", [] { HelpDesk::showTopic(HelpTopics::Contents); })
-        ->setShortcutContext(Qt::WidgetShortcut);
+    wire("mnuHelpContents", [] {
+        HelpDesk::showTopic(HelpTopics::Contents);
+    })->setShortcutContext(Qt::WidgetShortcut);
     wire("mnuHelpIndex", [] { HelpDesk::showIndex(); });
     wire("mnuHelpSearch", [] { HelpDesk::showSearch(); });
     wire("mnuVisualLayoutWhatIs", [] { HelpDesk::showTopic(HelpTopics::VisualLayout); });

@@ -33,8 +33,8 @@ const QDateTime Evening(QDate(2025, 6, 14), QTime(19, 0));
 // Everything the wizard may write, as one text to compare before and after.
 QString snapshot(Database& db) {
     QString text;
-    QSqlQuery settings = db.exec(
-        "SELECT CoverName, DineLength, EndBreakfastAt, EndLunchAt FROM Settings");
+    QSqlQuery settings =
+        db.exec("SELECT CoverName, DineLength, EndBreakfastAt, EndLunchAt FROM Settings");
     while (settings.next())
         for (int i = 0; i < 4; ++i)
             text += settings.value(i).toString() + u'|';
@@ -103,8 +103,7 @@ void tst_config_wizard::finishWritesEverythingInOnePass() {
     w.find<QLineEdit>("txtCovers")->setText("6");
     click(&w.window, "cmdAdd");
     auto* list = w.find<QListWidget>("lstTables");
-    QCOMPARE(texts(list),
-             (QStringList{"T1 (4 covers)", "Window 2 (2 covers)", "Gone (6 covers)"}));
+    QCOMPARE(texts(list), (QStringList{"T1 (4 covers)", "Window 2 (2 covers)", "Gone (6 covers)"}));
     selectText(list, "Gone (6 covers)");
     click(&w.window, "cmdRemove");
     QVERIFY(prompter.shown().isEmpty()); // a table of this run goes without a question
@@ -281,8 +280,8 @@ void tst_config_wizard::tablePageChecksAndRemoves() {
     QCOMPARE(seats->text(), QStringLiteral("3.6"));
     QVERIFY(name->text().isEmpty());
     auto* list = w.find<QListWidget>("lstTables");
-    QCOMPARE(texts(list), (QStringList{"1 (4 covers)", "2 (4 covers)", "3 (4 covers)",
-                                       "2 (4 covers)"}));
+    QCOMPARE(texts(list),
+             (QStringList{"1 (4 covers)", "2 (4 covers)", "3 (4 covers)", "2 (4 covers)"}));
     // With others removed already, Remove takes exactly the selected entry.
     list->setCurrentRow(0);
     click(&w.window, "cmdRemove");
@@ -307,9 +306,9 @@ void tst_config_wizard::breakfastMayNotEndAfterLunch() {
         QTime breakfast, lunch;
         bool accepted;
     };
-    for (const Case& c : {Case{QTime(11, 0), QTime(10, 30), false},
-                          Case{QTime(11, 0), QTime(11, 0), true},
-                          Case{QTime(11, 0, 0), QTime(11, 0, 59), true}}) {
+    for (const Case& c :
+         {Case{QTime(11, 0), QTime(10, 30), false}, Case{QTime(11, 0), QTime(11, 0), true},
+          Case{QTime(11, 0, 0), QTime(11, 0, 59), true}}) {
         TestBook book;
         book.addTable("A", 4, 1);
         AppState state;

@@ -106,17 +106,17 @@ private Q_SLOTS:
 };
 
 void tst_help::tipsTurnAndStoreTheirNumber_data() {
-    QTest::addColumn<QByteArray>("file"); // empty name: no file at all
-    QTest::addColumn<int>("stored");      // 0: nothing stored yet
+    QTest::addColumn<QByteArray>("file");   // empty name: no file at all
+    QTest::addColumn<int>("stored");        // 0: nothing stored yet
     QTest::addColumn<QStringList>("shown"); // on opening, then after each "Next Tip"
     QTest::addColumn<int>("storedAfter");
 
     QTest::newRow("three tips, current 3 wraps to 1")
         << QByteArray("one\ntwo\nthree\n") << 3 << QStringList{"one", "two", "three", "one"} << 1;
-    QTest::newRow("fresh install shows tip 2") << QByteArray("one\ntwo\nthree") << 0
-                                               << QStringList{"two"} << 2;
-    QTest::newRow("empty line is a tip") << QByteArray("a\r\n\r\nc\r\n") << 1
-                                         << QStringList{"", "c", "a"} << 1;
+    QTest::newRow("fresh install shows tip 2")
+        << QByteArray("one\ntwo\nthree") << 0 << QStringList{"two"} << 2;
+    QTest::newRow("empty line is a tip")
+        << QByteArray("a\r\n\r\nc\r\n") << 1 << QStringList{"", "c", "a"} << 1;
     QTest::newRow("empty file") << QByteArray("") << 5 << QStringList{"", ""} << 1;
     QTest::newRow("missing file") << QByteArray("<missing>") << 2
                                   << QStringList{TipOfTheDay::missingFileText()} << 2;
@@ -201,8 +201,7 @@ void tst_help::topicsOpenTheirPages() {
     QVERIFY(html.size() > 600);
     static const QRegularExpression picture(QStringLiteral("src=\"(images/[^\"]+)\""));
     for (const QRegularExpressionMatch& m : picture.globalMatch(html)) {
-        const QByteArray png =
-            help.engine()->fileData(HelpTopics::pageUrl(m.captured(1)));
+        const QByteArray png = help.engine()->fileData(HelpTopics::pageUrl(m.captured(1)));
         QVERIFY2(png.size() > 2000, qPrintable(m.captured(1)));
     }
 }
@@ -257,9 +256,9 @@ void tst_help::screensMenusAndDialogsAskForTheirTopics() {
         desk.opened.clear();
     }
 
-    for (const char* entry : {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch",
-                              "mnuVisualLayoutWhatIs", "mnuHelpOnlineSupport",
-                              "mnuHelpSendFeedback"})
+    for (const char* entry :
+         {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch", "mnuVisualLayoutWhatIs",
+          "mnuHelpOnlineSupport", "mnuHelpSendFeedback"})
         shell.window->action(QString::fromLatin1(entry))->trigger();
     QCOMPARE(desk.opened, (QStringList{"1", "index", "search", "13"}));
     QCOMPARE(opener.opened, (QList<QUrl>{QUrl(QString::fromLatin1(MakerInfo::SupportPage)),
