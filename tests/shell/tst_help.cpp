@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void topicsOpenTheirPages_data();
     void topicsOpenTheirPages();
     void searchFindsTheWalkInPage();
+    void helpOverAModalDialogCanBeUsed();
     void screensMenusAndDialogsAskForTheirTopics();
     void startupShowsTipThenFirstRunPromptsOnce_data();
     void startupShowsTipThenFirstRunPromptsOnce();
@@ -225,6 +227,23 @@ void tst_help::searchFindsTheWalkInPage() {
     QCOMPARE(help.findChild<QTabWidget*>()->currentIndex(), int(frmHelp::SearchTab));
     help.showIndex();
     QCOMPARE(help.findChild<QTabWidget*>()->currentIndex(), int(frmHelp::IndexTab));
+}
+
+void tst_help::helpOverAModalDialogCanBeUsed() {
+    HelpCopy copy;
+    frmHelp help(copy.collection());
+    QDialog settings;
+    settings.setWindowModality(Qt::ApplicationModal);
+    settings.show();
+    QCOMPARE(QApplication::activeModalWidget(), &settings);
+    help.showTopic(HelpTopics::VisualLayout);
+    QCOMPARE(help.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), &help);
+    help.close();
+    settings.close();
+    // Beside the main window (or the wizard, which holds only the main window) it is not.
+    help.showTopic(HelpTopics::Contents);
+    QCOMPARE(help.windowModality(), Qt::NonModal);
 }
 
 void tst_help::screensMenusAndDialogsAskForTheirTopics() {
