@@ -112,6 +112,7 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
     auto* add = new QPushButton(QStringLiteral("&Add"), this);
     add->setObjectName(QStringLiteral("cmdAdd"));
     add->setAutoDefault(false);
+    m_add = add;
     auto* remove = new QPushButton(QStringLiteral("&Remove"), this);
     remove->setObjectName(QStringLiteral("cmdRemove"));
     remove->setAutoDefault(false);
@@ -132,9 +133,6 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
                                 entry));
     connect(add, &QPushButton::clicked, this, &frmConfigWizard::addTable);
     connect(remove, &QPushButton::clicked, this, &frmConfigWizard::removeTable);
-    // Enter in the table boxes adds the table rather than moving to the next page.
-    connect(m_tableName, &QLineEdit::returnPressed, this, &frmConfigWizard::addTable);
-    connect(m_seats, &QLineEdit::returnPressed, this, &frmConfigWizard::addTable);
 
     // 4: dining length
     auto* length = new QFormLayout;
@@ -220,6 +218,9 @@ void frmConfigWizard::showPage(int page) {
     m_back->setEnabled(page != 1);
     m_next->setText(page == ConfigWizard::LastPage ? QStringLiteral("&Finish")
                                                    : QStringLiteral("&Next"));
+    // On the tables page Enter adds the table typed rather than leaving the page.
+    m_add->setDefault(page == 3);
+    m_next->setDefault(page != 3);
     switch (page) {
     case 1:
         m_showWelcome->setChecked(true);

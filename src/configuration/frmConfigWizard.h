@@ -62,6 +62,7 @@ private:
     QComboBox* m_dineLength;
     QTimeEdit* m_endBreakfast;
     QTimeEdit* m_endLunch;
+    QPushButton* m_add;
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_cancel;

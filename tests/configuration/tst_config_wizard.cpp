@@ -271,6 +271,15 @@ void tst_config_wizard::tablePageChecksAndRemoves() {
     QCOMPARE(prompter.lastText(), QString::fromLatin1(ConfigWizard::NothingToRemove));
     QCOMPARE(prompter.shown().last().kind, Prompter::Kind::Error);
 
+    // Enter in the boxes adds the table and stays on the page.
+    name->setText("Bar 1");
+    seats->setText("2");
+    QTest::keyClick(seats, Qt::Key_Return);
+    QCOMPARE(w.window.page(), 3);
+    QCOMPARE(texts(w.find<QListWidget>("lstTables")), QStringList{"Bar 1 (2 covers)"});
+    w.find<QListWidget>("lstTables")->setCurrentRow(0);
+    click(&w.window, "cmdRemove");
+
     // A fraction is rounded; duplicates are accepted; the seats box keeps its value.
     for (const char* table : {"1", "2", "3", "2"}) {
         name->setText(QString::fromLatin1(table));
@@ -291,8 +300,8 @@ void tst_config_wizard::tablePageChecksAndRemoves() {
     list->setCurrentRow(1);
     click(&w.window, "cmdRemove");
     QCOMPARE(texts(list), QStringList{"2 (4 covers)"});
-    QCOMPARE(w.values.tables.at(1).removed, false);
-    QCOMPARE(w.values.tables.at(2).removed, true);
+    QCOMPARE(w.values.tables.at(2).removed, false);
+    QCOMPARE(w.values.tables.at(3).removed, true);
     // Back and forth keeps the list as it is.
     click(&w.window, "cmdBack");
     w.next();
