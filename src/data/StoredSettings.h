@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -21,6 +22,12 @@ public:
     void setDbPath(const QString& path);
     bool firstRun() const;
     void setFirstRun(bool value);
+    // The last backup made from this program (full file name), empty when none.
+    QString lastBackup() const;
+    void setLastBackup(const QString& fileName);
+    // When the program last started (UTC); invalid when never recorded.
+    QDateTime lastStart() const;
+    void setLastStart(const QDateTime& when);
     bool mandatoryPhone() const;
     void setMandatoryPhone(bool value);
     bool mandatoryTakenBy() const;

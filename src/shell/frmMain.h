@@ -12,6 +12,7 @@ class QToolBar;
 
 namespace mesalto {
 
+class BackgroundBookCheck;
 class Database;
 class DaySheetScreen;
 class StoredSettings;
@@ -50,6 +51,10 @@ public:
     // or a later step failed; the message has been shown already.
     bool load();
     bool isLoaded() const { return m_loaded; }
+    // Reads the whole book in the background once the window shows; a damaged book is
+    // reported when the check ends, with the way back to a backup.
+    void startBookCheck();
+    BackgroundBookCheck* bookCheck() const { return m_bookCheck; }
 
     void ShowScreen(int screen);
     // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).
@@ -97,12 +102,14 @@ private:
     void sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers);
     void viewReservations();
     void runLoadSteps();
+    void restoreBook();
 
     Database& m_db;
     StoredSettings& m_settings;
     AppState& m_app;
     QStackedWidget* m_stack;
     DaySheetScreen* m_daySheet;
+    BackgroundBookCheck* m_bookCheck;
     QToolBar* m_toolBar = nullptr;
     QHash<int, QWidget*> m_screens;
     QHash<int, std::function<void()>> m_prepare;

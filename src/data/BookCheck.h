@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QThread;
+
+namespace mesalto {
+
+// Checks a book file on a connection of its own, read-only, in the calling thread: whether
+// it is a reservation book at all, and whether every page of it can be read.
+namespace BookCheck {
+
+struct Result {
+    bool isBook = false;
+    bool newer = false;   // written by a newer version of the program
+    QStringList problems; // empty when the book is sound
+    bool sound() const { return isBook && !newer && problems.isEmpty(); }
+};
+
+Result inspect(const QString& filePath);
+
+} // namespace BookCheck
+
+// Runs BookCheck::inspect in a worker thread, so the window stays responsive while a large
+// book is read; finished() arrives in the thread that started it.
+class BackgroundBookCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit BackgroundBookCheck(QObject* parent = nullptr);
+    ~BackgroundBookCheck() override; // waits for a check still running
+
+    void start(const QString& filePath);
+    bool isRunning() const;
+
+Q_SIGNALS:
+    void finished(const mesalto::BookCheck::Result& result);
+
+private:
+    QThread* m_thread = nullptr;
+};
+
+} // namespace mesalto
