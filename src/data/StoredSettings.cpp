@@ -122,12 +122,11 @@ QString StoredSettings::lastBackup() const {
 void StoredSettings::setLastBackup(const QString& fileName) {
     writeText(Restaurant, Config, QStringLiteral("LastBackup"), fileName);
 }
-QDateTime StoredSettings::lastStart() const {
-    return QDateTime::fromString(readText(Restaurant, Config, QStringLiteral("LastStart"), QString()),
-                                 Qt::ISODate);
+qint64 StoredSettings::errorLogSeen() const {
+    return readText(Restaurant, Config, QStringLiteral("ErrorLogSeen"), QString()).toLongLong();
 }
-void StoredSettings::setLastStart(const QDateTime& when) {
-    writeText(Restaurant, Config, QStringLiteral("LastStart"), when.toUTC().toString(Qt::ISODate));
+void StoredSettings::setErrorLogSeen(qint64 bytes) {
+    writeText(Restaurant, Config, QStringLiteral("ErrorLogSeen"), QString::number(bytes));
 }
 bool StoredSettings::mandatoryPhone() const {
     return readBool(Config, QStringLiteral("MandatoryPhone"), false);

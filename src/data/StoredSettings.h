@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -25,9 +24,9 @@ public:
     // The last backup made from this program (full file name), empty when none.
     QString lastBackup() const;
     void setLastBackup(const QString& fileName);
-    // When the program last started (UTC); invalid when never recorded.
-    QDateTime lastStart() const;
-    void setLastStart(const QDateTime& when);
+    // How much of the error log had been read at the last start (bytes; 0 when never).
+    qint64 errorLogSeen() const;
+    void setErrorLogSeen(qint64 bytes);
     bool mandatoryPhone() const;
     void setMandatoryPhone(bool value);
     bool mandatoryTakenBy() const;

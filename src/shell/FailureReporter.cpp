@@ -124,9 +124,9 @@ QString FailureReporter::writeRefusalText(const DbError& failure) {
     return {};
 }
 
-QDateTime FailureReporter::lastFault() {
+QDateTime FailureReporter::lastFault(qint64 from) {
     QFile log(g_logFile);
-    if (g_logFile.isEmpty() || !log.open(QIODevice::ReadOnly))
+    if (g_logFile.isEmpty() || !log.open(QIODevice::ReadOnly) || !log.seek(from))
         return {};
     static const QRegularExpression mark(QStringLiteral("^---- @(\\d+)$"),
                                          QRegularExpression::MultilineOption);
@@ -141,10 +141,13 @@ QDateTime FailureReporter::lastFault() {
 }
 
 QString FailureReporter::takeCrashNotice(StoredSettings& settings) {
-    const QDateTime lastStart = settings.lastStart();
-    settings.setLastStart(QDateTime::currentDateTimeUtc());
-    const QDateTime fault = lastFault();
-    if (!fault.isValid() || (lastStart.isValid() && fault < lastStart))
+    const qint64 size = QFileInfo(g_logFile).size();
+    qint64 seen = settings.errorLogSeen();
+    if (seen > size)
+        seen = 0; // the log was emptied or replaced since
+    settings.setErrorLogSeen(size);
+    const QDateTime fault = lastFault(seen);
+    if (!fault.isValid())
         return {};
     return QStringLiteral("Mesalto closed unexpectedly at ") +
            QLocale().toString(fault.toLocalTime(), QLocale::ShortFormat) +

@@ -40,10 +40,12 @@ public:
     // the words to show while the program goes on; empty for any other failure.
     static QString writeRefusalText(const DbError& failure);
 
-    // When the newest processor fault in the log happened; invalid when there is none.
-    static QDateTime lastFault();
-    // "Mesalto closed unexpectedly at ..." when the log holds a fault newer than the last
-    // start, else empty. Records this start, so the notice is given once.
+    // When the newest processor fault in the log after its first `from` bytes happened;
+    // invalid when there is none.
+    static QDateTime lastFault(qint64 from = 0);
+    // "Mesalto closed unexpectedly at ..." when the log has gained a processor fault since
+    // the last start, else empty. Remembers how far the log has been read, so the notice is
+    // given once.
     static QString takeCrashNotice(StoredSettings& settings);
 
     // Tests replace the ending of the process (the default is _exit(1)).
