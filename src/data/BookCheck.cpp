@@ -109,8 +109,8 @@ void BackgroundBookCheck::start(const QString& filePath) {
     m_thread = QThread::create([this, filePath] {
         const BookCheck::Result result = BookCheck::inspect(filePath);
         // Queued: the receiver lives in the thread that started the check.
-        QMetaObject::invokeMethod(this, [this, result] { Q_EMIT finished(result); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
     });
     m_thread->setObjectName(QStringLiteral("book check"));
     m_thread->start(QThread::LowPriority);

@@ -176,13 +176,14 @@ bool Database::identify(QString* error) {
                                   "name IN ('Reservation', 'ReservationStatus', 'Settings')"))
                     .toInt() == 3;
         if (!hasBookTables)
-            return refuse(OpenFailure::NotABook, QStringLiteral("the file holds no reservation book"),
-                          error);
+            return refuse(OpenFailure::NotABook,
+                          QStringLiteral("the file holds no reservation book"), error);
     }
     if (version > SchemaVersion)
-        return refuse(OpenFailure::Newer,
-                      QStringLiteral("the reservation book was written by a newer version of Mesalto"),
-                      error);
+        return refuse(
+            OpenFailure::Newer,
+            QStringLiteral("the reservation book was written by a newer version of Mesalto"),
+            error);
     return true;
 }
 
@@ -191,7 +192,8 @@ bool Database::isWritable(QString* error) {
     const QByteArray file = QFile::encodeName(m_filePath);
     const QByteArray folder = QFile::encodeName(QFileInfo(m_filePath).absolutePath());
     // The folder must take SQLite's journal beside the book.
-    bool writable = ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+    bool writable =
+        ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
     if (writable) {
         // SQLite falls back to reading only when it cannot open the file for writing (a
         // read-only file system, for one): asking for the write lock shows it.
@@ -320,7 +322,8 @@ void Database::runScript(const QString& script, std::source_location where) {
     for (const QString& statement : statements) {
         QSqlQuery query(connection());
         if (!query.exec(statement))
-            throw DbError(query.lastError().text(), statement, where, nativeCode(query.lastError()));
+            throw DbError(query.lastError().text(), statement, where,
+                          nativeCode(query.lastError()));
     }
 }
 

@@ -29,7 +29,7 @@ public:
     enum class WriteRefusal { None, DiskFull, ReadOnly };
     WriteRefusal writeRefusal() const {
         switch (m_nativeCode & 0xff) { // extended codes carry the primary code in the low byte
-        case 13: // SQLITE_FULL
+        case 13:                       // SQLITE_FULL
             return WriteRefusal::DiskFull;
         case 8: // SQLITE_READONLY
             return WriteRefusal::ReadOnly;

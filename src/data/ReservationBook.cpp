@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -37,8 +38,13 @@ bool replace(const QString& from, const QString& to) {
     return true;
 }
 
+// The first problem found, without the engine's heading that names the main database.
 QString firstProblem(const QStringList& problems) {
-    return problems.isEmpty() ? QString() : problems.first();
+    if (problems.isEmpty())
+        return {};
+    static const QRegularExpression heading(
+        QStringLiteral("^\\*\\*\\* in database \\w+ \\*\\*\\*\\s*"));
+    return QString(problems.first()).remove(heading).trimmed();
 }
 
 } // namespace
@@ -77,8 +83,8 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
         // Where the user can do something about it, say why; the file is left unchanged.
         switch (db.lastOpenFailure()) {
         case Database::OpenFailure::Newer:
-            *failureMessage +=
-                QStringLiteral("\n\nThe reservation book was written by a newer version of Mesalto.");
+            *failureMessage += QStringLiteral(
+                "\n\nThe reservation book was written by a newer version of Mesalto.");
             break;
         case Database::OpenFailure::NotABook:
             *failureMessage += QStringLiteral(
@@ -118,8 +124,8 @@ BackupResult backup(Database& db, const QString& target) {
         return failure;
     }
     // Read the copy back before it takes the old backup's place.
-    if (!BookCheck::inspect(staging.fileName()).sound() || !PrivateFiles::sync(staging.fileName()) ||
-        !replace(staging.fileName(), target))
+    if (!BookCheck::inspect(staging.fileName()).sound() ||
+        !PrivateFiles::sync(staging.fileName()) || !replace(staging.fileName(), target))
         return failure;
     return {true, QStringLiteral("Successfully backed up database file.")};
 }
@@ -130,9 +136,9 @@ QString beforeRestoreName(const QString& bookPath) {
 
 BackupResult restore(Database& db, const QString& backupFile) {
     const QString book = db.filePath();
-    const BackupResult failure{false, QStringLiteral("Unable to restore the reservation book from ") +
-                                          backupFile +
-                                          QStringLiteral(". The book in use is unchanged.")};
+    const BackupResult failure{false,
+                               QStringLiteral("Unable to restore the reservation book from ") +
+                                   backupFile + QStringLiteral(". The book in use is unchanged.")};
     if (QFileInfo(backupFile).canonicalFilePath() == QFileInfo(book).canonicalFilePath())
         return {false, backupFile + QStringLiteral(" is the reservation book in use. Nothing was "
                                                    "restored.")};
@@ -186,13 +192,12 @@ BackupResult restore(Database& db, const QString& backupFile) {
         return failure;
     }
     return {true, QStringLiteral("The reservation book was restored from ") + backupFile +
-                      QStringLiteral(".\n\nThe book in use until now is kept as ") + kept +
-                      u'.'};
+                      QStringLiteral(".\n\nThe book in use until now is kept as ") + kept + u'.'};
 }
 
 QString damageNotice(const QStringList& problems, const QString& lastBackup) {
-    QString text = QStringLiteral("The reservation book is damaged: ") + firstProblem(problems) +
-                   QStringLiteral("\n\nChanges made now may be lost or wrong. ");
+    QString text = QStringLiteral("The reservation book is damaged: part of it cannot be read."
+                                  "\n\nChanges made now may be lost or wrong. ");
     const QFileInfo backupInfo(lastBackup);
     if (!lastBackup.isEmpty() && backupInfo.isFile())
         text += QStringLiteral("The last backup made from this program is ") + lastBackup +
@@ -201,9 +206,9 @@ QString damageNotice(const QStringList& problems, const QString& lastBackup) {
                 QStringLiteral(". ");
     else
         text += QStringLiteral("No backup has been made from this program. ");
-    text += QStringLiteral(
-        "To go back to a backup, choose \"Restore Database...\" on the File menu.");
-    return text;
+    text +=
+        QStringLiteral("To go back to a backup, choose \"Restore Database...\" on the File menu.");
+    return text + QStringLiteral("\n\nDetails: ") + firstProblem(problems);
 }
 
 } // namespace mesalto::ReservationBook

@@ -151,8 +151,7 @@ QString FailureReporter::takeCrashNotice(StoredSettings& settings) {
         return {};
     return QStringLiteral("Mesalto closed unexpectedly at ") +
            QLocale().toString(fault.toLocalTime(), QLocale::ShortFormat) +
-           QStringLiteral(". The details are in ") + QDir::toNativeSeparators(g_logFile) +
-           u'.';
+           QStringLiteral(". The details are in ") + QDir::toNativeSeparators(g_logFile) + u'.';
 }
 
 void FailureReporter::setTerminate(std::function<void(int)> terminate) {
@@ -213,8 +212,8 @@ bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
             Prompter::error(QApplication::activeWindow(), refusal);
             return false;
         }
-        Failure report = FailureReporter::fromLocation(failure.where(), failure.message(),
-                                                       failure.nativeCode());
+        Failure report =
+            FailureReporter::fromLocation(failure.where(), failure.message(), failure.nativeCode());
         report.details = failure.statement();
         FailureReporter::report(report);
     } catch (const std::exception& failure) {

@@ -458,9 +458,8 @@ bool frmMain::load() {
         runLoadSteps();
     } catch (const DbError& e) {
         m_app.gbSettingUp = false;
-        Prompter::error(
-            nullptr, loadFailureText(e.message(), e.nativeCode(),
-                                     QString::fromUtf8(e.where().function_name())));
+        Prompter::error(nullptr, loadFailureText(e.message(), e.nativeCode(),
+                                                 QString::fromUtf8(e.where().function_name())));
         return false;
     } catch (const std::exception& e) {
         m_app.gbSettingUp = false;
@@ -479,6 +478,8 @@ void frmMain::startBookCheck() {
 void frmMain::restoreBook() {
     if (!runRestoreCommand(this, m_db))
         return;
+    // A check still reading the replaced book has nothing to say about the restored one.
+    m_bookCheck->blockSignals(true);
     // Everything on screen came from the book that was replaced.
     runLoadSteps();
 }

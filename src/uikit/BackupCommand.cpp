@@ -40,13 +40,12 @@ bool runRestoreCommand(QWidget* parent, Database& db) {
     if (!source || source->isEmpty())
         return false;
     const QString kept = ReservationBook::beforeRestoreName(db.filePath());
-    if (Prompter::question(parent,
-                           QStringLiteral("Replace the reservation book with the backup ") +
-                               *source +
-                               QStringLiteral("?\n\nEverything entered since that backup was "
-                                              "made will be gone from the book. The book in use "
-                                              "now is kept as ") +
-                               kept + QStringLiteral(".")) != Prompter::Yes)
+    if (Prompter::question(
+            parent, QStringLiteral("Replace the reservation book with the backup ") + *source +
+                        QStringLiteral("?\n\nEverything entered since that backup was "
+                                       "made will be gone from the book. The book in use "
+                                       "now is kept as ") +
+                        kept + QStringLiteral(".")) != Prompter::Yes)
         return false;
     ReservationBook::BackupResult result;
     {

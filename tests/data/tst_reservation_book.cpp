@@ -279,14 +279,12 @@ void tst_reservation_book::bookFromNewerReleaseIsRefusedUntouched() {
 
 void tst_reservation_book::otherDatabaseIsRefusedUntouched_data() {
     QTest::addColumn<QStringList>("make"); // statements that turn a new file into another's
-    QTest::newRow("another program's file with a version number")
-        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)",
-                       "PRAGMA user_version = 1"};
-    QTest::newRow("another program's mark on a file with our tables")
-        << QStringList{"CREATE TABLE Reservation (ID INTEGER)",
-                       "CREATE TABLE ReservationStatus (ID INTEGER)",
-                       "CREATE TABLE Settings (CoverName TEXT)", "PRAGMA application_id = 1234",
-                       "PRAGMA user_version = 1"};
+    QTest::newRow("another program's file with a version number") << QStringList{
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)", "PRAGMA user_version = 1"};
+    QTest::newRow("another program's mark on a file with our tables") << QStringList{
+        "CREATE TABLE Reservation (ID INTEGER)", "CREATE TABLE ReservationStatus (ID INTEGER)",
+        "CREATE TABLE Settings (CoverName TEXT)", "PRAGMA application_id = 1234",
+        "PRAGMA user_version = 1"};
     QTest::newRow("unmarked and unnumbered") << QStringList{"CREATE TABLE t (x)"};
 }
 
@@ -334,8 +332,8 @@ void tst_reservation_book::missingBookAfterTheFirstStartIsNotReplaced() {
     Database db;
     QString message;
     QVERIFY(!ReservationBook::open(db, settings, &message, dataFolder));
-    QCOMPARE(message, QStringLiteral("Unable to open database ") + dataFolder +
-                          QStringLiteral("db.sqlite"));
+    QCOMPARE(message,
+             QStringLiteral("Unable to open database ") + dataFolder + QStringLiteral("db.sqlite"));
     QVERIFY(!QFileInfo::exists(dataFolder + QStringLiteral("db.sqlite")));
     QVERIFY(!db.isOpen());
 }
@@ -364,9 +362,10 @@ void tst_reservation_book::readOnlyBookIsRefusedAtOpen() {
         if (!mountTmpfs(mountPoint, QStringLiteral("4m")))
             QSKIP("cannot mount a file system here");
         QVERIFY(QFile::copy(book.bookPath(), mountPoint + QStringLiteral("/db.sqlite")));
-        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint}),
+            0);
         folder = mountPoint;
     } else {
         book.db.close();
@@ -408,7 +407,8 @@ void tst_reservation_book::damagedBookIsFoundAndNeitherBackedUpNorCompacted() {
     const BookCheck::Result found = BookCheck::inspect(book.bookPath());
     QVERIFY(found.isBook);
     QVERIFY(!found.problems.isEmpty());
-    const QString notice = ReservationBook::damageNotice(found.problems, book.settings.lastBackup());
+    const QString notice =
+        ReservationBook::damageNotice(found.problems, book.settings.lastBackup());
     QVERIFY2(notice.startsWith(QStringLiteral("The reservation book is damaged: ")) &&
                  notice.contains(olderBackup) &&
                  notice.contains(QStringLiteral("\"Restore Database...\"")),
@@ -646,14 +646,16 @@ void tst_reservation_book::restoreRoundTrip() {
 
     auto customers = [](Database& db) {
         QList<qint64> ids;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT ID FROM Customer WHERE ID > 1 ORDER BY ID"));
+        QSqlQuery rows =
+            db.exec(QStringLiteral("SELECT ID FROM Customer WHERE ID > 1 ORDER BY ID"));
         while (rows.next())
             ids << rows.value(0).toLongLong();
         return ids;
     };
     QVERIFY(book.db.isOpen());
     QCOMPARE(customers(book.db), QList<qint64>{kept});
-    QCOMPARE(QFile::permissions(book.bookPath()) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(book.bookPath()) & OwnerGroupOther,
+             QFile::ReadOwner | QFile::WriteOwner);
     Database before;
     QVERIFY(before.open(ReservationBook::beforeRestoreName(book.bookPath())));
     QCOMPARE(customers(before), (QList<qint64>{kept, later}));
@@ -679,7 +681,8 @@ void tst_reservation_book::restoreRefusesWhatIsNoSoundBook() {
     const ReservationBook::BackupResult notBook = ReservationBook::restore(book.db, notABook);
     QVERIFY(!notBook.ok);
     QCOMPARE(notBook.message,
-             notABook + QStringLiteral(" is not a Mesalto reservation book. Nothing was restored."));
+             notABook +
+                 QStringLiteral(" is not a Mesalto reservation book. Nothing was restored."));
     const ReservationBook::BackupResult damaged =
         ReservationBook::restore(book.db, damagedSource.bookPath());
     QVERIFY(!damaged.ok);

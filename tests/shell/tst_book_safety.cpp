@@ -59,7 +59,8 @@ struct Shell {
     }
     int status(qint64 id) {
         return book.db
-            .scalar(QStringLiteral("SELECT ReservationStatusID FROM Reservation WHERE ID = ?"), {id})
+            .scalar(QStringLiteral("SELECT ReservationStatusID FROM Reservation WHERE ID = ?"),
+                    {id})
             .toInt();
     }
     // A key press delivered the way the user's is, through the application's event handling.

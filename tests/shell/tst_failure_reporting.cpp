@@ -106,7 +106,7 @@ void tst_failure_reporting::messageNamesModuleProcedureLineAndError() {
 }
 
 tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QString& mode,
-                                                                      const QString& logFolder) {
+                                                                       const QString& logFolder) {
     QTemporaryDir temporary;
     const QString folder = logFolder.isEmpty() ? temporary.path() : logFolder;
     QFile::remove(folder + QStringLiteral("/db.sqlite"));
