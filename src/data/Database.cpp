@@ -210,6 +210,7 @@ bool Database::isWritable(QString* error) {
                       error);
     return true;
 }
+
 bool Database::create(const QString& filePath, QString* error) {
     if (QFileInfo::exists(filePath)) {
         if (error)
