@@ -4,16 +4,53 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace mesalto {
 
 namespace BookCheck {
 
 namespace {
+
+constexpr int SqliteInterrupt = 9;
+
+// The connection of the check that gives way, while it reads.
+std::mutex g_yieldingMutex;
+sqlite3* g_yielding = nullptr;
+std::atomic<bool> g_interrupted{false};
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// Registers the connection for yieldToWriters() while the check reads.
+class Yielding {
+public:
+    explicit Yielding(sqlite3* handle) {
+        const std::lock_guard lock(g_yieldingMutex);
+        g_yielding = handle;
+        g_interrupted = false;
+    }
+    ~Yielding() {
+        const std::lock_guard lock(g_yieldingMutex);
+        g_yielding = nullptr;
+    }
+    Yielding(const Yielding&) = delete;
+    Yielding& operator=(const Yielding&) = delete;
+};
 
 QVariant scalar(QSqlDatabase& db, const QString& sql) {
     QSqlQuery query(db);
@@ -22,7 +59,27 @@ QVariant scalar(QSqlDatabase& db, const QString& sql) {
     return query.value(0);
 }
 
-Result inspectOpen(QSqlDatabase& db) {
+// The lines of PRAGMA quick_check that are not "ok"; nullopt when the check was stopped to
+// let a change through.
+std::optional<QStringList> quickCheck(QSqlDatabase& db) {
+    QStringList problems;
+    QSqlQuery check(db);
+    check.setForwardOnly(true);
+    const bool ran = check.exec(QStringLiteral("PRAGMA quick_check"));
+    while (ran && check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    if (check.lastError().isValid()) {
+        if ((Database::nativeCode(check.lastError()) & 0xff) == SqliteInterrupt || g_interrupted)
+            return std::nullopt;
+        problems << check.lastError().text();
+    }
+    return problems;
+}
+
+Result inspectOpen(QSqlDatabase& db, bool yieldToWriters) {
     Result result;
     const QVariant applicationId = scalar(db, QStringLiteral("PRAGMA application_id"));
     if (!applicationId.isValid()) {
@@ -44,25 +101,33 @@ Result inspectOpen(QSqlDatabase& db) {
     result.newer =
         scalar(db, QStringLiteral("PRAGMA user_version")).toInt() > Database::SchemaVersion;
 
-    QSqlQuery check(db);
-    check.setForwardOnly(true);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
-        result.problems << check.lastError().text();
+    if (!yieldToWriters) {
+        result.problems = quickCheck(db).value_or(QStringList{});
         return result;
     }
-    while (check.next()) {
-        const QString line = check.value(0).toString();
-        if (line != QLatin1String("ok"))
-            result.problems << line;
+    // A reading check holds off every change to the book until it ends, which on a large
+    // book takes seconds: it stops for any change that waits, and starts again once no
+    // change has waited for a second.
+    for (;;) {
+        std::optional<QStringList> problems;
+        {
+            const Yielding yielding(handleOf(db));
+            problems = quickCheck(db);
+        }
+        if (problems) {
+            result.problems = *problems;
+            return result;
+        }
+        do {
+            g_interrupted = false;
+            QThread::msleep(1000);
+        } while (g_interrupted);
     }
-    if (check.lastError().isValid())
-        result.problems << check.lastError().text();
-    return result;
 }
 
 } // namespace
 
-Result inspect(const QString& filePath) {
+Result inspect(const QString& filePath, bool yieldToWriters) {
     if (!QFileInfo(filePath).isFile())
         return {};
     const QString name =
@@ -75,13 +140,20 @@ Result inspect(const QString& filePath) {
         // changed by looking at it.
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (db.open())
-            result = inspectOpen(db);
+            result = inspectOpen(db, yieldToWriters);
         else
             result.problems << db.lastError().text();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return result;
+}
+
+void yieldToWriters() {
+    const std::lock_guard lock(g_yieldingMutex);
+    g_interrupted = true; // also keeps a check that gave way from starting again too soon
+    if (g_yielding)
+        sqlite3_interrupt(g_yielding);
 }
 
 } // namespace BookCheck
@@ -107,7 +179,7 @@ void BackgroundBookCheck::start(const QString& filePath) {
         return;
     delete m_thread;
     m_thread = QThread::create([this, filePath] {
-        const BookCheck::Result result = BookCheck::inspect(filePath);
+        const BookCheck::Result result = BookCheck::inspect(filePath, true);
         // Queued: the receiver lives in the thread that started the check.
         QMetaObject::invokeMethod(
             this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);

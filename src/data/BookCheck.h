@@ -19,7 +19,12 @@ struct Result {
     bool sound() const { return isBook && !newer && problems.isEmpty(); }
 };
 
-Result inspect(const QString& filePath);
+// yieldToWriters: give way to a change waiting for the check's read lock (the check starts
+// again once the change is through); for a check of the book in use, in the background.
+Result inspect(const QString& filePath, bool yieldToWriters = false);
+
+// Called when a change to the book waits for a lock: a yielding check stops reading at once.
+void yieldToWriters();
 
 } // namespace BookCheck
 

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/BookCheck.h"
 #include "data/PrivateFiles.h"
 #include "data/SearchFolding.h"
 
@@ -24,7 +25,18 @@ namespace mesalto {
 
 namespace {
 
-constexpr int SQLITE_READONLY_CODE = 8;
+// How long a statement waits for a lock held elsewhere (another copy of the program, or the
+// background check, which gives way at once) before it fails busy.
+constexpr int BusyWaitMs = 2000;
+constexpr int BusyStepMs = 10;
+
+int waitWhileBusy(void*, int attempt) {
+    BookCheck::yieldToWriters();
+    if (attempt * BusyStepMs >= BusyWaitMs)
+        return 0;
+    sqlite3_sleep(BusyStepMs);
+    return 1;
+}
 
 QString readResource(const QString& path) {
     registerResources();
@@ -131,7 +143,8 @@ bool Database::openConnection(const QString& filePath, QString* error) {
 void Database::applyPragmas() {
     QSqlQuery query(connection());
     query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    query.exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    if (sqlite3* handle = nativeHandle(connection()))
+        sqlite3_busy_handler(handle, waitWhileBusy, nullptr);
     query.exec(QStringLiteral("PRAGMA cache_size = -32000"));
 }
 
@@ -199,7 +212,7 @@ bool Database::isWritable(QString* error) {
         // read-only file system, for one): asking for the write lock shows it.
         QSqlQuery probe(connection());
         if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            writable = (nativeCode(probe.lastError()) & 0xff) != SQLITE_READONLY_CODE;
+            writable = (nativeCode(probe.lastError()) & 0xff) != SQLITE_READONLY;
         else
             probe.exec(QStringLiteral("ROLLBACK"));
     }
