@@ -293,6 +293,8 @@ ReportsScreen* ReportsScreen::attachTo(frmMain& main) {
     QAction* view = main.action(QStringLiteral("tbViewReports"));
     view->setEnabled(true);
     connect(view, &QAction::triggered, reports, [reports, &main] {
+        // A toolbar command of its own: the field being typed is stored first.
+        main.commitPendingEdit();
         reports->refreshAll();
         main.ShowScreen(frmMain::ViewReports);
     });
