@@ -2,7 +2,6 @@
 
 #include "data/Database.h"
 #include "data/StoredSettings.h"
-#include "reservations/ReservationEntry.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QLocale>
@@ -100,6 +99,14 @@ QString expression(const Field& field) {
         break;
     }
     return field.fieldName();
+}
+
+// An amount as a plain number in the locale's decimal form, cents always shown.
+QString priceText(qint64 tenThousandths) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const int places = tenThousandths % 100 == 0 ? 2 : 4;
+    return locale.toString(double(tenThousandths) / 10000.0, 'f', places);
 }
 
 } // namespace
@@ -260,7 +267,7 @@ ExportResult write(Database& db, const Choices& choices, const QString& coverNam
             if (f.isDate)
                 text = dates.dateTime(value);
             else if (ticked[column] == PriceField && !value.isNull())
-                text = ReservationEntry::formatPrice(value.toLongLong());
+                text = priceText(value.toLongLong());
             else
                 text = DateFormats::Nz(value);
             if (f.kind == Kind::OneLine)
