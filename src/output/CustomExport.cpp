@@ -156,18 +156,19 @@ bool nothingSelected(const Choices& choices) {
     return std::none_of(choices.fields.begin(), choices.fields.end(), [](bool f) { return f; });
 }
 
-QString storedDateText(const QDate& date) {
+QString dateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return QLocale().toString(date, format);
+    return format;
+}
+
+QString storedDateText(const QDate& date) {
+    return QLocale().toString(date, dateFormat());
 }
 
 QDate parseStoredDate(const QString& text) {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QDate date = QLocale().toDate(text.trimmed(), format);
+    QDate date = QLocale().toDate(text.trimmed(), dateFormat());
     if (!date.isValid())
         date = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
     if (!date.isValid())

@@ -72,7 +72,9 @@ bool nothingSelected(const Choices& choices);
 // both dates today. skipCancelled is not stored.
 Choices loadChoices(const StoredSettings& settings, const QDate& today);
 void storeChoices(StoredSettings& settings, const Choices& choices);
-// Dates are kept in the locale's short date form, with the whole year so they read back.
+// Dates are kept and shown in the locale's short date form, with the whole year so that they
+// read back.
+QString dateFormat();
 QString storedDateText(const QDate& date);
 QDate parseStoredDate(const QString& text);
 
