@@ -84,7 +84,7 @@ frmCustomExport::frmCustomExport(Database& db, StoredSettings& settings, const Q
         picker->setDisplayFormat(CustomExport::dateFormat());
     }
     m_fields->setMinimumSize(twipsToPixels(4200), twipsToPixels(4800));
-    m_extras->setFixedHeight(m_extras->sizeHintForRow(0) * 3 + 2 * m_extras->frameWidth() + 4);
+    m_extras->setFixedHeight(m_extras->sizeHintForRow(0) * 3 + 2 * m_extras->frameWidth() + 8);
     m_extras->setMinimumWidth(twipsToPixels(4200));
 
     auto* instructions = new QLabel(QStringLiteral("Instructions - select the fields you would "

@@ -82,6 +82,7 @@ frmMailListWizard::frmMailListWizard(Page page, AppState& app, QWidget* parent)
     picture->setAccessibleName(QStringLiteral("Mailing list"));
 
     auto* content = new QVBoxLayout;
+    content->setContentsMargins(16, 18, 16, 12);
     QWidget* first = nullptr;
     switch (page) {
     case Welcome: {
