@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <map>
+#include <vector>
 
 namespace mesalto::CustomExport {
 
@@ -87,15 +89,13 @@ QString rowSource(const Choices& choices, QVariantList& values) {
 // The column expression of a field in the SELECT list.
 QString expression(const Field& field) {
     switch (field.kind) {
-    case Kind::Lookup:
-        return QStringLiteral("(SELECT Name FROM ") + QLatin1String(field.lookupTable) +
-               QStringLiteral(" WHERE ID = ") + field.fieldName() + u')';
     case Kind::TableNames:
         return QStringLiteral("(SELECT group_concat(t.Name, ' ') FROM ReservationTable rt "
                               "JOIN \"Table\" t ON rt.TableID = t.ID "
                               "WHERE rt.ReservationID = Reservation.ID)");
     case Kind::Plain:
     case Kind::OneLine:
+    case Kind::Lookup: // the id; its name is looked up in the list read once
         break;
     }
     return field.fieldName();
@@ -210,10 +210,6 @@ Statement selectStatement(const Choices& choices) {
         if (choices.fields[size_t(i)])
             columns << expression(f) + QStringLiteral(" AS ") + f.alias();
     }
-    if (choices.extras[CustomerVisits])
-        columns << QStringLiteral("(SELECT count(*) FROM Reservation visit "
-                                  "WHERE visit.ReservationStatusID <> 5 "
-                                  "AND visit.CustomerID = Customer.ID) AS CustomerVisits");
     Statement statement;
     statement.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                     rowSource(choices, statement.values);
@@ -222,8 +218,10 @@ Statement selectStatement(const Choices& choices) {
     return statement;
 }
 
-ExportResult write(Database& db, const Choices& choices, const QString& coverName,
+ExportResult write(Database& db, const Choices& chosen, const QString& coverName,
                    const QString& fileName, const DelimitedText::Progress& progress) {
+    Choices choices = chosen;
+    tickRequiredFields(choices);
     if (nothingSelected(choices))
         return {ExportResult::NothingToWrite, {}, 0};
 
@@ -243,6 +241,32 @@ ExportResult write(Database& db, const Choices& choices, const QString& coverNam
     const bool visits = choices.extras[CustomerVisits];
     if (visits)
         header << QStringLiteral("Customer Visits");
+
+    // Each lookup list once, and every customer's visits in one pass.
+    std::map<QString, QHash<qint64, QString>> names;
+    std::vector<const QHash<qint64, QString>*> namesOfColumn(size_t(ticked.size()), nullptr);
+    for (qsizetype column = 0; column < ticked.size(); ++column) {
+        const Field& f = Catalogue[size_t(ticked[column])];
+        if (f.kind != Kind::Lookup)
+            continue;
+        const QString table = QLatin1String(f.lookupTable);
+        const bool read = names.count(table) > 0;
+        QHash<qint64, QString>& list = names[table];
+        if (!read) {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM ") + table);
+            while (q.next())
+                list.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
+        namesOfColumn[size_t(column)] = &list;
+    }
+    QHash<qint64, qint64> visitCounts;
+    if (visits) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CustomerID, count(*) FROM Reservation "
+                                             "WHERE ReservationStatusID <> ? GROUP BY CustomerID"),
+                              {CancelledStatus});
+        while (q.next())
+            visitCounts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    }
 
     QVariantList sourceValues;
     const QString source = rowSource(choices, sourceValues);
@@ -265,7 +289,10 @@ ExportResult write(Database& db, const Choices& choices, const QString& coverNam
             const Field& f = Catalogue[size_t(ticked[column])];
             const QVariant value = rows.value(column);
             QString text;
-            if (f.isDate)
+            if (f.kind == Kind::Lookup)
+                text = value.isNull() ? QString()
+                                      : namesOfColumn[size_t(column)]->value(value.toLongLong());
+            else if (f.isDate)
                 text = dates.dateTime(value);
             else if (ticked[column] == PriceField && !value.isNull())
                 text = priceText(value.toLongLong());
@@ -280,9 +307,10 @@ ExportResult write(Database& db, const Choices& choices, const QString& coverNam
                 line += text.startsWith(u'"') ? separator : gap;
             line += text;
         }
-        if (visits)
-            line += gap + rows.value(int(ticked.size())).toString();
-        file.write(line + lineEnd);
+        if (visits) // the customer number is the first column whenever an extra is ticked
+            line += gap + QString::number(visitCounts.value(rows.value(0).toLongLong()));
+        line += lineEnd;
+        file.write(line);
         if (progress && ++done % ProgressEvery == 0 && !progress(done, total)) {
             file.cancel();
             return {ExportResult::Cancelled, {}, 0};

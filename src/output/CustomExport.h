@@ -85,7 +85,7 @@ struct Statement {
 };
 Statement selectStatement(const Choices& choices);
 
-// Writes the file. Call tickRequiredFields first; nothing ticked gives NothingToWrite.
+// Writes the file, with the fields tickRequiredFields adds; nothing ticked gives NothingToWrite.
 ExportResult write(Database& db, const Choices& choices, const QString& coverName,
                    const QString& fileName, const DelimitedText::Progress& progress = {});
 

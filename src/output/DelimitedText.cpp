@@ -12,16 +12,24 @@ QString separator() {
     return DateFormats::listSeparator();
 }
 
+void appendQuoted(QString& line, QStringView value) {
+    line += u'"';
+    if (!value.contains(u'"')) {
+        line += value;
+    } else {
+        for (const QChar c : value) {
+            if (c == u'"')
+                line += u'"';
+            line += c;
+        }
+    }
+    line += u'"';
+}
+
 QString q(const QString& value) {
     QString quoted;
     quoted.reserve(value.size() + 2);
-    quoted += u'"';
-    for (const QChar c : value) {
-        if (c == u'"')
-            quoted += u'"';
-        quoted += c;
-    }
-    quoted += u'"';
+    appendQuoted(quoted, value);
     return quoted;
 }
 
@@ -38,31 +46,58 @@ QString oneLine(QString value) {
     return value;
 }
 
+namespace {
+
+// The number made of the digits at the given places of a stored value ("2024-03-07" gives
+// 20240307 for the places of y, m and d); -1 when one is not a digit.
+int digitsAt(QStringView text, std::initializer_list<int> places) {
+    int number = 0;
+    for (int place : places) {
+        if (place >= text.size() || !text[place].isDigit())
+            return -1;
+        number = number * 10 + text[place].digitValue();
+    }
+    return number;
+}
+
+int dayKey(QStringView day) {
+    return day.size() == 10 ? digitsAt(day, {0, 1, 2, 3, 5, 6, 8, 9}) : -1;
+}
+
+int timeKey(QStringView time) {
+    if (time.size() == 8)
+        return digitsAt(time, {0, 1, 3, 4, 6, 7});
+    if (time.size() == 5)
+        return digitsAt(time, {0, 1, 3, 4}) * 100;
+    return -1;
+}
+
+} // namespace
+
 QString DateText::dateOf(QStringView day) {
-    const QString key = day.toString();
+    const int key = dayKey(day);
+    if (key < 0)
+        return day.toString(); // not a stored date: as it stands
     auto found = m_dates.constFind(key);
     if (found != m_dates.constEnd())
         return *found;
-    const QDate date = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
-    const QString text = date.isValid() ? DateFormats::shortDate(date) : key;
-    m_dates.insert(key, text);
-    return text;
+    const QDate date(key / 10000, key / 100 % 100, key % 100);
+    return *m_dates.insert(key, date.isValid() ? DateFormats::shortDate(date) : day.toString());
 }
 
 QString DateText::timeOf(QStringView time, bool padded) {
-    QHash<QString, QString>& cache = padded ? m_paddedTimes : m_times;
-    const QString key = time.toString();
+    const int key = timeKey(time);
+    if (key < 0)
+        return time.toString();
+    QHash<int, QString>& cache = padded ? m_paddedTimes : m_times;
     auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    QTime parsed = QTime::fromString(key, QStringLiteral("HH:mm:ss"));
-    if (!parsed.isValid())
-        parsed = QTime::fromString(key, QStringLiteral("HH:mm"));
-    QString text = key;
+    const QTime parsed(key / 10000, key / 100 % 100, key % 100);
+    QString text = time.toString();
     if (parsed.isValid())
         text = padded ? DateFormats::hourMinute12Padded(parsed) : DateFormats::shortTime(parsed);
-    cache.insert(key, text);
-    return text;
+    return *cache.insert(key, text);
 }
 
 QString DateText::dateTime(const QVariant& stored) {
@@ -80,14 +115,14 @@ QString DateText::dateAndPaddedTime(const QVariant& stored) {
         return {};
     const QString text = stored.toString();
     const QString time = text.size() > 10 ? timeOf(QStringView(text).mid(11), true)
-                                          : timeOf(u"00:00:00", true);
+                                           : timeOf(u"00:00:00", true);
     return dateOf(QStringView(text).left(10)) + u' ' + time;
 }
 
 } // namespace DelimitedText
 
 namespace {
-constexpr qsizetype WriteChunk = 1 << 20;
+constexpr qsizetype WriteChunk = 1 << 18; // characters gathered before they go to the file
 }
 
 ExportFile::ExportFile(const QString& fileName, Mark mark)
@@ -104,12 +139,16 @@ bool ExportFile::open() {
 void ExportFile::write(const QString& text) {
     if (m_failed)
         return;
-    m_buffer += text.toUtf8();
-    if (m_buffer.size() >= WriteChunk)
+    m_pending += text;
+    if (m_pending.size() >= WriteChunk)
         writeBuffer();
 }
 
 bool ExportFile::writeBuffer() {
+    if (!m_pending.isEmpty()) {
+        m_buffer += m_pending.toUtf8();
+        m_pending.resize(0); // keeps its room for the next piece
+    }
     if (!m_failed && !m_buffer.isEmpty())
         m_failed = m_file.write(m_buffer) != m_buffer.size();
     m_buffer.clear();
@@ -128,6 +167,7 @@ bool ExportFile::commit() {
 }
 
 void ExportFile::cancel() {
+    m_pending.clear();
     m_buffer.clear();
     m_file.cancelWriting();
     m_failed = true;

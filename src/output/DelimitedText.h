@@ -23,6 +23,9 @@ QString separator();
 // value as one cell whatever it holds. A null value gives "".
 QString q(const QString& value);
 
+// Appends q(value) to line, without a string of its own on the way.
+void appendQuoted(QString& line, QStringView value);
+
 // A value left bare unless it holds the separator, a quote or a line break; then it is quoted
 // as q does.
 QString field(const QString& value, const QString& separator);
@@ -46,9 +49,10 @@ public:
 private:
     QString dateOf(QStringView day);
     QString timeOf(QStringView time, bool padded);
-    QHash<QString, QString> m_dates;
-    QHash<QString, QString> m_times;
-    QHash<QString, QString> m_paddedTimes;
+    // Keyed by the stored digits as numbers (yyyymmdd, hhmmss): no string per lookup.
+    QHash<int, QString> m_dates;
+    QHash<int, QString> m_times;
+    QHash<int, QString> m_paddedTimes;
 };
 
 } // namespace DelimitedText
@@ -79,6 +83,7 @@ public:
 private:
     bool writeBuffer();
     QSaveFile m_file;
+    QString m_pending;
     QByteArray m_buffer;
     Mark m_mark;
     bool m_failed = false;

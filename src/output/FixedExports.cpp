@@ -11,8 +11,6 @@ namespace mesalto::FixedExports {
 
 namespace {
 
-using DelimitedText::q;
-
 constexpr qint64 CancelledStatus = 5;
 constexpr int ProgressEvery = 2000;
 
@@ -31,10 +29,23 @@ public:
     void header(const QStringList& names) {
         m_file.write(names.join(m_separator) + QLatin1String(DelimitedText::LineEnd));
     }
-    void line(const QStringList& cells) {
-        m_file.write(cells.join(m_separator) + QLatin1String(DelimitedText::LineEnd));
+    // One value through q, then the separator (or the line end after the last value).
+    void value(const QString& text, bool last = false) {
+        DelimitedText::appendQuoted(m_line, text);
+        m_line += last ? m_lineEnd : m_separator;
     }
-    // False when the user cancelled.
+    void bare(const QString& text) { // the last value of the line, as it stands
+        m_line += text;
+        m_line += m_lineEnd;
+    }
+    // Hands the line to the file; false when the user cancelled.
+    bool endLine() {
+        m_file.write(m_line);
+        m_line.resize(0);
+        return rowDone();
+    }
+
+private:
     bool rowDone() {
         ++m_done;
         if (!m_progress || m_done % ProgressEvery != 0)
@@ -42,12 +53,13 @@ public:
         return m_progress(m_done, m_total);
     }
 
-private:
     ExportFile& m_file;
     const DelimitedText::Progress& m_progress;
     qint64 m_total;
     qint64 m_done = 0;
     QString m_separator;
+    QString m_lineEnd = QString::fromLatin1(DelimitedText::LineEnd);
+    QString m_line;
 };
 
 ExportResult finish(ExportFile& file, bool cancelled) {
@@ -89,14 +101,11 @@ ExportResult exportCustomers(Database& db, const QString& fileName,
         "Email, BusinessName, Salutation, Preferences, ReferralID, SubmittedDate FROM Customer "
         "ORDER BY ID"));
     DelimitedText::DateText dates;
-    QStringList cells;
     while (rows.next()) {
-        cells.clear();
         for (int column = 0; column < 14; ++column)
-            cells << q(text(rows.value(column)));
-        cells << q(dates.dateTime(rows.value(14)));
-        out.line(cells);
-        if (!out.rowDone())
+            out.value(text(rows.value(column)));
+        out.value(dates.dateTime(rows.value(14)), true);
+        if (!out.endLine())
             return finish(file, true);
     }
     return finish(file, false);
@@ -124,14 +133,12 @@ ExportResult exportReservations(Database& db, const QString& fileName,
         "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
         "ORDER BY r.ReservationDate, r.ID"));
     DelimitedText::DateText dates;
-    QStringList cells;
     while (rows.next()) {
-        cells.clear();
-        cells << q(dates.dateTime(rows.value(0))) << q(dates.dateTime(rows.value(1)));
+        out.value(dates.dateTime(rows.value(0)));
+        out.value(dates.dateTime(rows.value(1)));
         for (int column = 2; column < 14; ++column)
-            cells << q(text(rows.value(column)));
-        out.line(cells);
-        if (!out.rowDone())
+            out.value(text(rows.value(column)), column == 13);
+        if (!out.endLine())
             return finish(file, true);
     }
     return finish(file, false);
@@ -198,19 +205,16 @@ ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QS
                                  rowSource + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
                              values);
     DelimitedText::DateText dates;
-    QStringList cells;
     while (rows.next()) {
-        cells.clear();
-        cells << q(dates.dateAndPaddedTime(rows.value(1)))
-              << q(dates.dateAndPaddedTime(rows.value(2)));
+        out.value(dates.dateAndPaddedTime(rows.value(1)));
+        out.value(dates.dateAndPaddedTime(rows.value(2)));
         for (int column = 3; column < 8; ++column)
-            cells << q(text(rows.value(column)));
+            out.value(text(rows.value(column)));
         // Left bare as the header names it; quoted only when a table name needs it.
-        cells << DelimitedText::field(
+        out.bare(DelimitedText::field(
             QStringLiteral("Tables: ") + tables.value(rows.value(0).toLongLong()).join(u' '),
-            out.separator());
-        out.line(cells);
-        if (!out.rowDone())
+            out.separator()));
+        if (!out.endLine())
             return finish(file, true);
     }
     return finish(file, false);
