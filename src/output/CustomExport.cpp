@@ -109,6 +109,15 @@ QString priceText(qint64 tenThousandths) {
     return locale.toString(double(tenThousandths) / 10000.0, 'f', places);
 }
 
+// A separator, a quote or a line break in the value.
+bool needsCare(QStringView text, QChar separator) {
+    for (const QChar c : text) {
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString Field::fieldName() const {
@@ -226,6 +235,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         return {ExportResult::NothingToWrite, {}, 0};
 
     const QString separator = DelimitedText::separator();
+    const QChar separatorChar = separator.at(0);
     const QString gap = separator + u' ';
     const QString lineEnd = QLatin1String(DelimitedText::LineEnd);
 
@@ -242,6 +252,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
     if (visits)
         header << QStringLiteral("Customer Visits");
 
+    const MappedReading mapped(db);
     // Each lookup list once, and every customer's visits in one pass.
     std::map<QString, QHash<qint64, QString>> names;
     std::vector<const QHash<qint64, QString>*> namesOfColumn(size_t(ticked.size()), nullptr);
@@ -298,9 +309,12 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
                 text = priceText(value.toLongLong());
             else
                 text = DateFormats::Nz(value);
-            if (f.kind == Kind::OneLine)
-                text = DelimitedText::oneLine(text);
-            text = DelimitedText::field(text, separator);
+            // Most values hold nothing that needs care: one look at each character.
+            if (needsCare(text, separatorChar)) {
+                if (f.kind == Kind::OneLine)
+                    text = DelimitedText::oneLine(text);
+                text = DelimitedText::field(text, separator);
+            }
             // A quoted value follows its separator directly: a blank before the quote would
             // keep a spreadsheet from seeing it.
             if (column > 0)

@@ -1,5 +1,6 @@
 #include "output/DelimitedText.h"
 
+#include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QLocale>
@@ -120,6 +121,19 @@ QString DateText::dateAndPaddedTime(const QVariant& stored) {
 }
 
 } // namespace DelimitedText
+
+MappedReading::MappedReading(Database& db)
+    : m_db(db) {
+    m_db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+}
+
+MappedReading::~MappedReading() {
+    try {
+        m_db.exec(QStringLiteral("PRAGMA mmap_size = 0"));
+    } catch (const DbError&) {
+        // The mapping goes with the connection at the latest.
+    }
+}
 
 namespace {
 constexpr qsizetype WriteChunk = 1 << 18; // characters gathered before they go to the file

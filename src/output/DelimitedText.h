@@ -9,6 +9,8 @@
 
 namespace mesalto {
 
+class Database;
+
 // The delimited-text files a spreadsheet opens: the fixed exports, the custom export and the
 // mailing list are all written through here.
 namespace DelimitedText {
@@ -87,6 +89,19 @@ private:
     QByteArray m_buffer;
     Mark m_mark;
     bool m_failed = false;
+};
+
+// Reads the book through a memory mapping while an export runs: a large export visits most of
+// the file, and mapped pages cost no copy each. The connection is put back as it was after.
+class MappedReading {
+public:
+    explicit MappedReading(Database& db);
+    ~MappedReading();
+    MappedReading(const MappedReading&) = delete;
+    MappedReading& operator=(const MappedReading&) = delete;
+
+private:
+    Database& m_db;
 };
 
 // How an export ended.

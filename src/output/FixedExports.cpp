@@ -14,8 +14,7 @@ namespace {
 constexpr qint64 CancelledStatus = 5;
 constexpr int ProgressEvery = 2000;
 
-// Writes a header and one line per row of a query; cell(row, column) gives the text of one
-// value as it goes into the file.
+// Builds each line in place (no string per value) and reports progress now and then.
 class LineWriter {
 public:
     LineWriter(ExportFile& file, const DelimitedText::Progress& progress, qint64 total)
@@ -90,6 +89,7 @@ ExportResult exportCustomers(Database& db, const QString& fileName,
     ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
     if (!file.open())
         return openFailure(file);
+    const MappedReading mapped(db);
     const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
     LineWriter out(file, progress, total);
     out.header({"FirstName", "LastName", "Address1", "Address2", "City", "State", "PostCode",
@@ -116,6 +116,7 @@ ExportResult exportReservations(Database& db, const QString& fileName,
     ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
     if (!file.open())
         return openFailure(file);
+    const MappedReading mapped(db);
     const qint64 total =
         db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
                                  "JOIN Customer c ON r.CustomerID = c.ID"))
