@@ -17,6 +17,8 @@
 #include "floorplan/FloorPlan.h"
 #include "floorplan/FloorPlanWidget.h"
 #include "floorplan/frmVisualLayout2.h"
+#include "output/CustomExport.h"
+#include "output/FixedExports.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
 #include "reports/GraphData.h"
@@ -513,6 +515,44 @@ int main(int argc, char* argv[]) {
                            return static_cast<qint64>(rows.size());
                        }),
                100);
+
+        // The File menu's exports, each into a file in the bench's folder.
+        const QString exportFile = folder.filePath(QStringLiteral("export.csv"));
+        const qint64 reservationCount =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+        const qint64 customerCount =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
+        auto exported = [&](const ExportResult& result, qint64 rows) {
+            if (!result.ok())
+                throw DbError(QStringLiteral("export failed: ") + result.errorText, exportFile);
+            return rows;
+        };
+        report(QStringLiteral("export reservations"),
+               measure(runs,
+                       [&] {
+                           return exported(FixedExports::exportReservations(db, exportFile),
+                                           reservationCount);
+                       }),
+               3000);
+        report(QStringLiteral("export customers"),
+               measure(runs,
+                       [&] {
+                           return exported(FixedExports::exportCustomers(db, exportFile),
+                                           customerCount);
+                       }),
+               3000);
+        CustomExport::Choices everything;
+        everything.fields.fill(true);
+        everything.extras.fill(true);
+        everything.skipCancelled = false;
+        report(QStringLiteral("custom export, every field and extra"),
+               measure(runs,
+                       [&] {
+                           return exported(CustomExport::write(db, everything,
+                                                               QStringLiteral("Cover"), exportFile),
+                                           reservationCount);
+                       }),
+               10000);
 
         // Start-up without the window: open the file on a new connection, read the lists
         // the main window fills, build the day sheet of today for the first venue.

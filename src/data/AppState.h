@@ -19,6 +19,8 @@ struct AppState {
     qint64 giReservationID = 0;    // reservation on the entry screen
     bool gbAddReservation = false; // the entry screen holds a reservation being made
     qint64 giEditCustomerID = -1;  // customer on the profile screen, -1 = new
+    bool WizMailList_ShowWelcome = true; // the mailing list wizard opens on its welcome page
+    QString WizMailList_Filename;        // the last mailing list file named in this run
 };
 
 } // namespace mesalto

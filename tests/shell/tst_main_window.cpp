@@ -393,7 +393,7 @@ private Q_SLOTS:
             bool enabled;
         };
         const Entry entries[] = {
-            {"mnuFileExportReservations", "Export &Reservations...", {}, false},
+            {"mnuFileExportReservations", "Export &Reservations...", {}, true},
             {"mnuFilePrintDisplayed", "Print &Displayed Reservations...",
              QKeySequence(QStringLiteral("Ctrl+P")), true},
             {"mnuFileBackup", "&Backup Database...", {}, true},

@@ -1,0 +1,230 @@
+#include "output/FixedExports.h"
+
+#include "data/Database.h"
+#include "timekeeping/DateFormats.h"
+#include "timekeeping/ServicePeriods.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace mesalto::FixedExports {
+
+namespace {
+
+constexpr qint64 CancelledStatus = 5;
+constexpr int ProgressEvery = 2000;
+
+// Builds each line in place (no string per value) and reports progress now and then.
+class LineWriter {
+public:
+    LineWriter(ExportFile& file, const DelimitedText::Progress& progress, qint64 total)
+        : m_file(file)
+        , m_progress(progress)
+        , m_total(total)
+        , m_separator(DelimitedText::separator()) {}
+
+    const QString& separator() const { return m_separator; }
+
+    void header(const QStringList& names) {
+        m_file.write(names.join(m_separator) + QLatin1String(DelimitedText::LineEnd));
+    }
+    // One value through q, then the separator (or the line end after the last value).
+    void value(const QString& text, bool last = false) {
+        DelimitedText::appendQuoted(m_line, text);
+        m_line += last ? m_lineEnd : m_separator;
+    }
+    void bare(const QString& text) { // the last value of the line, as it stands
+        m_line += text;
+        m_line += m_lineEnd;
+    }
+    // Hands the line to the file; false when the user cancelled.
+    bool endLine() {
+        m_file.write(m_line);
+        m_line.resize(0);
+        return rowDone();
+    }
+
+private:
+    bool rowDone() {
+        ++m_done;
+        if (!m_progress || m_done % ProgressEvery != 0)
+            return true;
+        return m_progress(m_done, m_total);
+    }
+
+    ExportFile& m_file;
+    const DelimitedText::Progress& m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+    QString m_separator;
+    QString m_lineEnd = QString::fromLatin1(DelimitedText::LineEnd);
+    QString m_line;
+};
+
+ExportResult finish(ExportFile& file, bool cancelled) {
+    ExportResult result;
+    if (cancelled) {
+        file.cancel();
+        result.status = ExportResult::Cancelled;
+    } else if (!file.commit()) {
+        result.status = ExportResult::Failed;
+        result.errorText = file.errorString();
+        result.errorNumber = file.errorNumber();
+    }
+    return result;
+}
+
+ExportResult openFailure(const ExportFile& file) {
+    return {ExportResult::Failed, file.errorString(), file.errorNumber()};
+}
+
+QString text(const QVariant& value) {
+    return DateFormats::Nz(value);
+}
+
+} // namespace
+
+ExportResult exportCustomers(Database& db, const QString& fileName,
+                             const DelimitedText::Progress& progress) {
+    ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
+    if (!file.open())
+        return openFailure(file);
+    const MappedReading mapped(db);
+    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
+    LineWriter out(file, progress, total);
+    out.header({"FirstName", "LastName", "Address1", "Address2", "City", "State", "PostCode",
+                "Country", "Phone", "Email", "BusinessName", "Salutation", "Preferences",
+                "ReferralID", "SubmittedDate"});
+
+    QSqlQuery rows = db.exec(QStringLiteral(
+        "SELECT FirstName, LastName, Address1, Address2, City, State, PostCode, Country, Phone, "
+        "Email, BusinessName, Salutation, Preferences, ReferralID, SubmittedDate FROM Customer "
+        "ORDER BY ID"));
+    DelimitedText::DateText dates;
+    while (rows.next()) {
+        for (int column = 0; column < 14; ++column)
+            out.value(text(rows.value(column)));
+        out.value(dates.dateTime(rows.value(14)), true);
+        if (!out.endLine())
+            return finish(file, true);
+    }
+    return finish(file, false);
+}
+
+ExportResult exportReservations(Database& db, const QString& fileName,
+                                const DelimitedText::Progress& progress) {
+    ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
+    if (!file.open())
+        return openFailure(file);
+    const MappedReading mapped(db);
+    const qint64 total =
+        db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
+                                 "JOIN Customer c ON r.CustomerID = c.ID"))
+            .toLongLong();
+    LineWriter out(file, progress, total);
+    out.header({"ReservationDate", "ReservationToDate", "BookedUserID", "CustomerID", "Notes",
+                "NoGuests", "PaymentMethod", "CreditCardNo", "CreditCardExpiry", "CreditCardType",
+                "ReservationStatusID", "Firstname", "Lastname", "Phone"});
+
+    // Every status, cancelled ones included, oldest first.
+    QSqlQuery rows = db.exec(QStringLiteral(
+        "SELECT r.ReservationDate, r.ReservationToDate, r.BookedUserID, r.CustomerID, r.Notes, "
+        "r.NoGuests, r.PaymentMethod, r.CreditCardNo, r.CreditCardExpiry, r.CreditCardType, "
+        "r.ReservationStatusID, c.FirstName, c.LastName, c.Phone "
+        "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
+        "ORDER BY r.ReservationDate, r.ID"));
+    DelimitedText::DateText dates;
+    while (rows.next()) {
+        out.value(dates.dateTime(rows.value(0)));
+        out.value(dates.dateTime(rows.value(1)));
+        for (int column = 2; column < 14; ++column)
+            out.value(text(rows.value(column)), column == 13);
+        if (!out.endLine())
+            return finish(file, true);
+    }
+    return finish(file, false);
+}
+
+ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QString& venueText,
+                             const QString& fileName, const DelimitedText::Progress& progress) {
+    const std::optional<ServicePeriods::Ends> ends = ServicePeriods::loadEnds(db);
+    if (!ends)
+        return {ExportResult::NothingToWrite, {}, 0};
+
+    // The period's window on the day; both bounds belong to it.
+    const QString day = DateFormats::MakeIntDate(sheet.date) + u' ';
+    QString from = day + QStringLiteral("00:00:00");
+    QString to = day + QStringLiteral("23:59:59");
+    const QString breakfastEnd = day + DateFormats::MakeIntTime(ends->endBreakfast);
+    const QString lunchEnd = day + DateFormats::MakeIntTime(ends->endLunch);
+    using namespace ServicePeriods;
+    if (sheet.timeOfDay == periodName(Breakfast)) {
+        to = breakfastEnd;
+    } else if (sheet.timeOfDay == periodName(Lunch)) {
+        from = breakfastEnd;
+        to = lunchEnd;
+    } else if (sheet.timeOfDay == periodName(Dinner)) {
+        from = lunchEnd;
+    }
+
+    QString where = QStringLiteral(" WHERE r.ReservationDate BETWEEN ? AND ? "
+                                   "AND r.ReservationStatusID <> ?");
+    QVariantList values{from, to, CancelledStatus};
+    if (sheet.venueId != -1) {
+        where += QStringLiteral(" AND r.VenueID = ?");
+        values << sheet.venueId;
+    }
+    const QString joins = QStringLiteral(" FROM Reservation r "
+                                         "JOIN Customer c ON r.CustomerID = c.ID "
+                                         "JOIN Venue v ON r.VenueID = v.ID");
+    const QString rowSource = joins + where;
+
+    // The tables of every listed reservation, in one pass.
+    QHash<qint64, QStringList> tables;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name") + joins +
+                                  QStringLiteral(" JOIN ReservationTable rt ON rt.ReservationID = "
+                                                 "r.ID JOIN \"Table\" t ON rt.TableID = t.ID") +
+                                  where + QStringLiteral(" ORDER BY rt.ReservationID, rt.ID"),
+                              values);
+        while (q.next())
+            tables[q.value(0).toLongLong()] << q.value(1).toString();
+    }
+    const qint64 total = db.scalar(QStringLiteral("SELECT count(*)") + rowSource, values).toLongLong();
+
+    ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
+    if (!file.open())
+        return openFailure(file);
+    LineWriter out(file, progress, total);
+    file.write(QStringLiteral("Displayed Reservations ") + DateFormats::dayMonthYear(sheet.date) +
+               u' ' + venueText + QLatin1String(DelimitedText::LineEnd));
+    out.header({"ReservationDate", "ReservationToDate", "NoGuests", "Firstname", "Lastname",
+                "Phone", "Notes", "Tables"});
+
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, "
+                                            "r.NoGuests, c.FirstName, c.LastName, c.Phone, r.Notes") +
+                                 rowSource + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
+                             values);
+    DelimitedText::DateText dates;
+    while (rows.next()) {
+        out.value(dates.dateAndPaddedTime(rows.value(1)));
+        out.value(dates.dateAndPaddedTime(rows.value(2)));
+        for (int column = 3; column < 8; ++column)
+            out.value(text(rows.value(column)));
+        // Left bare as the header names it; quoted only when a table name needs it.
+        out.bare(DelimitedText::field(
+            QStringLiteral("Tables: ") + tables.value(rows.value(0).toLongLong()).join(u' '),
+            out.separator()));
+        if (!out.endLine())
+            return finish(file, true);
+    }
+    return finish(file, false);
+}
+
+QString displayedFailureText(const QString& fileName, int number, const QString& description) {
+    return QStringLiteral("An error occured writing to file ") + fileName +
+           QStringLiteral(". Err = ") + QString::number(number) + QStringLiteral(". Err Desc = ") +
+           description;
+}
+
+} // namespace mesalto::FixedExports
