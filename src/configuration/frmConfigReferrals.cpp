@@ -36,7 +36,7 @@ void frmConfigReferrals::removeEntry(qint64 referralId) {
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralIsDefault));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(Lookups::ReferralConfirmRemove)) !=
+    if (Prompter::destructiveQuestionWithCancel(this, QString::fromLatin1(Lookups::ReferralConfirmRemove)) !=
         Prompter::Yes)
         return;
     if (Lookups::customersWithReferral(m_db, referralId) > 0) {

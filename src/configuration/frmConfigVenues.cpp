@@ -36,7 +36,7 @@ void frmConfigVenues::removeEntry(qint64 venueId) {
         Prompter::error(this, QString::fromLatin1(VenueConfig::IsDefault));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(VenueConfig::ConfirmRemove)) !=
+    if (Prompter::destructiveQuestionWithCancel(this, QString::fromLatin1(VenueConfig::ConfirmRemove)) !=
         Prompter::Yes)
         return;
     if (!VenueConfig::remove(m_db, venueId)) {

@@ -53,6 +53,7 @@ private:
     QComboBox* m_customerType;
     QPlainTextEdit* m_preferences;
     QPushButton* m_ok;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace mesalto
