@@ -1,6 +1,7 @@
 #include "SyntheticRestaurant.h"
 
 #include "data/Database.h"
+#include "data/SearchFolding.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QSqlError>
@@ -67,9 +68,9 @@ const std::vector<QString> FirstNames = {
     "Justin",    "Brenda",   "Scott",     "Pamela",   "Brandon",   "Nicole",    "Frank",
     "Katherine", "Benjamin", "Samantha",  "Gregory",  "Christine", "Samuel",    "Catherine",
     "Raymond",   "Virginia", "Patrick",   "Debra",    "Alexander", "Rachel",    "Jack",
-    "Janet",     "Dennis",   "Emma",      "Jerry",    "Carolyn",   "Siobhan",   "Aoife",
+    "Janet",     "Dennis",   "Emma",      "Jerry",    "Carolyn",   "Siobhán",   "Aoife",
     "Liam",      "Chloe",    "Mei",       "Hiroshi",  "Priya",     "Arjun",     "Sofia",
-    "Mateo",     "Lucia",    "Giovanni",  "Ingrid",   "Lars",      "Zoe",       "Noah"};
+    "Mateo",     "Lucía",    "Giovanni",  "Ingrid",   "Lars",      "Zoë",       "Noah"};
 
 // Common names first: the search for a common name is one of the timed operations.
 const std::vector<QString> LastNames = {
@@ -85,14 +86,14 @@ const std::vector<QString> LastNames = {
     "Murray",       "Quinn",    "Moore",      "McLaughlin", "Fitzgerald", "D'Souza",   "D'Angelo",
     "Nguyen",       "Tran",     "Chen",       "Wang",       "Li",         "Zhang",     "Liu",
     "Singh",        "Kumar",    "Shah",       "Ali",        "Khan",       "Hussain",   "Ahmed",
-    "Garcia",       "Martinez", "Rodriguez",  "Lopez",      "Gonzalez",   "Hernandez", "Perez",
+    "Garcia",       "Martinez", "Rodriguez",  "Lopez",      "Gonzalez",   "Hernández", "Pérez",
     "Rossi",        "Russo",    "Ferrari",    "Esposito",   "Bianchi",    "Romano",    "Colombo",
-    "Muller",       "Schmidt",  "Schneider",  "Fischer",    "Weber",      "Meyer",     "Wagner",
+    "Müller",       "Schmidt",  "Schneider",  "Fischer",    "Weber",      "Meyer",     "Wagner",
     "Dubois",       "Laurent",  "Bernard",    "Moreau",     "Lefebvre",   "Fontaine",  "Rousseau",
     "Jansen",       "de Vries", "van Dijk",   "Bakker",     "Visser",     "Smit",      "Meijer",
     "Andersen",     "Nielsen",  "Hansen",     "Larsen",     "Johansson",  "Karlsson",  "Eriksson",
     "Tanaka",       "Suzuki",   "Sato",       "Watanabe",   "Yamamoto",   "Nakamura",  "Kobayashi",
-    "Kowalski",     "Nowak",    "Wisniewski", "Novak",      "Horvat",     "Popescu",   "Ivanov",
+    "Kowalski",     "Nowak",    "Wiśniewski", "Novak",      "Horvat",     "Popescu",   "Ivanov",
     "Papadopoulos", "Costa",    "Silva",      "Santos",     "Pereira",    "Ferreira",  "Oliveira",
     "Fraser",       "Stewart",  "Robertson",  "MacDonald",  "Reid",       "Ross",      "Henderson"};
 
@@ -326,9 +327,9 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
                 Towns[static_cast<std::size_t>(rng.below(static_cast<int>(Towns.size())))];
             const bool business = rng.chance(0.05);
             const bool card = rng.chance(0.2);
-            const QString email =
-                QString(first + u'.' + last).toLower().remove(u'\'').remove(u' ') +
-                QString::number(rng.below(100)) + QStringLiteral("@example.com");
+            // Addresses are written without accents, as most mail addresses are.
+            const QString email = foldedForSearch(first + u'.' + last).remove(u'\'').remove(u' ') +
+                                  QString::number(rng.below(100)) + QStringLiteral("@example.com");
             // Joined over the years, in id order.
             const QDate joined = size.firstDay.addDays(static_cast<qint64>(c) * size.days /
                                                        std::max(1, size.customers));

@@ -7,25 +7,32 @@
 #include "availability/AlternativeTimes.h"
 #include "availability/CandidateSearch.h"
 #include "customers/CustomerGridModel.h"
+#include "customers/CustomerHistory.h"
 #include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
+#include "output/PrintedDocuments.h"
+#include "floorplan/FloorPlan.h"
+#include "floorplan/FloorPlanWidget.h"
+#include "floorplan/frmVisualLayout2.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace mesalto;
@@ -133,7 +140,7 @@ QStringList offeredKeys(const QList<NaiveTable>& tables) {
 QStringList timeKeys(const QList<AlternativeTimes::Found>& times) {
     QStringList keys;
     for (const AlternativeTimes::Found& f : times)
-        keys << DateFormats::MakeIntTime(f.time) + u'=' + QString::number(f.seats);
+        keys << DateFormats::MakeIntTime(f.when.time()) + u'=' + QString::number(f.seats);
     return keys;
 }
 
@@ -147,7 +154,10 @@ QStringList timeKeys(const QList<NaiveAlternative>& times) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The floor plan's window is timed too; it is built, never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mesalto_bench"));
 
     QCommandLineParser parser;
@@ -336,6 +346,18 @@ int main(int argc, char* argv[]) {
         });
         report(QStringLiteral("alternative times, 240 min"), alternatives, 100);
 
+        // The drawn floor plan with every table on it, opened for the same reservation: its
+        // shapes, its tables and one batched occupancy test.
+        FloorPlan::placeNewTables(db);
+        const AvailabilityRequest planRequest{beingMade,   made.busyEvening, QTime(19, 30),
+                                              QStringLiteral("2"), 120, made.firstVenue,
+                                              true,        QStringLiteral("Cover")};
+        report(QStringLiteral("floor plan chooser opening, busy evening"), measure(runs, [&] {
+                   frmVisualLayout2 chooser(db, planRequest);
+                   return static_cast<qint64>(chooser.canvas()->tables().size());
+               }),
+               50);
+
         if (!parser.isSet(noNaiveOption)) {
             const Timing naiveSearch = measure(runs, [&] {
                 return static_cast<qint64>(naiveAvailableTables(db, request).size());
@@ -418,21 +440,47 @@ int main(int argc, char* argv[]) {
         report(QStringLiteral("customer list, re-sort by postcode"),
                measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 300);
 
+        // One keystroke of the search dialog. From three letters on the trigram index finds
+        // the names; one or two letters read every customer's folded names.
         CustomerSearch customers(db);
-        report(QStringLiteral("customer search \"Smith\""),
+        const std::array<std::pair<const char*, double>, 7> searches{{{"a", 30},
+                                                                      {"jo", 30},
+                                                                      {"Smith", 5},
+                                                                      {"o'b", 5},
+                                                                      {"muller", 5},
+                                                                      {"John Smith", 5},
+                                                                      {"Jo Sm", 30}}};
+        for (const auto& [typed, budget] : searches) {
+            const QString text = QString::fromUtf8(typed);
+            report(
+                QStringLiteral("customer search \"") + text + u'"',
+                measure(runs, [&] { return static_cast<qint64>(customers.DoSearch(text).size()); }),
+                budget);
+        }
+
+        // The printed day's list and a regular's history, as their commands build the text.
+        report(
+            QStringLiteral("daily list text, busiest day, all venues"),
+            measure(runs,
+                    [&] {
+                        const std::optional<QString> text = PrintedDocuments::displayedReservations(
+                            db, busiest, QStringLiteral("All Venues"));
+                        return static_cast<qint64>(text ? text->count(QStringLiteral("\n---")) : 0);
+                    }),
+            300);
+        const qint64 regular =
+            db.scalar(QStringLiteral("SELECT CustomerID FROM Reservation WHERE CustomerID <> 1 "
+                                     "GROUP BY CustomerID ORDER BY count(*) DESC LIMIT 1"))
+                .toLongLong();
+        report(QStringLiteral("customer history, most reservations"),
                measure(runs,
                        [&] {
-                           return static_cast<qint64>(
-                               customers.DoSearch(QStringLiteral("Smith")).size());
+                           CustomerHistory::caption(db, regular);
+                           const auto rows = CustomerHistory::rows(db, regular);
+                           CustomerHistory::reservationsText(db, regular);
+                           return static_cast<qint64>(rows.size());
                        }),
-               50);
-        report(QStringLiteral("customer search \"o'b\""),
-               measure(runs,
-                       [&] {
-                           return static_cast<qint64>(
-                               customers.DoSearch(QStringLiteral("o'b")).size());
-                       }),
-               50);
+               100);
 
         // Start-up without the window: open the file on a new connection, read the lists
         // the main window fills, build the day sheet of today for the first venue.

@@ -1,4 +1,4 @@
--- Mesalto reservation book, schema version 1.
+-- Mesalto reservation book, schema version 2; customer-search.sql follows it.
 -- Date-times are stored as text 'YYYY-MM-DD HH:MM:SS', dates as 'YYYY-MM-DD',
 -- times of day as 'HH:MM:SS'; yes/no as 0/1; amounts as integer ten-thousandths.
 
@@ -60,8 +60,8 @@ CREATE TABLE Customer (
     SubmittedDate  TEXT DEFAULT (datetime('now', 'localtime'))
 );
 CREATE INDEX idx_customer_name ON Customer (LastName, FirstName);
--- The customer list sorts without regard to letter case by name, address, postcode or phone.
-CREATE INDEX idx_customer_name_nocase ON Customer (LastName COLLATE NOCASE, FirstName COLLATE NOCASE);
+-- The customer list sorts without regard to letter case by address, postcode or phone; by
+-- name it sorts the folded names of CustomerSearchName (customer-search.sql).
 CREATE INDEX idx_customer_address_nocase ON Customer (Address1 COLLATE NOCASE);
 CREATE INDEX idx_customer_postcode_nocase ON Customer (PostCode COLLATE NOCASE);
 CREATE INDEX idx_customer_phone_nocase ON Customer (Phone COLLATE NOCASE);

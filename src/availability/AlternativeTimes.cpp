@@ -1,6 +1,7 @@
 #include "availability/AlternativeTimes.h"
 
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 #include <QLocale>
 
@@ -16,26 +17,35 @@ QList<int> rangeChoices() {
 QList<Found> search(Database& db, const StoredSettings& settings, const TableSearch& request,
                     int rangeMinutes) {
     QList<Found> found;
-    const QTime requested(request.time.hour(), request.time.minute());
+    const QDateTime requested =
+        WallClock::at(request.date, QTime(request.time.hour(), request.time.minute()));
     TableSearch step = request;
     step.order = TableOrder::Standard;
-    // Steps are counted from the requested time, not from the quarter hours; a step past
-    // midnight either way keeps only its time of day.
+    // Steps are counted from the requested time, not from the quarter hours.
     for (int offset = -rangeMinutes; offset <= rangeMinutes; offset += 15) {
-        step.time = requested.addSecs(60 * offset);
+        const QDateTime when = WallClock::addMinutes(requested, offset);
+        step.date = when.date();
+        step.time = when.time();
         const TableList tables = GetAvailableTables(db, settings, step);
         if (tables.isEmpty())
             continue;
         int seats = 0;
         for (const AvailableTable& table : tables)
             seats += table.TotalCovers;
-        found.append({step.time, seats});
+        found.append({when, seats});
     }
     return found;
 }
 
 QString timeText(const QTime& time) {
     return QLocale().toString(time, DateFormats::longTimeFormat());
+}
+
+QString stepText(const QDateTime& when, const QDate& requestedDate) {
+    QString text = timeText(when.time());
+    if (when.date() != requestedDate)
+        text += QStringLiteral(" (") + DateFormats::dayMonthYear(when.date()) + u')';
+    return text;
 }
 
 QTime parseTimeText(const QString& text) {

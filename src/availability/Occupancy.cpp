@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 namespace mesalto {
 
@@ -13,7 +14,7 @@ namespace {
 // one that starts a day or more before the requested start cannot reach it. The lower
 // limit keeps the search on a short stretch of the date index.
 QDateTime earliestStart(const Interval& interval) {
-    return interval.from.addDays(-1);
+    return WallClock::addMinutes(interval.from, -24 * 60);
 }
 
 // The date index leads (CROSS JOIN keeps Reservation as the outer loop): a table's whole
@@ -33,9 +34,9 @@ const char* const OccupiedSql = "SELECT DISTINCT rt.TableID FROM Reservation r "
 QVariantList occupiedValues(qint64 selfId, qint64 venueId, const Interval& interval) {
     const auto text = [](const QDateTime& value) { return DateFormats::MakeIntDateTime(value); };
     const QString from = text(interval.from);
-    const QString fromNext = text(interval.from.addSecs(60));
+    const QString fromNext = text(WallClock::addMinutes(interval.from, 1));
     const QString to = text(interval.to);
-    const QString toNext = text(interval.to.addSecs(60));
+    const QString toNext = text(WallClock::addMinutes(interval.to, 1));
     return {text(earliestStart(interval)),
             toNext,
             selfId,
@@ -60,8 +61,8 @@ bool tableBooked(Database& db, qint64 selfId, qint64 tableId, qint64 venueId,
 } // namespace
 
 Interval requestedInterval(const QDate& date, const QTime& start, int diningMinutes) {
-    const QDateTime from(date, QTime(start.hour(), start.minute()));
-    return {from, from.addSecs(60LL * diningMinutes)};
+    const QDateTime from = WallClock::at(date, QTime(start.hour(), start.minute()));
+    return {from, WallClock::addMinutes(from, diningMinutes)};
 }
 
 QSet<qint64> bookedTables(Database& db, qint64 selfId, qint64 venueId, const Interval& interval) {

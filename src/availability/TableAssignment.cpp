@@ -33,6 +33,26 @@ Result replace(Database& db, qint64 reservationId, const QDate& date, const QTim
     return result;
 }
 
+QList<PickedTable> replaceAsPicked(Database& db, qint64 reservationId,
+                                   const QList<PickedTable>& picked) {
+    QList<PickedTable> stored;
+    Transaction transaction(db);
+    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+              {reservationId});
+    QSet<qint64> seen;
+    for (const PickedTable& table : picked) {
+        if (table.id == 0 || seen.contains(table.id))
+            continue;
+        seen.insert(table.id);
+        db.insert(
+            QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) VALUES (?, ?)"),
+            {reservationId, table.id});
+        stored.append(table);
+    }
+    transaction.commit();
+    return stored;
+}
+
 QString refusedText(const QString& tableName) {
     return QStringLiteral("Table ") + tableName +
            QStringLiteral(

@@ -28,6 +28,11 @@ struct Result {
 Result replace(Database& db, qint64 reservationId, const QDate& date, const QTime& start,
                int diningMinutes, qint64 venueId, const QList<PickedTable>& picked);
 
+// Replaces the reservation's tables with the picked ones as they stand, without testing
+// them again (the picture plan decides what is free once, when it opens). One transaction.
+QList<PickedTable> replaceAsPicked(Database& db, qint64 reservationId,
+                                   const QList<PickedTable>& picked);
+
 // The message for a table left out by replace().
 QString refusedText(const QString& tableName);
 

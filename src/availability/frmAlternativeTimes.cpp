@@ -140,8 +140,9 @@ void frmAlternativeTimes::doSetup() {
     m_grid->setRowCount(int(found.size()));
     for (int row = 0; row < found.size(); ++row) {
         m_grid->setRowHeight(row, twipsToPixels(300));
-        auto* time = new QTableWidgetItem(AlternativeTimes::timeText(found.at(row).time));
-        time->setData(Qt::UserRole, found.at(row).time);
+        const QDateTime when = found.at(row).when;
+        auto* time = new QTableWidgetItem(AlternativeTimes::stepText(when, m_request.date));
+        time->setData(Qt::UserRole, when);
         auto* seats = new QTableWidgetItem(QString::number(found.at(row).seats));
         time->setTextAlignment(Qt::AlignCenter);
         seats->setTextAlignment(Qt::AlignCenter);
@@ -160,7 +161,7 @@ void frmAlternativeTimes::take() {
     const int row = m_grid->currentRow();
     if (row < 0 || !m_grid->item(row, 0))
         return;
-    m_selectedTime = m_grid->item(row, 0)->data(Qt::UserRole).toTime();
+    m_selectedTime = m_grid->item(row, 0)->data(Qt::UserRole).toDateTime();
     accept();
 }
 

@@ -2,8 +2,8 @@
 
 #include "availability/CandidateSearch.h"
 
+#include <QDateTime>
 #include <QDialog>
-#include <QTime>
 #include <optional>
 
 class QComboBox;
@@ -16,7 +16,8 @@ class Database;
 class StoredSettings;
 
 // "Select Alternative Times": the times near the requested one at which some table would be
-// offered, with the seats free then. selectedTime() is the time taken with OK.
+// offered, with the seats free then. selectedTime() is the time taken with OK (a
+// wall-clock reading: a time past midnight carries its own date).
 class frmAlternativeTimes : public QDialog {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     frmAlternativeTimes(Database& db, StoredSettings& settings, const TableSearch& request,
                         const QString& coverName, QWidget* parent = nullptr);
 
-    std::optional<QTime> selectedTime() const { return m_selectedTime; }
+    std::optional<QDateTime> selectedTime() const { return m_selectedTime; }
 
 private:
     void doSetup();
@@ -34,7 +35,7 @@ private:
     Database& m_db;
     StoredSettings& m_settings;
     TableSearch m_request;
-    std::optional<QTime> m_selectedTime;
+    std::optional<QDateTime> m_selectedTime;
 
     QTableWidget* m_grid;
     QComboBox* m_range;

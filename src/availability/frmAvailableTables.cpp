@@ -43,6 +43,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     , m_db(db)
     , m_settings(settings)
     , m_request(request)
+    , m_date(request.date)
     , m_time(request.time.hour(), request.time.minute())
     , m_instructions(new QLabel(this))
     , m_grid(new QTableWidget(this))
@@ -180,7 +181,7 @@ ServicePeriods::Period frmAvailableTables::periodOfTime() {
 TableSearch frmAvailableTables::currentSearch(ServicePeriods::Period period) const {
     TableSearch search;
     search.reservationId = m_request.reservationId;
-    search.date = m_request.date;
+    search.date = m_date;
     search.time = m_time;
     search.covers = m_request.partySize;
     search.diningMinutes = m_request.diningMinutes;
@@ -314,13 +315,15 @@ void frmAvailableTables::runAlternativeTimes() {
     frmAlternativeTimes dialog(m_db, m_settings, currentSearch(ServicePeriods::Breakfast),
                                m_request.coverName, this);
     dialog.exec();
-    const std::optional<QTime> chosen = dialog.selectedTime();
+    const std::optional<QDateTime> chosen = dialog.selectedTime();
     if (!chosen)
         return;
     if (Prompter::question(this, QStringLiteral("Change reservation time to ") +
-                                     AlternativeTimes::timeText(*chosen) + u'?') != Prompter::Yes)
+                                     AlternativeTimes::stepText(*chosen, m_date) + u'?') !=
+        Prompter::Yes)
         return;
-    m_time = *chosen;
+    m_date = chosen->date();
+    m_time = chosen->time();
     m_alternativeTime = *chosen;
 }
 
@@ -376,7 +379,7 @@ void frmAvailableTables::store() {
             picked.append({row.id, row.name});
     }
     const TableAssignment::Result result =
-        TableAssignment::replace(m_db, m_request.reservationId, m_request.date, m_time,
+        TableAssignment::replace(m_db, m_request.reservationId, m_date, m_time,
                                  m_request.diningMinutes, m_request.venueId, picked);
     for (const TableAssignment::PickedTable& table : result.refused)
         Prompter::error(this, TableAssignment::refusedText(table.name));

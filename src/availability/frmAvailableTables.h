@@ -4,6 +4,7 @@
 #include "availability/TableAssignment.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -50,8 +51,8 @@ public:
     // OK was pressed: the reservation's tables are now exactly storedTables() (may be none).
     bool tablesStored() const { return m_stored; }
     QList<TableAssignment::PickedTable> storedTables() const { return m_storedTables; }
-    // The time staff took from "Select Alternative Times", if any.
-    std::optional<QTime> alternativeTime() const { return m_alternativeTime; }
+    // The date and time staff took from "Select Alternative Times", if any.
+    std::optional<QDateTime> alternativeTime() const { return m_alternativeTime; }
     // After OK on a new reservation (or walk-in) with at least one table stored.
     bool showCustomerSearch() const;
 
@@ -83,14 +84,15 @@ private:
     Database& m_db;
     StoredSettings& m_settings;
     AvailabilityRequest m_request;
-    QTime m_time; // the time searched; changes when an alternative time is taken
+    QDate m_date; // the date and time searched; change when an alternative time is taken
+    QTime m_time;
     TableOrder m_order = TableOrder::Standard;
     QList<Row> m_rows;
     int m_selectedCovers = 0;
     bool m_opened = false;
     bool m_stored = false;
     QList<TableAssignment::PickedTable> m_storedTables;
-    std::optional<QTime> m_alternativeTime;
+    std::optional<QDateTime> m_alternativeTime;
 
     QLabel* m_instructions;
     QTableWidget* m_grid;

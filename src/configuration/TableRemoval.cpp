@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 namespace mesalto::TableRemoval {
 
@@ -25,7 +26,7 @@ Check check(Database& db, qint64 tableId, const QDate& today) {
                        "AND Reservation.ID = ReservationTable.ReservationID "
                        "AND ReservationTable.TableID = ? AND Reservation.ReservationDate >= ? "
                        "ORDER BY Reservation.ReservationDate, Reservation.ID"),
-        {tableId, DateFormats::MakeIntDateTime(QDateTime(today, QTime(0, 0)))});
+        {tableId, DateFormats::MakeIntDateTime(WallClock::at(today, QTime(0, 0)))});
     while (future.next()) {
         const QDate date = DateFormats::ParseDate(future.value(1));
         result.futureLines << DateFormats::shortDate(date) + QStringLiteral(" (") +
@@ -41,7 +42,7 @@ Check check(Database& db, qint64 tableId, const QDate& today) {
                                  "WHERE Reservation.ID = ReservationTable.ReservationID "
                                  "AND ReservationTable.TableID = ? "
                                  "AND Reservation.ReservationDate < ?"),
-                  {tableId, DateFormats::MakeIntDateTime(QDateTime(today, QTime(23, 59)))})
+                  {tableId, DateFormats::MakeIntDateTime(WallClock::at(today, QTime(23, 59)))})
             .toLongLong();
     result.kind = past > 0 ? Check::NeedsConfirm : Check::Free;
     return result;

@@ -1,5 +1,6 @@
 #include "customers/CustomerList.h"
 
+#include "customers/CustomerName.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 
@@ -13,20 +14,26 @@ namespace {
 
 constexpr qint64 PlaceholderCustomer = 1;
 
-// Fixed ORDER BY clauses; the order never comes from anything typed. Names sort without
-// regard to letter case, and the id keeps equal entries in a stable order.
-QString orderBy(CustomerList::Order order) {
+// Fixed statements; the order never comes from anything typed. Addresses, postcodes and
+// phone numbers sort without regard to letter case; names sort in their folded form (case
+// and accents dropped), so "Émile" sorts with "Emile". The id keeps equal entries in a
+// stable order.
+QString listStatement(CustomerList::Order order) {
     switch (order) {
     case CustomerList::Order::Address:
-        return QStringLiteral("Address1 COLLATE NOCASE, ID");
+        return QStringLiteral(
+            "SELECT ID FROM Customer WHERE ID <> ? ORDER BY Address1 COLLATE NOCASE, ID");
     case CustomerList::Order::Postcode:
-        return QStringLiteral("PostCode COLLATE NOCASE, ID");
+        return QStringLiteral(
+            "SELECT ID FROM Customer WHERE ID <> ? ORDER BY PostCode COLLATE NOCASE, ID");
     case CustomerList::Order::Phone:
-        return QStringLiteral("Phone COLLATE NOCASE, ID");
+        return QStringLiteral(
+            "SELECT ID FROM Customer WHERE ID <> ? ORDER BY Phone COLLATE NOCASE, ID");
     case CustomerList::Order::Name:
         break;
     }
-    return QStringLiteral("LastName COLLATE NOCASE, FirstName COLLATE NOCASE, ID");
+    return QStringLiteral(
+        "SELECT ID FROM CustomerSearchName WHERE ID <> ? ORDER BY LastName, FirstName, ID");
 }
 
 } // namespace
@@ -53,9 +60,7 @@ int CustomerList::totalCustomers() const {
 std::vector<qint64> CustomerList::orderedIds(Order order) const {
     // Only the ids: the texts are read when a row is shown (rowsFor), which keeps a file
     // of many thousands quick to list and to sort.
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ") +
-                                    orderBy(order),
-                                {PlaceholderCustomer});
+    QSqlQuery query = m_db.exec(listStatement(order), {PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());
@@ -92,8 +97,9 @@ std::vector<CustomerGridRow> CustomerList::gridRows(Database& db, const std::vec
     while (query.next()) {
         CustomerGridRow row;
         row.id = query.value(0).toLongLong();
-        row.cells[0] = DateFormats::Nz(query.value(1)) + u' ' + DateFormats::Nz(query.value(2)) +
-                       u' ' + DateFormats::Nz(query.value(3));
+        row.cells[0] = CustomerName::personName(DateFormats::Nz(query.value(1)),
+                                                DateFormats::Nz(query.value(2)),
+                                                DateFormats::Nz(query.value(3)));
         row.cells[1] = DateFormats::Nz(query.value(4));
         const QString address2 = DateFormats::Nz(query.value(5));
         if (address == AddressCell::WithAddress2 && !address2.isEmpty())

@@ -104,17 +104,15 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
         makeButton(bar, QStringLiteral("cmdAddCustomer"), QStringLiteral("&Add Customer"));
     QPushButton* edit =
         makeButton(bar, QStringLiteral("cmdEditCustomer"), QStringLiteral("&View/Edit Customer"));
-    QPushButton* history =
-        makeButton(bar, QStringLiteral("cmdViewHistory"), QStringLiteral("View Hist&ory"));
-    // The customer history window is not part of this release.
-    history->setEnabled(false);
+    m_history = makeButton(bar, QStringLiteral("cmdViewHistory"), QStringLiteral("View Hist&ory"));
+    m_history->setEnabled(false);
     QPushButton* remove =
         makeButton(bar, QStringLiteral("cmdDeleteCustomer"), QStringLiteral("&Delete Customer"));
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(add);
     buttons->addWidget(edit);
-    buttons->addWidget(history);
+    buttons->addWidget(m_history);
     buttons->addWidget(remove);
     buttons->addStretch(1);
 
@@ -124,6 +122,12 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
     connect(add, &QPushButton::clicked, this, &CustomerListScreen::addCustomer);
     connect(edit, &QPushButton::clicked, this, &CustomerListScreen::editCustomer);
     connect(remove, &QPushButton::clicked, this, &CustomerListScreen::deleteCustomer);
+    connect(m_history, &QPushButton::clicked, this, &CustomerListScreen::viewHistory);
+}
+
+void CustomerListScreen::setHistoryHandler(std::function<void(qint64)> handler) {
+    m_historyHandler = std::move(handler);
+    m_history->setEnabled(bool(m_historyHandler));
 }
 
 int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustomerId) {
@@ -190,6 +194,14 @@ void CustomerListScreen::editCustomer() {
         return;
     m_app.giEditCustomerID = id;
     Q_EMIT profileRequested();
+}
+
+void CustomerListScreen::viewHistory() {
+    const qint64 id = selectedCustomerId();
+    if (id <= 0 || !m_historyHandler)
+        return;
+    m_app.giEditCustomerID = id;
+    m_historyHandler(id);
 }
 
 void CustomerListScreen::deleteCustomer() {

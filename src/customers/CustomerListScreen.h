@@ -33,6 +33,10 @@ public:
     // True when a customer was chosen.
     bool FindCustomer();
 
+    // What "View History" does with the selected customer (the history window); the button
+    // stays disabled until one is given.
+    void setHistoryHandler(std::function<void(qint64 customerId)> handler);
+
     CustomerList::Order order() const { return m_order; }
     // The grid's current row (from 1), 0 when none.
     int currentRow() const;
@@ -53,6 +57,7 @@ private:
     void addCustomer();
     void editCustomer();
     void deleteCustomer();
+    void viewHistory();
     void selectRow(int row, bool toTop);
 
     Database& m_db;
@@ -62,6 +67,8 @@ private:
     CustomerGridModel* m_model;
     QTableView* m_grid;
     QLabel* m_total;
+    QPushButton* m_history = nullptr;
+    std::function<void(qint64)> m_historyHandler;
 };
 
 // Joins the two customer screens: the list opens the profile, and the profile returns to

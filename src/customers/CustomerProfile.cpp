@@ -1,6 +1,7 @@
 #include "customers/CustomerProfile.h"
 
 #include "data/Database.h"
+#include "data/TextLength.h"
 #include "timekeeping/DateFormats.h"
 
 namespace mesalto {
@@ -15,7 +16,8 @@ QVariantList storedValues(const CustomerRecord& record, CustomerProfile::TextFor
         return profile && value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
     };
     const QString preferences =
-        profile ? record.preferences.left(CustomerProfile::PreferencesLength) : record.preferences;
+        profile ? TextLength::cut(record.preferences, CustomerProfile::PreferencesLength)
+                : record.preferences;
     return {text(record.firstName),
             text(record.lastName),
             text(record.address1),

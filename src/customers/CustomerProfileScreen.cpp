@@ -2,6 +2,7 @@
 
 #include "data/AppState.h"
 #include "uikit/ListHelpers.h"
+#include "uikit/TextLimit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -157,13 +158,7 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     buttons->addWidget(cancelButton);
 
     // The book keeps at most 255 characters of preferences; the box stops there.
-    connect(m_preferences, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_preferences->toPlainText();
-        if (text.size() <= CustomerProfile::PreferencesLength)
-            return;
-        m_preferences->setPlainText(text.left(CustomerProfile::PreferencesLength));
-        m_preferences->moveCursor(QTextCursor::End);
-    });
+    limitCharacters(m_preferences, CustomerProfile::PreferencesLength);
     connect(m_ok, &QPushButton::clicked, this, &CustomerProfileScreen::save);
     connect(cancelButton, &QPushButton::clicked, this, &CustomerProfileScreen::cancel);
     m_cancel = cancelButton;
@@ -237,6 +232,7 @@ void CustomerProfileScreen::showRecord(const CustomerRecord& record) {
     m_customerType->setCurrentIndex(-1);
     if (record.customerTypeId >= 0)
         SelectCombo_ItemData(m_customerType, record.customerTypeId);
+    m_shown = this->record();
 }
 
 CustomerRecord CustomerProfileScreen::record() const {
@@ -270,12 +266,23 @@ CustomerRecord CustomerProfileScreen::record() const {
     return record;
 }
 
-void CustomerProfileScreen::save() {
+void CustomerProfileScreen::storeChanges() {
+    const CustomerRecord typed = record();
     if (m_app.giEditCustomerID == -1)
-        m_app.giEditCustomerID = m_profile.insert(record());
+        m_app.giEditCustomerID = m_profile.insert(typed);
     else
-        m_profile.update(m_app.giEditCustomerID, record());
+        m_profile.update(m_app.giEditCustomerID, typed);
+    m_shown = typed;
+}
+
+void CustomerProfileScreen::save() {
+    storeChanges();
     Q_EMIT finished(m_app.giEditCustomerID);
+}
+
+void CustomerProfileScreen::commitPendingEdit() {
+    if (record() != m_shown)
+        storeChanges();
 }
 
 void CustomerProfileScreen::cancel() {

@@ -30,6 +30,10 @@ public:
     CustomerRecord record() const;
     QLineEdit* textBox(const QString& objectName) const;
 
+    // Leaving the profile by a main-window command keeps what was typed: changes are stored
+    // as "OK" stores them (a new customer is added), without leaving the screen.
+    void commitPendingEdit() override;
+
 Q_SIGNALS:
     // OK or Cancel: the list should be shown with this customer selected (-1 for none).
     void finished(qint64 customerId);
@@ -40,6 +44,7 @@ protected:
 
 private:
     void save();
+    void storeChanges();
     void cancel();
     void showRecord(const CustomerRecord& record);
     QLineEdit* addTextBox(const QString& objectName);
@@ -54,6 +59,7 @@ private:
     QPlainTextEdit* m_preferences;
     QPushButton* m_ok;
     QPushButton* m_cancel = nullptr;
+    CustomerRecord m_shown; // what the boxes held when last filled or stored
 };
 
 } // namespace mesalto

@@ -2,6 +2,9 @@
 
 #include "customers/CustomerList.h"
 #include "data/Database.h"
+#include "data/SearchFolding.h"
+
+#include <QList>
 
 namespace mesalto {
 
@@ -9,10 +12,16 @@ namespace {
 
 constexpr qint64 PlaceholderCustomer = 1;
 
-// The words go in as bound LIKE patterns without an ESCAPE clause, so a typed "%" or
-// "_" still widens the match while an apostrophe is just a character.
-QString containsPattern(const QString& word) {
-    return u'%' + word + u'%';
+// The trigram index finds any run of three or more characters; shorter words are looked
+// for by reading every customer's folded names.
+bool indexServes(const QString& foldedWord) {
+    return QStringView(foldedWord).toUcs4().size() >= 3;
+}
+
+// An FTS5 phrase: the word in double quotes, its own double quotes doubled. Inside a phrase
+// every other character, "*", ":" and "-" included, is just text.
+QString phrase(const QString& foldedWord) {
+    return u'"' + QString(foldedWord).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 } // namespace
@@ -33,13 +42,22 @@ NameParts CustomerSearch::searchWords(const QString& sName) {
 std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const {
     const NameParts words = searchWords(sName);
     // One word is looked for in both names; with two, the first in the first name and
-    // the second in the last name.
-    const QString second = words.lastName.isEmpty() ? words.firstName : words.lastName;
+    // the second in the last name. Both sides are compared folded, and as plain text:
+    // "%" and "_" find themselves.
+    const QString first = foldedForSearch(words.firstName);
+    const QString second = words.lastName.isEmpty() ? first : foldedForSearch(words.lastName);
     QSqlQuery query =
-        m_db.exec(QStringLiteral("SELECT ID FROM Customer "
-                                 "WHERE (FirstName LIKE ? OR LastName LIKE ?) "
-                                 "AND ID <> ? ORDER BY ID"),
-                  {containsPattern(words.firstName), containsPattern(second), PlaceholderCustomer});
+        indexServes(first) && indexServes(second)
+            ? m_db.exec(QStringLiteral("SELECT rowid FROM CustomerSearchIndex "
+                                       "WHERE CustomerSearchIndex MATCH ? AND rowid <> ? "
+                                       "ORDER BY rowid"),
+                        {QString(QStringLiteral("FirstName : ") + phrase(first) +
+                                 QStringLiteral(" OR LastName : ") + phrase(second)),
+                         PlaceholderCustomer})
+            : m_db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
+                                       "WHERE (instr(FirstName, ?) > 0 OR instr(LastName, ?) > 0) "
+                                       "AND ID <> ? ORDER BY ID"),
+                        {first, second, PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());

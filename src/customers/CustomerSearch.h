@@ -22,8 +22,9 @@ public:
     explicit CustomerSearch(Database& db);
 
     // Customers whose first name contains the first word or whose last name contains the
-    // second; with one word, whose first or last name contains it. Letter case is ignored
-    // and "%" or "_" typed by the user act as wildcards. Gives their ids in store order.
+    // second; with one word, whose first or last name contains it. Letter case and accents
+    // are ignored (foldedForSearch); every other character, "%" and "_" included, stands
+    // for itself. Gives their ids in store order.
     std::vector<qint64> DoSearch(const QString& sName) const;
     // The result rows of these customers, in the order given: Name (salutation, first and
     // last name, blank separated), Address1, Postcode, Phone.

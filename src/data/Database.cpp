@@ -1,8 +1,13 @@
 #include "data/Database.h"
 
+#include "data/SearchFolding.h"
+
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
@@ -24,7 +29,8 @@ QString readResource(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// Statements of a script file: split at ';' ending a line, comments dropped.
+// Statements of a script file: split at ';' ending a line where the statement is complete
+// (a trigger's body holds several), comments dropped.
 QStringList splitScript(const QString& script) {
     QStringList statements;
     QString current;
@@ -34,7 +40,7 @@ QStringList splitScript(const QString& script) {
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
             continue;
         current += line + u'\n';
-        if (trimmed.endsWith(u';')) {
+        if (trimmed.endsWith(u';') && sqlite3_complete(current.toUtf8().constData()) != 0) {
             statements << current.trimmed();
             current.clear();
         }
@@ -46,6 +52,38 @@ QStringList splitScript(const QString& script) {
 
 void restrictToOwner(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// search_fold(text): the stored, searchable form of a name (see foldedForSearch). The
+// triggers that keep CustomerSearchName current call it on every write of a name.
+void searchFold(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QByteArray folded = foldedForSearch(QString::fromUtf8(text, bytes)).toUtf8();
+    // An empty name stays an empty text, never NULL: NULL would stop it matching an empty
+    // search.
+    sqlite3_result_text(context, folded.isNull() ? "" : folded.constData(),
+                        static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3* nativeHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.metaType().name(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Functions the book's schema relies on; without them a write to a customer's name fails.
+bool registerFunctions(const QSqlDatabase& db) {
+    sqlite3* handle = nativeHandle(db);
+    return handle != nullptr &&
+           sqlite3_create_function(handle, "search_fold", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   &searchFold, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace
@@ -76,6 +114,12 @@ bool Database::openConnection(const QString& filePath, QString* error) {
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
+        return false;
+    }
+    if (!registerFunctions(db)) {
+        if (error)
+            *error = QStringLiteral("the database engine refused the search functions");
+        db.close();
         return false;
     }
     m_filePath = filePath;
@@ -137,6 +181,7 @@ bool Database::create(const QString& filePath, QString* error) {
     try {
         Transaction transaction(*this);
         runScript(readResource(QStringLiteral(":/sql/schema.sql")));
+        runScript(readResource(QStringLiteral(":/sql/customer-search.sql")));
         runScript(readResource(QStringLiteral(":/sql/reference-data.sql")));
         exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
         transaction.commit();
@@ -173,10 +218,21 @@ bool Database::upgrade(QString* error) {
     // Each step brings the book one version further; all of them run in one
     // transaction so a failed upgrade leaves the file as it was.
     Transaction transaction(*this);
-    // (No upgrade steps yet: version 1 is the first released schema.)
+    if (version < 2)
+        addCustomerSearchNames();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
+}
+
+void Database::addCustomerSearchNames() {
+    // Version 2: names are searched and sorted in their folded form. The folded names of the
+    // customers already in the book are written afresh and the index is built from them.
+    runScript(readResource(QStringLiteral(":/sql/customer-search.sql")));
+    exec(QStringLiteral("DROP INDEX IF EXISTS idx_customer_name_nocase"));
+    exec(QStringLiteral("DELETE FROM CustomerSearchName"));
+    exec(QStringLiteral("INSERT INTO CustomerSearchName (ID, FirstName, LastName) "
+                        "SELECT ID, search_fold(FirstName), search_fold(LastName) FROM Customer"));
 }
 
 void Database::close() {

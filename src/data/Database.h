@@ -15,7 +15,7 @@ namespace mesalto {
 // always with bound values; a failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr const char* FileName = "db.sqlite";
 
     Database();
@@ -64,6 +64,8 @@ private:
     bool openConnection(const QString& filePath, QString* error);
     void applyPragmas();
     bool upgrade(QString* error);
+    // The upgrade steps, each bringing a book to the version in its comment.
+    void addCustomerSearchNames();
 
     QString m_connectionName;
     QString m_filePath;

@@ -34,8 +34,10 @@ void complete(Database& db, const Input& input) {
                              "ReservationStatusID IN (?, ?)"),
               {ReservationEntry::StatusNotYetArrived, input.reservationId,
                ReservationEntry::StatusBeingMade, ReservationEntry::StatusCancelled});
-    ReservationEntry::writeStartEnd(
-        db, input.reservationId, ReservationEntry::startOf(input.date, input.time), input.minutes);
+    const int minutes =
+        ReservationEntry::lengthToStore(db, input.reservationId, input.minutes).value_or(1);
+    ReservationEntry::writeStartEnd(db, input.reservationId,
+                                    ReservationEntry::startOf(input.date, input.time), minutes);
     transaction.commit();
 }
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 namespace mesalto {
 
@@ -37,7 +38,7 @@ struct Input {
     CustomerRecord customer;
     QDate date;
     QTime time;
-    int minutes = 0; // the selected dining length
+    std::optional<int> minutes; // the selected dining length; none = the length kept
 };
 // Writes the customer, makes status 4 or 5 into 2 and rewrites start and end, all at once.
 void complete(Database& db, const Input& input);

@@ -1,5 +1,6 @@
 #include "reservations/DaySheet.h"
 
+#include "customers/CustomerName.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
@@ -15,30 +16,6 @@ namespace {
 constexpr qint64 CancelledStatus = 5;
 constexpr qint64 NoOccasion = 1;
 
-// The window of the chosen service period on the date; both bounds belong to it and are
-// compared with the reservation's start only.
-struct Window {
-    QString from;
-    QString to;
-};
-
-Window windowOf(const DaySheetFilter& filter, const ServicePeriods::Ends& ends) {
-    const QString day = DateFormats::MakeIntDate(filter.date) + u' ';
-    const QString dayStart = day + QStringLiteral("00:00:00");
-    // "11:59 PM" to the minute: a start stored with seconds in that minute still belongs.
-    const QString dayEnd = day + QStringLiteral("23:59:59");
-    const QString breakfastEnd = day + DateFormats::MakeIntTime(ends.endBreakfast);
-    const QString lunchEnd = day + DateFormats::MakeIntTime(ends.endLunch);
-    using namespace ServicePeriods;
-    if (filter.timeOfDay == periodName(Breakfast))
-        return {dayStart, breakfastEnd};
-    if (filter.timeOfDay == periodName(Lunch))
-        return {breakfastEnd, lunchEnd};
-    if (filter.timeOfDay == periodName(Dinner))
-        return {lunchEnd, dayEnd};
-    return {dayStart, dayEnd};
-}
-
 // The conditions shared by every statement of the refresh, on the Reservation alias r,
 // with their values in order.
 struct Conditions {
@@ -46,7 +23,7 @@ struct Conditions {
     QVariantList values;
 };
 
-Conditions conditionsOf(const DaySheetFilter& filter, const Window& window) {
+Conditions conditionsOf(const DaySheetFilter& filter, const PeriodWindow& window) {
     Conditions c;
     c.sql = QStringLiteral(" r.ReservationDate BETWEEN ? AND ?");
     c.values = {window.from, window.to};
@@ -74,6 +51,24 @@ QString timeText(const QVariant& value) {
 }
 
 } // namespace
+
+PeriodWindow periodWindow(const QDate& date, const QString& timeOfDay,
+                          const ServicePeriods::Ends& ends) {
+    const QString day = DateFormats::MakeIntDate(date) + u' ';
+    const QString dayStart = day + QStringLiteral("00:00:00");
+    // "11:59 PM" to the minute: a start stored with seconds in that minute still belongs.
+    const QString dayEnd = day + QStringLiteral("23:59:59");
+    const QString breakfastEnd = day + DateFormats::MakeIntTime(ends.endBreakfast);
+    const QString lunchEnd = day + DateFormats::MakeIntTime(ends.endLunch);
+    using namespace ServicePeriods;
+    if (timeOfDay == periodName(Breakfast))
+        return {dayStart, breakfastEnd};
+    if (timeOfDay == periodName(Lunch))
+        return {breakfastEnd, lunchEnd};
+    if (timeOfDay == periodName(Dinner))
+        return {lunchEnd, dayEnd};
+    return {dayStart, dayEnd};
+}
 
 QString dayInstructionText(const QString& timeOfDay, const QDate& date) {
     return QStringLiteral("Instructions - you are currently viewing ") + timeOfDay +
@@ -105,7 +100,7 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
         return sheet;
     sheet.loaded = true;
 
-    const Window window = windowOf(filter, *ends);
+    const PeriodWindow window = periodWindow(filter.date, filter.timeOfDay, *ends);
     const Conditions cond = conditionsOf(filter, window);
 
     // Totals in one statement.
@@ -178,7 +173,7 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
         const QString lastName = DateFormats::Nz(q.value(5));
         QString name;
         if (!firstName.isEmpty() || !lastName.isEmpty()) {
-            name = DateFormats::Nz(q.value(6)) + u' ' + firstName + u' ' + lastName;
+            name = CustomerName::personName(DateFormats::Nz(q.value(6)), firstName, lastName);
             // An occasion id without its row adds nothing.
             if (options.showSpecialOccasion && !q.value(10).isNull() &&
                 q.value(10).toLongLong() != NoOccasion)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timekeeping/ServicePeriods.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -54,6 +56,16 @@ struct DaySheet {
     // Rows are numbered from 1 as on screen.
     int rowToSelect(int selectRow, qint64 selectId) const;
 };
+
+// The span of a day-sheet period entry on a date, as stored date-time values; both bounds
+// belong to it and are compared with a reservation's start. "All Day" and unknown entries
+// span the whole day.
+struct PeriodWindow {
+    QString from;
+    QString to;
+};
+PeriodWindow periodWindow(const QDate& date, const QString& timeOfDay,
+                          const ServicePeriods::Ends& ends);
 
 // "Instructions - you are currently viewing ..." for the period entry and date.
 QString dayInstructionText(const QString& timeOfDay, const QDate& date);

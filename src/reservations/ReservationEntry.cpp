@@ -3,8 +3,10 @@
 #include "availability/TableBlockDates.h"
 #include "data/Database.h"
 #include "data/MakerInfo.h"
+#include "data/TextLength.h"
 #include "reservations/DaySheet.h"
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -110,7 +112,7 @@ std::optional<NewReservationPlan> planNewReservation(Database& db, const QDate& 
     }
     plan.start = startOf(date, time);
     // Until a field is left, the end holds the whole default length.
-    plan.end = plan.start.addSecs(qint64(settings->dineLength) * 60);
+    plan.end = WallClock::addMinutes(plan.start, settings->dineLength);
     return plan;
 }
 
@@ -153,10 +155,9 @@ std::optional<ReservationFields> loadReservation(Database& db, qint64 reservatio
     f.noInfants = countText(q.value(12));
     f.notes = DateFormats::Nz(q.value(13));
     f.customerId = q.value(14).isNull() ? -1 : q.value(14).toLongLong();
-    int index = -1;
-    if (f.start.isValid() && f.end.isValid())
-        index = durationIndex(int(f.start.secsTo(f.end) / 60) + 1);
-    f.durationIndex = std::max(0, index);
+    if (f.start.isValid() && f.end.isValid() && f.end >= f.start)
+        f.storedMinutes = int(WallClock::minutesBetween(f.start, f.end)) + 1;
+    f.durationIndex = durationIndex(f.storedMinutes);
     return f;
 }
 
@@ -219,7 +220,7 @@ void storeConfirmedName(Database& db, qint64 reservationId, const QString& text)
 }
 
 bool storeNotes(Database& db, qint64 reservationId, const QString& text) {
-    if (text.size() > 255)
+    if (TextLength::count(text) > TextLength::FieldLimit)
         return false;
     db.change(QStringLiteral("UPDATE Reservation SET Notes = ? WHERE ID = ?"),
               {text, reservationId});
@@ -233,19 +234,41 @@ void storeConfirmedDate(Database& db, qint64 reservationId, const QDate& date) {
 }
 
 QDateTime startOf(const QDate& date, const QTime& time) {
-    return QDateTime(date, QTime(time.hour(), time.minute()));
+    return WallClock::at(date, QTime(time.hour(), time.minute()));
 }
 
 QDateTime endOf(const QDateTime& start, int minutes) {
-    return start.addSecs(qint64(minutes - 1) * 60);
+    return WallClock::addMinutes(start, minutes - 1);
+}
+
+std::optional<int> lengthToStore(Database& db, qint64 reservationId, std::optional<int> chosen) {
+    if (chosen && *chosen > 0)
+        return chosen;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT ReservationDate, ReservationToDate FROM Reservation WHERE ID = ?"),
+        {reservationId});
+    if (q.next()) {
+        const QDateTime start = DateFormats::ParseDateTime(q.value(0));
+        const QDateTime end = DateFormats::ParseDateTime(q.value(1));
+        if (start.isValid() && end.isValid() && end >= start) {
+            const int stored = int(WallClock::minutesBetween(start, end)) + 1;
+            if (durationIndex(stored) < 0)
+                return stored;
+        }
+    }
+    if (const std::optional<SettingsRow> settings = loadSettings(db))
+        return settings->dineLength;
+    return std::nullopt;
 }
 
 bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const QTime& time,
-                   std::optional<int> minutes) {
-    const std::optional<SettingsRow> settings = loadSettings(db);
-    if (!settings)
+                   std::optional<int> chosen) {
+    if (!loadSettings(db))
         return false;
-    writeStartEnd(db, reservationId, startOf(date, time), minutes.value_or(settings->dineLength));
+    const std::optional<int> minutes = lengthToStore(db, reservationId, chosen);
+    if (!minutes)
+        return false;
+    writeStartEnd(db, reservationId, startOf(date, time), *minutes);
     return true;
 }
 

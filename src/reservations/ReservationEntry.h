@@ -85,7 +85,8 @@ struct ReservationFields {
     QString noInfants;
     QString notes;
     qint64 customerId = -1;
-    int durationIndex = 0; // the entry whose minutes equal the stored length + 1, else 0
+    int storedMinutes = 0;  // the stored length + 1 (0 without a valid start and end)
+    int durationIndex = -1; // the entry whose minutes equal storedMinutes, else -1
 };
 // nullopt when there is no such reservation.
 std::optional<ReservationFields> loadReservation(Database& db, qint64 reservationId);
@@ -113,10 +114,14 @@ void storeConfirmedDate(Database& db, qint64 reservationId, const QDate& date);
 // passes midnight).
 QDateTime startOf(const QDate& date, const QTime& time);
 QDateTime endOf(const QDateTime& start, int minutes);
-// Rewrites start and end from the date and time fields. minutes nullopt = the Settings
-// dining length; nothing is stored without a Settings row.
+// The length start and end are stored with: the chosen list length; with none chosen, the
+// reservation's own length when the list cannot show it (left by "Departed" or another
+// terminal), else the Settings dining length. nullopt only when none of these exists.
+std::optional<int> lengthToStore(Database& db, qint64 reservationId, std::optional<int> chosen);
+// Rewrites start and end from the date and time fields with lengthToStore(chosen); nothing
+// is stored without a Settings row.
 bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const QTime& time,
-                   std::optional<int> minutes);
+                   std::optional<int> chosen);
 // Writes start and end (start + minutes - 1 minute) of the reservation.
 void writeStartEnd(Database& db, qint64 reservationId, const QDateTime& start, int minutes);
 

@@ -7,6 +7,8 @@
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
+#include "data/TextLength.h"
+#include "floorplan/frmTableChooser.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
 #include "reservations/DaySheetScreen.h"
@@ -18,6 +20,7 @@
 #include "timekeeping/DateFormats.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
+#include "uikit/TextLimit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,16 +45,15 @@ namespace mesalto {
 
 namespace {
 
-constexpr int NotesLimit = 255;
 const QDate BlankDate(1900, 1, 1);
 
 const QString FrameStyle = QStringLiteral("background-color: rgb(207, 218, 229);");
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0) {
+QLineEdit* lineEdit(QWidget* parent, const char* name, qsizetype maxLength = 0) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+        limitCharacters(edit, maxLength);
     return edit;
 }
 
@@ -74,19 +76,6 @@ void fillChoices(QComboBox* box, const QList<ReservationEntry::Choice>& choices)
     box->clear();
     for (const ReservationEntry::Choice& c : choices)
         box->addItem(c.name, c.id);
-}
-
-// Keeps a plain text box within the column's length.
-void limitLength(QPlainTextEdit* edit, int limit) {
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
-        const QString text = edit->toPlainText();
-        if (text.size() > limit) {
-            edit->setPlainText(text.left(limit));
-            QTextCursor cursor = edit->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            edit->setTextCursor(cursor);
-        }
-    });
 }
 
 } // namespace
@@ -179,15 +168,12 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         request.date = date();
         request.time = time();
         request.partySize = coversText();
-        request.diningMinutes = diningMinutes();
+        request.diningMinutes = lengthMinutes();
         request.venueId = venueId();
         request.newReservation = !isEditing();
         request.coverName = m_state.gsCoverName;
-        // The floor-plan choosers are not part of this release: the list serves every setting.
-        frmAvailableTables chooser(m_db, m_settings, request, this);
-        chooser.exec();
-        return ChooserResult{chooser.tablesStored(), int(chooser.storedTables().size()),
-                             chooser.alternativeTime()};
+        const TableChoice choice = chooseTables(m_db, m_settings, request, this);
+        return ChooserResult{choice.accepted, choice.tablesStored, choice.alternativeTime};
     };
     m_searchPanel->hide();
     m_customerArea->hide();
@@ -221,7 +207,7 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_duration = combo(m_details, "cboResDineLength");
     m_occasion = combo(m_details, "cboResSpecialOccasion");
     m_mealPlan = combo(m_details, "cboResMealPlan");
-    m_takenBy = lineEdit(m_details, "txtResTakenBy", 255);
+    m_takenBy = lineEdit(m_details, "txtResTakenBy", TextLength::FieldLimit);
     m_price = lineEdit(m_details, "txtResPrice", 30);
     m_price->setAlignment(Qt::AlignRight);
     m_confirmedDate = new QDateEdit(m_details);
@@ -232,7 +218,7 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_confirmedDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_confirmedDate->setDate(BlankDate);
     m_confirmedDate->setToolTip(QStringLiteral("Delete clears the date"));
-    m_confirmedName = lineEdit(m_details, "txtResConfirmedName", 255);
+    m_confirmedName = lineEdit(m_details, "txtResConfirmedName", TextLength::FieldLimit);
     m_adults = lineEdit(m_details, "txtResNoAdults", 9);
     m_children = lineEdit(m_details, "txtResNoChildren", 9);
     m_infants = lineEdit(m_details, "txtResNoInfants", 9);
@@ -240,7 +226,7 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_notes->setObjectName(QStringLiteral("txtResNotes"));
     m_notes->setTabChangesFocus(true);
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 12);
-    limitLength(m_notes, NotesLimit);
+    limitCharacters(m_notes, TextLength::FieldLimit);
 
     m_formA = new QFormLayout;
     m_formA->addRow(QStringLiteral("&Venue:"), m_venue);
@@ -324,27 +310,27 @@ QWidget* ReservationEntryScreen::buildCustomer() {
 
     m_salutation = combo(m_customer, "cboResSalutation");
     m_salutation->addItems(CustomerProfile::Salutations);
-    m_firstName = lineEdit(m_customer, "txtResFirstName", 255);
-    m_lastName = lineEdit(m_customer, "txtResLastName", 255);
-    m_businessName = lineEdit(m_customer, "txtResBusinessName", 255);
-    m_address1 = lineEdit(m_customer, "txtResAddress1", 255);
-    m_address2 = lineEdit(m_customer, "txtResAddress2", 255);
-    m_city = lineEdit(m_customer, "txtResCity", 255);
-    m_state_ = lineEdit(m_customer, "txtResState", 255);
-    m_country = lineEdit(m_customer, "txtResCountry", 255);
-    m_postCode = lineEdit(m_customer, "txtResPostCode", 255);
-    m_phone = lineEdit(m_customer, "txtResPhone", 255);
-    m_mobile = lineEdit(m_customer, "txtResMobile", 255);
-    m_fax = lineEdit(m_customer, "txtResFax", 255);
-    m_email = lineEdit(m_customer, "txtResEmail", 255);
+    m_firstName = lineEdit(m_customer, "txtResFirstName", TextLength::FieldLimit);
+    m_lastName = lineEdit(m_customer, "txtResLastName", TextLength::FieldLimit);
+    m_businessName = lineEdit(m_customer, "txtResBusinessName", TextLength::FieldLimit);
+    m_address1 = lineEdit(m_customer, "txtResAddress1", TextLength::FieldLimit);
+    m_address2 = lineEdit(m_customer, "txtResAddress2", TextLength::FieldLimit);
+    m_city = lineEdit(m_customer, "txtResCity", TextLength::FieldLimit);
+    m_state_ = lineEdit(m_customer, "txtResState", TextLength::FieldLimit);
+    m_country = lineEdit(m_customer, "txtResCountry", TextLength::FieldLimit);
+    m_postCode = lineEdit(m_customer, "txtResPostCode", TextLength::FieldLimit);
+    m_phone = lineEdit(m_customer, "txtResPhone", TextLength::FieldLimit);
+    m_mobile = lineEdit(m_customer, "txtResMobile", TextLength::FieldLimit);
+    m_fax = lineEdit(m_customer, "txtResFax", TextLength::FieldLimit);
+    m_email = lineEdit(m_customer, "txtResEmail", TextLength::FieldLimit);
     m_preferences = new QPlainTextEdit(m_customer);
     m_preferences->setObjectName(QStringLiteral("txtResPreferences"));
     m_preferences->setTabChangesFocus(true);
     m_preferences->setFixedHeight(m_preferences->fontMetrics().lineSpacing() * 4 + 12);
-    limitLength(m_preferences, 255);
+    limitCharacters(m_preferences, TextLength::FieldLimit);
     m_referral = combo(m_customer, "cboResReferral");
-    m_roomNo = lineEdit(m_customer, "txtResRoomNo", 255);
-    m_accountNo = lineEdit(m_customer, "txtResAccountNo", 255);
+    m_roomNo = lineEdit(m_customer, "txtResRoomNo", TextLength::FieldLimit);
+    m_accountNo = lineEdit(m_customer, "txtResAccountNo", TextLength::FieldLimit);
     m_customerType = combo(m_customer, "cboResCustomerType");
 
     auto* formA = new QFormLayout;
@@ -373,10 +359,10 @@ QWidget* ReservationEntryScreen::buildCustomer() {
 
     m_card = new QGroupBox(QStringLiteral("Payment Details"), m_customer);
     m_card->setObjectName(QStringLiteral("picResCreditCard"));
-    m_ccName = lineEdit(m_card, "txtResCCName", 255);
-    m_ccNumber = lineEdit(m_card, "txtResCCNumber", 255);
-    m_ccExpiry = lineEdit(m_card, "txtResCCExpiry", 255);
-    m_ccType = lineEdit(m_card, "txtResCCType", 255);
+    m_ccName = lineEdit(m_card, "txtResCCName", TextLength::FieldLimit);
+    m_ccNumber = lineEdit(m_card, "txtResCCNumber", TextLength::FieldLimit);
+    m_ccExpiry = lineEdit(m_card, "txtResCCExpiry", TextLength::FieldLimit);
+    m_ccType = lineEdit(m_card, "txtResCCType", TextLength::FieldLimit);
     auto* cardForm = new QFormLayout(m_card);
     cardForm->addRow(QStringLiteral("Name on CC:"), m_ccName);
     cardForm->addRow(QStringLiteral("CC Number:"), m_ccNumber);
@@ -424,6 +410,7 @@ void ReservationEntryScreen::setCoverName(const QString& coverName) {
 
 void ReservationEntryScreen::fillDurations() {
     m_duration->clear();
+    m_duration->setPlaceholderText(QString());
     for (const ReservationEntry::DurationChoice& c : ReservationEntry::durationChoices())
         m_duration->addItem(c.text, c.minutes);
 }
@@ -591,6 +578,13 @@ void ReservationEntryScreen::ShowReservationEditScreen(qint64 id) {
     setTime(f->start.time());
     fillDurations();
     m_duration->setCurrentIndex(f->durationIndex);
+    // A length the list cannot show (ended by "Departed", or booked elsewhere) is shown as
+    // it stands and kept until staff choose another.
+    if (f->durationIndex < 0 && f->storedMinutes > 0)
+        m_duration->setPlaceholderText(QString::number(f->storedMinutes) +
+                                       QStringLiteral(" minutes"));
+    else if (f->durationIndex < 0)
+        m_duration->setCurrentIndex(0);
     fillSpecialOccasions();
     m_occasion->setCurrentIndex(m_occasion->count() > 0 ? 0 : -1);
     SelectCombo_ItemData(m_occasion, f->specialOccasionId);
@@ -616,9 +610,9 @@ bool ReservationEntryScreen::walkIn(qint64 venueId) {
         Prompter::error(this, ReservationEntry::NoVenueMessage);
         return false;
     }
-    const QTime start = WalkIn::walkInTime(Clock::now().time());
-    setTime(start);
-    if (!DoMakeReservation(venueId, Clock::today(), start, true, WalkIn::Status))
+    const QDateTime start = WalkIn::walkInStart(Clock::now());
+    setTime(start.time());
+    if (!DoMakeReservation(venueId, start.date(), start.time(), true, WalkIn::Status))
         return false;
     m_searchPanel->hide();
     m_customerArea->show();
@@ -694,10 +688,16 @@ CustomerRecord ReservationEntryScreen::readCustomerPanel() const {
     return c;
 }
 
+std::optional<int> ReservationEntryScreen::chosenMinutes() const {
+    return m_duration->currentIndex() >= 0 ? std::optional<int>(diningMinutes()) : std::nullopt;
+}
+
+int ReservationEntryScreen::lengthMinutes() const {
+    return ReservationEntry::lengthToStore(m_db, reservationId(), chosenMinutes()).value_or(0);
+}
+
 void ReservationEntryScreen::storeStartEnd() {
-    const std::optional<int> minutes =
-        m_duration->currentIndex() >= 0 ? std::optional<int>(diningMinutes()) : std::nullopt;
-    ReservationEntry::storeStartEnd(m_db, reservationId(), date(), time(), minutes);
+    ReservationEntry::storeStartEnd(m_db, reservationId(), date(), time(), chosenMinutes());
 }
 
 void ReservationEntryScreen::storeLeft(QObject* field) {
@@ -729,6 +729,16 @@ void ReservationEntryScreen::storeLeft(QObject* field) {
         const QDate d = m_confirmedDate->date();
         ReservationEntry::storeConfirmedDate(m_db, id, d == BlankDate ? QDate() : d);
     }
+}
+
+void ReservationEntryScreen::commitPendingEdit() {
+    // The window's focus may sit inside a field (a picker's text part): the field is then
+    // one of its ancestors.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
+    for (QWidget* w = focused; w && w != this; w = w->parentWidget())
+        storeLeft(w);
 }
 
 bool ReservationEntryScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -788,8 +798,10 @@ void ReservationEntryScreen::checkAvailability() {
     if (m_chooser) {
         const ChooserResult result = m_chooser(*this);
         if (result.alternativeTime) {
-            // As if typed into the time field and left.
-            setTime(*result.alternativeTime);
+            // As if typed into the date and time fields and left: a time past midnight
+            // carries the next day's date.
+            m_date->setDate(result.alternativeTime->date());
+            setTime(result.alternativeTime->time());
             storeStartEnd();
         }
         if (result.accepted) {
@@ -845,15 +857,14 @@ void ReservationEntryScreen::completeReservation() {
         return;
     }
     // Fields being edited right now are stored before the reservation is finished.
-    if (QWidget* focused = focusWidget())
-        storeLeft(focused);
+    commitPendingEdit();
     Completion::Input input;
     input.reservationId = reservationId();
     input.customerId = m_customerId;
     input.customer = readCustomerPanel();
     input.date = date();
     input.time = time();
-    input.minutes = diningMinutes() > 0 ? diningMinutes() : 1;
+    input.minutes = chosenMinutes();
     Completion::complete(m_db, input);
     const qint64 done = reservationId();
     m_state.giReservationID = -1;
@@ -906,8 +917,9 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(frmMain& main) {
         b->setEnabled(true);
     connect(make, &QPushButton::clicked, entry, makeReservation);
     connect(walkIn, &QPushButton::clicked, entry, [entry, sheet] {
+        // The walk-in's own date: after 11:45 PM it starts tomorrow.
         if (entry->walkIn(sheet->filter().venueId))
-            sheet->setDate(Clock::today());
+            sheet->setDate(entry->date());
     });
     connect(editButton, &QPushButton::clicked, entry,
             [edit, sheet] { edit(sheet->selectedReservationId()); });

@@ -4,6 +4,7 @@
 #include "uikit/ScreenPanel.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 #include <functional>
 #include <optional>
@@ -41,11 +42,11 @@ public:
     static ReservationEntryScreen* attachTo(frmMain& main);
 
     // What the table chooser did: accepted (OK) and how many tables it stored, and a new
-    // time staff took from the alternative times.
+    // date and time staff took from the alternative times.
     struct ChooserResult {
         bool accepted = false;
         int tablesStored = 0;
-        std::optional<QTime> alternativeTime;
+        std::optional<QDateTime> alternativeTime;
     };
     using TableChooser = std::function<ChooserResult(ReservationEntryScreen&)>;
     // What the customer search gave: nullopt = cancelled; otherwise an existing customer
@@ -69,7 +70,8 @@ public:
     bool DoMakeReservation(qint64 venueId, const QDate& date, const QTime& time,
                            bool enableComplete, int statusId);
     void ShowReservationEditScreen(qint64 reservationId);
-    // "Walk In" for the venue; false when nothing was created.
+    // "Walk In" for the venue, starting at the next quarter hour (date() is then its date);
+    // false when nothing was created.
     bool walkIn(qint64 venueId);
 
     // Sets the controls for screen 2 (new) or 3 (existing).
@@ -80,10 +82,15 @@ public:
     void setTime(const QTime& time);
     qint64 venueId() const;
     QComboBox* venueList() const { return m_venue; }
-    int diningMinutes() const;
+    int diningMinutes() const; // the chosen entry's minutes, 0 when none is chosen
+    // The length the reservation is stored with: the chosen entry's, or the one kept.
+    int lengthMinutes() const;
     QString coversText() const;
     qint64 customerId() const { return m_customerId; }
     bool isEditing() const { return m_screen == 3; }
+
+    // Stores the focused field as leaving it would.
+    void commitPendingEdit() override;
 
     // The commands, as their buttons run them.
     void checkAvailability();
@@ -110,6 +117,7 @@ private:
     void fillSpecialOccasions();
     void storeLeft(QObject* field);
     void storeStartEnd();
+    std::optional<int> chosenMinutes() const;
     void clearCustomerPanel();
     void showCustomer(const CustomerRecord& fields);
     CustomerRecord readCustomerPanel() const;

@@ -14,7 +14,7 @@ namespace ReservationSearch {
 
 struct Row {
     qint64 id = 0;
-    QString name;      // salutation, first and last name
+    QString name;      // the guest: salutation, first and last name, or the business name
     QString date;      // "dd-mmm-yyyy"
     QString arrival;   // "hh:mm AMPM"
     QString departure; // "hh:mm AMPM"

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 #include <QSqlQuery>
 
@@ -43,13 +44,14 @@ QTime departedEnd(const QTime& now) {
 void markDeparted(Database& db, qint64 reservationId, const QDateTime& now) {
     Transaction transaction(db);
     setStatus(db, reservationId, Departed);
-    const QDate day = DateFormats::ParseDate(db.scalar(
+    const QDateTime start = DateFormats::ParseDateTime(db.scalar(
         QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"), {reservationId}));
-    // Without a start date there is no day to close the reservation on.
-    if (day.isValid()) {
-        db.change(
-            QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
-            {DateFormats::MakeIntDateTime(QDateTime(day, departedEnd(now.time()))), reservationId});
+    // Without a start there is no day to close the reservation on.
+    if (start.isValid()) {
+        // On the start's own date; a party leaving before its start never ends before it.
+        const QDateTime end = std::max(WallClock::at(start.date(), departedEnd(now.time())), start);
+        db.change(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
+                  {DateFormats::MakeIntDateTime(end), reservationId});
     }
     transaction.commit();
 }

@@ -45,7 +45,8 @@ void setStatus(Database& db, qint64 reservationId, int statusId);
 // and at most 11:45 PM.
 QTime departedEnd(const QTime& now);
 
-// "Departed": status 6 and the end moved to departedEnd(now) on the reservation's own date.
+// "Departed": status 6 and the end moved to departedEnd(now) on the reservation's own date,
+// never before its start.
 void markDeparted(Database& db, qint64 reservationId, const QDateTime& now);
 
 // "Cancel Reservation" on the day sheet, once the question was answered Yes.

@@ -1,11 +1,13 @@
 #include "reservations/WalkIn.h"
 
+#include "timekeeping/WallClock.h"
+
 namespace mesalto::WalkIn {
 
-QTime walkInTime(const QTime& now) {
-    const int minutes = now.hour() * 60 + now.minute();
+QDateTime walkInStart(const QDateTime& now) {
+    const int minutes = now.time().hour() * 60 + now.time().minute();
     const int rounded = (minutes + 14) / 15 * 15;
-    return QTime(0, 0).addSecs(qint64(rounded % (24 * 60)) * 60);
+    return WallClock::addMinutes(WallClock::at(now.date(), QTime(0, 0)), rounded);
 }
 
 } // namespace mesalto::WalkIn

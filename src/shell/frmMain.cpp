@@ -4,12 +4,15 @@
 #include "configuration/frmConfigureMenu.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
+#include "customers/frmCustomerHistory.h"
+#include "floorplan/frmVLDesigner.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/MakerInfo.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
+#include "output/frmPrintMenu.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/FailureReporter.h"
@@ -23,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,6 +73,8 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     addScreen(ViewReservations, m_daySheet);
     ReservationEntryScreen::attachTo(*this);
     frmConfigureMenu::attachTo(*this);
+    frmPrintMenu::attachTo(*this);
+    frmVLDesigner::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
@@ -76,6 +82,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     addScreen(frmMain::CustomerProfile, profile);
     addScreen(ViewCustomers, customers);
     connectCustomerScreens(customers, profile, [this](int screen) { ShowScreen(screen); });
+    frmCustomerHistory::attachTo(*this);
     QAction* viewCustomers = action(QStringLiteral("mnuCustView"));
     viewCustomers->setEnabled(true);
     connect(viewCustomers, &QAction::triggered, this, [this, customers] {
@@ -96,6 +103,8 @@ QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QStri
         a->setShortcut(shortcut);
     a->setEnabled(enabled);
     menu->addAction(a);
+    // Connected first, so the typed field is stored before the entry's own work runs.
+    connect(a, &QAction::triggered, this, &frmMain::commitPendingEdit);
     return a;
 }
 
@@ -153,6 +162,8 @@ void frmMain::buildMenus() {
     for (const EditKey& k : editKeys) {
         QAction* a = makeAction(edit, QString::fromLatin1(k.name), QString::fromLatin1(k.caption),
                                 k.shortcut, on);
+        // The editing keys work on the field being typed: storing it first would disturb it.
+        disconnect(a, &QAction::triggered, this, &frmMain::commitPendingEdit);
         const int key = k.key;
         const Qt::KeyboardModifiers modifiers = k.modifiers;
         connect(a, &QAction::triggered, this,
@@ -344,6 +355,16 @@ void frmMain::ShowScreen(int screen) {
     m_stack->setCurrentWidget(panel);
     m_app.gsCurrentScreen = screen;
     Q_EMIT screenShown(screen);
+}
+
+void frmMain::commitPendingEdit() {
+    if (auto* panel = qobject_cast<ScreenPanel*>(m_stack->currentWidget()))
+        panel->commitPendingEdit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    commitPendingEdit();
+    QMainWindow::closeEvent(event);
 }
 
 void frmMain::RefreshReservationScreen(int selectRow, qint64 selectId) {

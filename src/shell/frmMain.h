@@ -28,6 +28,10 @@ struct AppState;
 // Menu entries and toolbar buttons are found with action("mnu..."); entries whose work
 // is not built yet are disabled: enable and connect them. Toolbar buttons that repeat a
 // menu entry follow that entry (enabled state and trigger), so wire the menu entry only.
+// Before any menu entry's own work (and before the window closes) the shown screen's
+// commitPendingEdit() stores the field being typed; a screen derived from ScreenPanel
+// overrides it when it has fields stored on leaving. A command made outside the menus
+// calls commitPendingEdit() first itself.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -48,6 +52,8 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     void ShowScreen(int screen);
+    // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).
+    void commitPendingEdit();
     void RefreshReservationScreen(int selectRow, qint64 selectId);
     // Refills the day sheet's venue list and every list given to addVenueList.
     void LoadVenues();
@@ -75,6 +81,9 @@ public:
 
     // "An error has occured, please contact support at ..." for a failure while loading.
     static QString loadFailureText(const QString& description, int number, const QString& source);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 Q_SIGNALS:
     void coverNameChanged(const QString& coverName);

@@ -1,5 +1,7 @@
 #include "timekeeping/DateFormats.h"
 
+#include "timekeeping/WallClock.h"
+
 #include <QLocale>
 
 namespace mesalto::DateFormats {
@@ -25,11 +27,12 @@ QString MakeIntTime(const QTime& time) {
 QDateTime ParseDateTime(const QVariant& value) {
     if (value.isNull())
         return {};
+    // Read as a wall-clock reading: a stored 01:30 on the night the clocks go forward
+    // stays 01:30.
     const QString text = value.toString();
-    QDateTime parsed = QDateTime::fromString(text, StoredDateTime);
-    if (!parsed.isValid())
-        parsed = QDateTime(QDate::fromString(text.left(10), StoredDate), QTime(0, 0));
-    return parsed;
+    const QDate date = QDate::fromString(text.left(10), StoredDate);
+    const QTime time = ParseTime(text.mid(11));
+    return WallClock::at(date, time.isValid() ? time : QTime(0, 0));
 }
 
 QDate ParseDate(const QVariant& value) {

@@ -17,7 +17,8 @@ QString MakeIntDate(const QDate& date);
 QString MakeIntDateTime(const QDateTime& dateTime);
 QString MakeIntTime(const QTime& time);
 
-// Reading stored values back (null or malformed gives an invalid value).
+// Reading stored values back (null or malformed gives an invalid value); date-times are
+// wall-clock readings (WallClock).
 QDateTime ParseDateTime(const QVariant& value);
 QDate ParseDate(const QVariant& value);
 QTime ParseTime(const QVariant& value);

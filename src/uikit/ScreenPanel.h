@@ -31,6 +31,12 @@ public:
     QWidget* body() const { return m_body; }
     QWidget* buttonBar() const { return m_buttonBar; }
 
+    // Stores what staff are typing into the focused field, through the store the screen
+    // uses when the field is left. The main window calls it before any command leaves or
+    // resets the screen (menus, toolbar, shortcuts, closing), since toolbar buttons and
+    // shortcuts take no focus. A screen without pending edits keeps this default.
+    virtual void commitPendingEdit() {}
+
 Q_SIGNALS:
     // The "?" label was clicked while enabled.
     void helpRequested();

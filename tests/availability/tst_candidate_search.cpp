@@ -61,6 +61,7 @@ private Q_SLOTS:
     void sortKeys();
     void alternativeTimesKeepGaps();
     void alternativeTimesCountListedSeats();
+    void alternativeTimesPastMidnightSearchTheirOwnDay();
 };
 
 void tst_candidate_search::initTestCase() {
@@ -269,10 +270,29 @@ void tst_candidate_search::alternativeTimesKeepGaps() {
         AlternativeTimes::search(book.db, book.settings, request, 60);
     QStringList times;
     for (const AlternativeTimes::Found& step : found)
-        times << AlternativeTimes::timeText(step.time) + u'=' + QString::number(step.seats);
+        times << AlternativeTimes::timeText(step.when.time()) + u'=' + QString::number(step.seats);
     QCOMPARE(times, (QStringList{"6:10:00 PM=4", "7:25:00 PM=4", "7:40:00 PM=4", "7:55:00 PM=4",
                                  "8:10:00 PM=4"}));
     QCOMPARE(AlternativeTimes::parseTimeText(QStringLiteral("7:25:00 PM")), QTime(19, 25));
+}
+
+// A step past midnight searches the day it falls on: a table taken early this morning does
+// not stop it from being offered early tomorrow.
+void tst_candidate_search::alternativeTimesPastMidnightSearchTheirOwnDay() {
+    test::TestBook book;
+    const qint64 t1 = book.addTable(QStringLiteral("T1"), 4, 1);
+    const qint64 thisMorning = book.addReservation(QDateTime(Day, QTime(0, 0)), 60, 2, 1);
+    book.assignTable(thisMorning, t1);
+
+    TableSearch request = dinnerFor("4");
+    request.time = QTime(23, 40);
+    request.diningMinutes = 15;
+    QStringList times;
+    for (const AlternativeTimes::Found& step :
+         AlternativeTimes::search(book.db, book.settings, request, 30))
+        times << step.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    QCOMPARE(times, (QStringList{"2026-12-12 23:10", "2026-12-12 23:25", "2026-12-12 23:40",
+                                 "2026-12-12 23:55", "2026-12-13 00:10"}));
 }
 
 void tst_candidate_search::alternativeTimesCountListedSeats() {
@@ -290,11 +310,14 @@ void tst_candidate_search::alternativeTimesCountListedSeats() {
     const QList<AlternativeTimes::Found> found =
         AlternativeTimes::search(book.db, book.settings, request, 15);
     QCOMPARE(found.size(), 3);
-    // Every step searches the dinner blocks, so the lunch-only table never counts. Past midnight
-    // the step keeps its time of day; the six-seater counts once per block.
-    QCOMPARE(found.at(0).time, QTime(23, 35));
-    QCOMPARE(found.at(2).time, QTime(0, 5));
+    // Every step searches the dinner blocks, so the lunch-only table never counts; the
+    // six-seater counts once per block. Past midnight the step is on the next day.
+    QCOMPARE(found.at(0).when, QDateTime(Day, QTime(23, 35), Qt::UTC));
+    QCOMPARE(found.at(2).when, QDateTime(Day.addDays(1), QTime(0, 5), Qt::UTC));
     QCOMPARE(found.at(1).seats, 6 + 6 + 2);
+    QCOMPARE(AlternativeTimes::stepText(found.at(0).when, Day), QString("11:35:00 PM"));
+    QCOMPARE(AlternativeTimes::stepText(found.at(2).when, Day),
+             QString("12:05:00 AM (13-Dec-2026)"));
 
     request.percentage = 35; // 3 rows: 1.05 rounds to 1, the two-seater
     QCOMPARE(AlternativeTimes::search(book.db, book.settings, request, 15).at(0).seats, 2);

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void percentageListCutsTheList();
     void emptyListLeadsToAlternativeTimesAndBack();
     void alternativeTimesList();
+    void alternativeTimePastMidnightIsOnTheNextDay();
 };
 
 void tst_table_chooser::initTestCase() {
@@ -291,7 +292,8 @@ void tst_table_chooser::emptyListLeadsToAlternativeTimesAndBack() {
              (QStringList{"No tables are available for this time. Would you like to search for "
                           "alternative times?",
                           "Change reservation time to 8:00:00 PM?"}));
-    QCOMPARE(chooser.alternativeTime(), std::optional<QTime>(QTime(20, 0)));
+    QCOMPARE(chooser.alternativeTime(),
+             std::optional<QDateTime>(QDateTime(Day, QTime(20, 0), Qt::UTC)));
     QCOMPARE(rows(&chooser), (QStringList{"A", "B", "C", "C", "D"}));
     QVERIFY(
         !chooser.findChild<QPushButton*>(QStringLiteral("cmdFindAlternativeTimes"))->isVisible());
@@ -342,7 +344,8 @@ void tst_table_chooser::alternativeTimesList() {
     QCOMPARE(listed(), QStringList{"7:25:00 PM=2"});
     clickRow(&dialog, 0);
     click(&dialog, "cmdOK");
-    QCOMPARE(dialog.selectedTime(), std::optional<QTime>(QTime(19, 25)));
+    QCOMPARE(dialog.selectedTime(),
+             std::optional<QDateTime>(QDateTime(Day, QTime(19, 25), Qt::UTC)));
 
     // Nothing free within the range: no row, OK stays disabled.
     r.takeElsewhere(r.a, QTime(19, 15), 60);
@@ -356,6 +359,44 @@ void tst_table_chooser::alternativeTimesList() {
     QCOMPARE(grid(&none)->rowCount(), 0);
     QVERIFY(!none.findChild<QPushButton*>(QStringLiteral("cmdOK"))->isEnabled());
     QVERIFY(prompter.shown().isEmpty());
+}
+
+// Asked at 11:50 PM with every table taken until midnight: the times offered after midnight
+// are the next day's, shown with their date, asked about and stored so.
+void tst_table_chooser::alternativeTimePastMidnightIsOnTheNextDay() {
+    Restaurant r;
+    for (qint64 table : {r.a, r.b, r.c, r.d})
+        r.takeElsewhere(table, QTime(22, 0), 120); // to 11:59 PM
+    AvailabilityRequest request = r.request(QTime(23, 50));
+    request.diningMinutes = 30;
+
+    test::ScriptedPrompter prompter;
+    prompter.answer(Prompter::Yes); // search for alternative times
+    prompter.answer(Prompter::Yes); // change the time
+    QStringList offered;
+    whenModal<frmAlternativeTimes>([&offered](frmAlternativeTimes* dialog) {
+        for (int row = 0; row < grid(dialog)->rowCount(); ++row)
+            offered << grid(dialog)->item(row, 0)->text();
+        clickRow(dialog, 0);
+        click(dialog, "cmdOK");
+    });
+    frmAvailableTables chooser(r.book.db, r.book.settings, request);
+    chooser.show();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(offered.first(), QStringLiteral("12:05:00 AM (13-Dec-2026)"));
+    QCOMPARE(offered.last(), QStringLiteral("12:50:00 AM (13-Dec-2026)"));
+    QCOMPARE(prompter.texts().last(),
+             QStringLiteral("Change reservation time to 12:05:00 AM (13-Dec-2026)?"));
+    QCOMPARE(chooser.alternativeTime(),
+             std::optional<QDateTime>(QDateTime(Day.addDays(1), QTime(0, 5), Qt::UTC)));
+    // The list now shows the tables free then, and OK holds them for the next day.
+    clickRow(&chooser, 0);
+    click(&chooser, "cmdOK");
+    QCOMPARE(storedTables(r.book, r.self).size(), 1);
+    QCOMPARE(r.book.db.scalar("SELECT ReservationDate FROM Reservation WHERE ID = ?", {r.self})
+                 .toString(),
+             QStringLiteral("2026-12-12 19:00:00")); // the entry screen stores the new time
 }
 
 QTEST_MAIN(tst_table_chooser)

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void menuMakeReservationUsesTheDefaultTimeOfDay();
     void walkInFromTheDaySheet();
     void findReservationOpensTheLastRow();
+    void walkInAndAlternativeTimeAfterMidnight();
+    void checkAvailabilityKeepsALengthTheListCannotShow();
 };
 
 void tst_booking_main::makeCompleteAndEditFromTheDaySheet() {
@@ -207,6 +210,67 @@ void tst_booking_main::findReservationOpensTheLastRow() {
     });
     m.window->action("mnuEditFindReservation")->trigger();
     QCOMPARE(m.app.gsCurrentScreen, 0);
+}
+
+// At 11:50 PM a walk-in starts at midnight of the next day, and the day sheet goes there;
+// an alternative time taken past midnight moves the booking to the next day as well.
+void tst_booking_main::walkInAndAlternativeTimeAfterMidnight() {
+    Main m;
+    m.find<QComboBox>("cboTimeOfDay")->setCurrentText("All Day");
+    const FixedClock clock(at(23, 50));
+    const QDate next = Day.addDays(1);
+    QTest::mouseClick(m.find("cmdViewResWalkIn"), Qt::LeftButton);
+    const qint64 walkIn = m.app.giReservationID;
+    QCOMPARE(m.column("ReservationDate", walkIn).toString(), QString("2024-03-08 00:00:00"));
+    QCOMPARE(m.find<QDateEdit>("dtResDate")->date(), next);
+    QCOMPARE(m.window->daySheet()->filter().date, next);
+    QTest::mouseClick(m.find("cmdResComplete"), Qt::LeftButton);
+    QCOMPARE(m.window->daySheet()->selectedReservationId(), walkIn);
+
+    m.window->daySheet()->setDate(Day);
+    QTest::mouseClick(m.find("cmdViewResMakeReservation"), Qt::LeftButton);
+    const qint64 late = m.app.giReservationID;
+    m.entry()->setTableChooser([&](ReservationEntryScreen&) {
+        return ReservationEntryScreen::ChooserResult{false, 0,
+                                                     QDateTime(next, QTime(0, 15), Qt::UTC)};
+    });
+    QTest::mouseClick(m.find("cmdResCheckAvailability"), Qt::LeftButton);
+    QCOMPARE(m.find<QDateEdit>("dtResDate")->date(), next);
+    QCOMPARE(m.find<QTimeEdit>("dtResTime")->time(), QTime(0, 15));
+    QCOMPARE(m.column("ReservationDate", late).toString(), QString("2024-03-08 00:15:00"));
+    QCOMPARE(m.column("ReservationToDate", late).toString(), QString("2024-03-08 02:14:00"));
+}
+
+// A reservation ended by "Departed" (77 minutes) shows its length and keeps it: neither the
+// chooser, cancelled, nor leaving the time field shortens it to a list entry.
+void tst_booking_main::checkAvailabilityKeepsALengthTheListCannotShow() {
+    Main m;
+    QVERIFY(QTest::qWaitForWindowActive(m.window.get()));
+    const qint64 id = m.book.addReservation(at(19, 0), 77, 2, 1);
+    m.entry()->ShowReservationEditScreen(id);
+    auto* duration = m.find<QComboBox>("cboResDineLength");
+    QCOMPARE(duration->currentIndex(), -1);
+    QCOMPARE(duration->placeholderText(), QString("77 minutes"));
+
+    int testedMinutes = 0;
+    m.entry()->setTableChooser([&](ReservationEntryScreen& screen) {
+        testedMinutes = screen.lengthMinutes();
+        return ReservationEntryScreen::ChooserResult{};
+    });
+    QTest::mouseClick(m.find("cmdResCheckAvailability"), Qt::LeftButton);
+    QCOMPARE(testedMinutes, 77);
+    QCOMPARE(m.column("ReservationToDate", id).toString(), QString("2024-03-07 20:16:00"));
+
+    auto* time = m.find<QTimeEdit>("dtResTime");
+    time->setFocus();
+    time->setTime(QTime(19, 30));
+    m.find("txtResCovers")->setFocus();
+    QCOMPARE(m.column("ReservationToDate", id).toString(), QString("2024-03-07 20:46:00"));
+
+    // A length chosen by staff is stored as chosen.
+    duration->setCurrentIndex(duration->findData(60));
+    Q_EMIT duration->activated(duration->currentIndex());
+    QCOMPARE(m.column("ReservationToDate", id).toString(), QString("2024-03-07 20:29:00"));
 }
 
 QTEST_MAIN(tst_booking_main)

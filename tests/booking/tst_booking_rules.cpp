@@ -1,3 +1,5 @@
+#include "customers/CustomerProfile.h"
+#include "data/TextLength.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
 #include "reservations/ReservationEntry.h"
@@ -37,12 +39,14 @@ private Q_SLOTS:
     void priceParsing_data();
     void priceParsing();
     void reopenedLengthSelectsListEntry();
+    void lengthTheListCannotShowIsKept();
     void completionStatusesAndCustomer();
     void completionChecks();
     void cancellationDeletesOrMarks();
     void walkInRounding_data();
     void walkInRounding();
     void reservationSearchRange();
+    void textLimitsCountWholeCharacters();
 };
 
 void tst_booking_rules::initTestCase() {
@@ -181,8 +185,34 @@ void tst_booking_rules::reopenedLengthSelectsListEntry() {
     const auto a = ReservationEntry::loadReservation(book.db, twoHours);
     const auto b = ReservationEntry::loadReservation(book.db, departed);
     QCOMPARE(ReservationEntry::durationChoices()[a->durationIndex].text, QString("120 minutes"));
-    QCOMPARE(ReservationEntry::durationChoices()[b->durationIndex].text, QString("30 minutes"));
+    QCOMPARE(a->storedMinutes, 120);
+    // A length the list cannot show selects no entry.
+    QCOMPARE(b->durationIndex, -1);
+    QCOMPARE(b->storedMinutes, 77);
     QVERIFY(!ReservationEntry::loadReservation(book.db, 999));
+}
+
+void tst_booking_rules::lengthTheListCannotShowIsKept() {
+    TestBook book;
+    const qint64 departed = book.addReservation(at(2024, 3, 7, 19, 0), 77, 2, 1);
+    const qint64 listed = book.addReservation(at(2024, 3, 7, 19, 0), 90, 2, 1);
+    QCOMPARE(ReservationEntry::lengthToStore(book.db, departed, std::nullopt), 77);
+    QCOMPARE(ReservationEntry::lengthToStore(book.db, departed, 30), 30); // chosen by staff
+    QCOMPARE(ReservationEntry::lengthToStore(book.db, listed, std::nullopt), 120); // Settings
+
+    // Moving it to another time keeps its 77 minutes; so does completing it.
+    QVERIFY(ReservationEntry::storeStartEnd(book.db, departed, QDate(2024, 3, 7), QTime(20, 0),
+                                            std::nullopt));
+    QCOMPARE(column(book, "ReservationToDate", departed).toString(),
+             QString("2024-03-07 21:16:00"));
+    Completion::Input input;
+    input.reservationId = departed;
+    input.date = QDate(2024, 3, 8);
+    input.time = QTime(12, 0);
+    Completion::complete(book.db, input);
+    QCOMPARE(column(book, "ReservationDate", departed).toString(), QString("2024-03-08 12:00:00"));
+    QCOMPARE(column(book, "ReservationToDate", departed).toString(),
+             QString("2024-03-08 13:16:00"));
 }
 
 void tst_booking_rules::completionStatusesAndCustomer() {
@@ -267,19 +297,23 @@ void tst_booking_rules::cancellationDeletesOrMarks() {
 
 void tst_booking_rules::walkInRounding_data() {
     QTest::addColumn<QTime>("now");
-    QTest::addColumn<QTime>("start");
-    QTest::newRow("7:07 PM") << QTime(19, 7) << QTime(19, 15);
-    QTest::newRow("7:30 PM") << QTime(19, 30, 40) << QTime(19, 30);
-    QTest::newRow("7:31 PM") << QTime(19, 31) << QTime(19, 45);
-    QTest::newRow("7:46 PM") << QTime(19, 46) << QTime(20, 0);
-    QTest::newRow("11:45 PM") << QTime(23, 45) << QTime(23, 45);
-    QTest::newRow("11:50 PM") << QTime(23, 50) << QTime(0, 0);
-    QTest::newRow("midnight") << QTime(0, 0) << QTime(0, 0);
+    QTest::addColumn<QDateTime>("start");
+    const QDate day(2024, 3, 7);
+    const auto on = [](const QDate& d, int h, int m) { return QDateTime(d, QTime(h, m), Qt::UTC); };
+    QTest::newRow("7:07 PM") << QTime(19, 7) << on(day, 19, 15);
+    QTest::newRow("7:30 PM") << QTime(19, 30, 40) << on(day, 19, 30);
+    QTest::newRow("7:31 PM") << QTime(19, 31) << on(day, 19, 45);
+    QTest::newRow("7:46 PM") << QTime(19, 46) << on(day, 20, 0);
+    QTest::newRow("11:45 PM") << QTime(23, 45) << on(day, 23, 45);
+    // After 11:45 PM the walk-in starts at midnight of the next day, not of today.
+    QTest::newRow("11:50 PM") << QTime(23, 50) << on(day.addDays(1), 0, 0);
+    QTest::newRow("11:59 PM") << QTime(23, 59, 59) << on(day.addDays(1), 0, 0);
+    QTest::newRow("midnight") << QTime(0, 0) << on(day, 0, 0);
 }
 
 void tst_booking_rules::walkInRounding() {
     QFETCH(QTime, now);
-    QTEST(WalkIn::walkInTime(now), "start");
+    QTEST(WalkIn::walkInStart(QDateTime(QDate(2024, 3, 7), now)), "start");
 }
 
 void tst_booking_rules::reservationSearchRange() {
@@ -294,14 +328,59 @@ void tst_booking_rules::reservationSearchRange() {
         ReservationSearch::search(book.db, QDate(2024, 3, 7), QDate(2024, 3, 7));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].id, early);
-    QCOMPARE(rows[1].id, late); // cancelled ones are found too
-    QCOMPARE(rows[0].name, QString(" Sean O'Neil"));
+    QCOMPARE(rows[1].id, late);                     // cancelled ones are found too
+    QCOMPARE(rows[0].name, QString("Sean O'Neil")); // no blank for the missing salutation
     QCOMPARE(rows[0].date, QString("07-Mar-2024"));
     QCOMPARE(rows[0].arrival, QString("12:00 AM"));
     QCOMPARE(rows[0].departure, QString("12:59 AM"));
 
     QVERIFY(ReservationSearch::search(book.db, QDate(2024, 3, 8), QDate(2024, 3, 7)).isEmpty());
     QCOMPARE(ReservationSearch::search(book.db, QDate(2024, 3, 1), QDate(2024, 3, 31)).size(), 3);
+
+    // A booking under a business name shows the business, as the day sheet does; name parts
+    // that are missing leave no blanks.
+    const qint64 firm = book.addCustomer("", "");
+    book.db.change("UPDATE Customer SET BusinessName = 'Acme Ltd', Salutation = 'Mr' WHERE ID = ?",
+                   {firm});
+    const qint64 walk = book.addCustomer("Walk", "");
+    book.addReservation(at(2024, 3, 9, 12, 0), 60, 2, 1, 2, firm);
+    book.addReservation(at(2024, 3, 9, 13, 0), 60, 2, 1, 2, walk);
+    rows = ReservationSearch::search(book.db, QDate(2024, 3, 9), QDate(2024, 3, 9));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].name, QString("Acme Ltd"));
+    QCOMPARE(rows[1].name, QString("Walk"));
+}
+
+void tst_booking_rules::textLimitsCountWholeCharacters() {
+    // 254 characters and an emoji: 255 characters, 256 UTF-16 units.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8D\x95");
+    const QString full = QString(254, u'a') + emoji;
+    QCOMPARE(TextLength::count(full), 255);
+    QCOMPARE(TextLength::cut(full, 255), full);
+    // A cut never splits the emoji: it goes whole.
+    QCOMPARE(TextLength::cut(QString(255, u'a') + emoji, 255), QString(255, u'a'));
+    QCOMPARE(TextLength::cut(emoji + emoji, 1), emoji);
+
+    TestBook book;
+    const qint64 id = book.addReservation(at(2024, 3, 7, 19, 0), 120, 2, 1, 4);
+    QVERIFY(ReservationEntry::storeNotes(book.db, id, full));
+    QCOMPARE(column(book, "Notes", id).toString(), full);
+    // Read back as bytes, the stored text is valid UTF-8 ending in the whole emoji.
+    const QByteArray bytes =
+        book.db.scalar("SELECT CAST(Notes AS BLOB) FROM Reservation WHERE ID = ?", {id})
+            .toByteArray();
+    QVERIFY(bytes.endsWith("\xF0\x9F\x8D\x95"));
+    QCOMPARE(QString::fromUtf8(bytes), full);
+    QVERIFY(!ReservationEntry::storeNotes(book.db, id, full + u'b'));
+
+    // The profile keeps 255 characters of preferences, cutting before a split emoji.
+    CustomerRecord record;
+    record.preferences = QString(255, u'a') + emoji;
+    const qint64 customer = CustomerProfile(book.db).insert(record);
+    QCOMPARE(CustomerProfile(book.db).load(customer)->preferences, QString(255, u'a'));
+    record.preferences = full;
+    CustomerProfile(book.db).update(customer, record);
+    QCOMPARE(CustomerProfile(book.db).load(customer)->preferences, full);
 }
 
 QTEST_MAIN(tst_booking_rules)

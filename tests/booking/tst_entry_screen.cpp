@@ -348,7 +348,8 @@ void tst_entry_screen::chooserCancelledWithAlternativeTime() {
     Fixture f;
     QVERIFY(f.screen->DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 0), false, 4));
     f.screen->setTableChooser([](ReservationEntryScreen&) {
-        return ReservationEntryScreen::ChooserResult{false, 0, QTime(20, 15)};
+        return ReservationEntryScreen::ChooserResult{
+            false, 0, QDateTime(QDate(2024, 3, 7), QTime(20, 15), Qt::UTC)};
     });
     QTest::mouseClick(f.find("cmdResCheckAvailability"), Qt::LeftButton);
     QCOMPARE(f.find<QTimeEdit>("dtResTime")->time(), QTime(20, 15));
@@ -436,7 +437,7 @@ void tst_entry_screen::walkIns_data() {
     QTest::addColumn<QString>("start");
     QTest::newRow("7:07 PM") << at(19, 7) << "2024-03-07 19:15:00";
     QTest::newRow("7:46 PM") << at(19, 46) << "2024-03-07 20:00:00";
-    QTest::newRow("11:50 PM") << at(23, 50) << "2024-03-07 00:00:00";
+    QTest::newRow("11:50 PM") << at(23, 50) << "2024-03-08 00:00:00"; // the next day
 }
 
 void tst_entry_screen::walkIns() {

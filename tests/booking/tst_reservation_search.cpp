@@ -38,7 +38,7 @@ void tst_reservation_search::searchByDateRangeAndOpenLastRow() {
     // Today: both reservations of the day, the cancelled one too.
     QTest::mouseClick(search, Qt::LeftButton);
     QCOMPARE(grid->rowCount(), 2);
-    QCOMPARE(grid->item(1, 0)->text(), QString(" Sean O'Neil"));
+    QCOMPARE(grid->item(1, 0)->text(), QString("Sean O'Neil"));
     QCOMPARE(grid->item(1, 1)->text(), QString("07-Mar-2024"));
     QCOMPARE(grid->item(1, 2)->text(), QString("07:00 PM"));
     QCOMPARE(grid->item(1, 3)->text(), QString("08:59 PM"));

@@ -11,6 +11,7 @@
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
+#include "floorplan/frmVLDesigner.h"
 #include "reservations/DaySheetScreen.h"
 #include "shell/frmMain.h"
 #include "support/DialogTesting.h"
@@ -128,6 +129,9 @@ void tst_configure_menu::gateGuardsTheProtectedCommands() {
     QCOMPARE(driver.pending(), 0);
     driver.then(std::function([](frmDefaultTimeOfDay* d) { d->reject(); }));
     s.action("mnuToolsSetDefaultTimrOfDay")->trigger();
+    QCOMPARE(driver.pending(), 0);
+    driver.then(closeWith<frmVLDesigner>("cmdCancel"));
+    s.action("mnuVisualLayoutDesigner")->trigger();
     QCOMPARE(driver.pending(), 0);
 }
 

@@ -86,8 +86,8 @@ private Q_SLOTS:
         const std::vector<CustomerGridRow> rows = list.rowsFor(listed);
         QCOMPARE(rows[0].cells,
                  (std::array<QString, 4>{"Mr John Adams", "1 High St, Flat 2", "AB1", "555 1"}));
-        QCOMPARE(rows[1].cells, (std::array<QString, 4>{" Jane Brown", "2 Low Rd", "", ""}));
-        QCOMPARE(rows[2].cells, (std::array<QString, 4>{"  Clark", "", "", ""}));
+        QCOMPARE(rows[1].cells, (std::array<QString, 4>{"Jane Brown", "2 Low Rd", "", ""}));
+        QCOMPARE(rows[2].cells, (std::array<QString, 4>{"Clark", "", "", ""}));
         // A customer deleted meanwhile leaves an empty row, not a shifted list.
         const std::vector<CustomerGridRow> gone = list.rowsFor({both, 9999, nullSecond});
         QCOMPARE(gone[1].id, qint64(9999));
@@ -108,6 +108,17 @@ private Q_SLOTS:
         QCOMPARE(ids(list.orderedIds(CustomerList::Order::Address)), (QList<qint64>{d, b, c, a}));
         QCOMPARE(ids(list.orderedIds(CustomerList::Order::Postcode)), (QList<qint64>{d, b, c, a}));
         QCOMPARE(ids(list.orderedIds(CustomerList::Order::Phone)), (QList<qint64>{d, c, b, a}));
+    }
+
+    void nameOrderIgnoresCaseAndAccentsOfEveryLetter() {
+        TestBook book;
+        const qint64 bea = addCustomer(book.db, "", "Bea", "Evans");
+        const qint64 emile = addCustomer(book.db, "", "Émile", "évans");
+        const qint64 adam = addCustomer(book.db, "", "Adam", "EVANS");
+        const qint64 zoe = addCustomer(book.db, "", "Zoë", "Ångström");
+        const qint64 zola = addCustomer(book.db, "", "émile", "Zola");
+        QCOMPARE(ids(CustomerList(book.db).orderedIds(CustomerList::Order::Name)),
+                 (QList<qint64>{zoe, adam, bea, emile, zola}));
     }
 
     void rowToSelect_data() {

@@ -100,11 +100,15 @@ private Q_SLOTS:
         QCOMPARE(s.total(), QStringLiteral("0"));
         QCOMPARE(s.list->model().rowCount(), 0);
         QCOMPARE(s.list->currentRow(), 0);
+        QVERIFY(!s.button(s.list, "cmdViewHistory")->isEnabled());
+        QList<qint64> histories;
+        s.list->setHistoryHandler([&histories](qint64 id) { histories << id; });
         s.button(s.list, "cmdEditCustomer")->click();
+        s.button(s.list, "cmdViewHistory")->click();
         s.button(s.list, "cmdDeleteCustomer")->click();
         QVERIFY(s.shown.isEmpty());
+        QVERIFY(histories.isEmpty());
         QVERIFY(prompter.shown().isEmpty());
-        QVERIFY(!s.button(s.list, "cmdViewHistory")->isEnabled());
         QCOMPARE(s.customers(), 1);
     }
 

@@ -1,4 +1,6 @@
 #include "customers/CustomerGridModel.h"
+#include "customers/CustomerList.h"
+#include "customers/CustomerProfile.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
 #include "support/TestBook.h"
@@ -29,6 +31,12 @@ int customerCount(Database& db) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt();
 }
 
+// The trigram index holds exactly the folded names of its table (else the statement fails).
+void checkSearchIndex(Database& db) {
+    db.exec(QStringLiteral("INSERT INTO CustomerSearchIndex (CustomerSearchIndex, rank) "
+                           "VALUES ('integrity-check', 1)"));
+}
+
 } // namespace
 
 class tst_customer_search : public QObject {
@@ -37,17 +45,22 @@ class tst_customer_search : public QObject {
     // A small customer file; the placeholder is given a name that would match.
     struct File {
         TestBook book;
-        qint64 johnSmith, johnny, smithers, mary, oneil, lower, nameless;
+        QHash<QString, qint64> byName;
         File() {
             book.db.change(QStringLiteral(
                 "UPDATE Customer SET FirstName = 'John', LastName = 'Smith' WHERE ID = 1"));
-            johnSmith = book.addCustomer(QStringLiteral("John"), QStringLiteral("Smith"));
-            johnny = book.addCustomer(QStringLiteral("Johnny"), QStringLiteral("Walker"));
-            smithers = book.addCustomer(QStringLiteral("Anna"), QStringLiteral("Smithers"));
-            mary = book.addCustomer(QStringLiteral("Mary"), QStringLiteral("Jones"));
-            oneil = book.addCustomer(QStringLiteral("Peter"), QStringLiteral("O'Neil"));
-            lower = book.addCustomer(QStringLiteral("sally"), QStringLiteral("smith"));
-            nameless = book.db.insert(QStringLiteral(
+            const std::initializer_list<std::array<const char*, 3>> customers{
+                {"johnSmith", "John", "Smith"},   {"johnny", "Johnny", "Walker"},
+                {"smithers", "Anna", "Smithers"}, {"mary", "Mary", "Jones"},
+                {"oneil", "Peter", "O'Neil"},     {"lower", "sally", "smith"},
+                {"emile", "Émile", "Ångström"},   {"muller", "Hans", "Müller"},
+                {"underscore", "Jo_Ann", "Lee"},  {"percent", "Pat", "Club 100%"},
+                {"curly", "Siobhán", "O’Brien"},
+            };
+            for (const auto& [key, first, last] : customers)
+                byName.insert(QString::fromUtf8(key),
+                              book.addCustomer(QString::fromUtf8(first), QString::fromUtf8(last)));
+            book.db.insert(QStringLiteral(
                 "INSERT INTO Customer (FirstName, LastName, Phone) VALUES (NULL, NULL, '555')"));
         }
     };
@@ -56,20 +69,35 @@ private Q_SLOTS:
     void searchFindsByWords_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected"); // names of the fixture, in store order
-        const QStringList everyoneNamed{"johnSmith", "johnny", "smithers",
-                                        "mary",      "oneil",  "lower"};
         QTest::newRow("one word, either name, any case")
             << "Smith" << QStringList{"johnSmith", "smithers", "lower"};
         QTest::newRow("first word in first name or second in last name")
             << "John Smith" << QStringList{"johnSmith", "johnny", "smithers", "lower"};
+        QTest::newRow("two short words")
+            << "Jo Sm" << QStringList{"johnSmith", "johnny", "smithers", "lower", "underscore"};
         QTest::newRow("second word only in last names")
             << "Mary Walker" << QStringList{"johnny", "mary"};
-        QTest::newRow("apostrophe") << "O'Neil" << QStringList{"oneil"};
+        // Case and accents of any letter, on either side.
+        for (const char* typed : {"émile", "ÉMILE", "emile", "Emile", "ångström", "ANGSTROM"})
+            QTest::newRow(typed) << QString::fromUtf8(typed) << QStringList{"emile"};
+        QTest::newRow("accented words") << "Emile Angstrom" << QStringList{"emile"};
+        QTest::newRow("muller") << "muller" << QStringList{"muller"};
+        QTest::newRow("two letters, accent typed") << "MÜ" << QStringList{"muller"};
+        QTest::newRow("accent typed, none stored") << "Pétér" << QStringList{"oneil"};
+        QTest::newRow("apostrophe") << "o'neil" << QStringList{"oneil"};
+        QTest::newRow("apostrophe is not left out") << "oneil" << QStringList{};
         QTest::newRow("apostrophe as second word") << "Pete O'N" << QStringList{"oneil"};
-        QTest::newRow("typed percent widens") << "%" << everyoneNamed;
-        QTest::newRow("typed underscore is any one letter")
-            << "j_hn" << QStringList{"johnSmith", "johnny"};
-        QTest::newRow("empty text lists every named customer") << "" << everyoneNamed;
+        QTest::newRow("typographic apostrophe stored") << "o'brien" << QStringList{"curly"};
+        QTest::newRow("typographic apostrophe typed") << "O’Neil" << QStringList{"oneil"};
+        QTest::newRow("percent is itself") << "%" << QStringList{"percent"};
+        QTest::newRow("percent in a word") << "100%" << QStringList{"percent"};
+        QTest::newRow("underscore is itself") << "_" << QStringList{"underscore"};
+        QTest::newRow("underscore is no wildcard") << "j_hn" << QStringList{};
+        QTest::newRow("star is no prefix search") << "Smi*" << QStringList{};
+        QTest::newRow("double quote is text") << "Jo\"hn Sm\"ith" << QStringList{};
+        QTest::newRow("empty text lists every named customer")
+            << "" << QStringList{"johnSmith", "johnny", "smithers",   "mary",    "oneil", "lower",
+                                 "emile",     "muller", "underscore", "percent", "curly"};
         QTest::newRow("trailing blank is not an empty second word")
             << "Mary " << QStringList{"mary"};
         QTest::newRow("leading blank") << "  Jones" << QStringList{"mary"};
@@ -81,15 +109,85 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         File file;
-        const QHash<QString, qint64> byName{{"johnSmith", file.johnSmith}, {"johnny", file.johnny},
-                                            {"smithers", file.smithers},   {"mary", file.mary},
-                                            {"oneil", file.oneil},         {"lower", file.lower}};
         QList<qint64> wanted;
         for (const QString& name : expected)
-            wanted << byName.value(name);
+            wanted << file.byName.value(name);
         const int before = customerCount(file.book.db);
         QCOMPARE(ids(CustomerSearch(file.book.db).DoSearch(text)), wanted);
         QCOMPARE(customerCount(file.book.db), before);
+    }
+
+    void everyWriteOfANameIsFoundAtOnce() {
+        TestBook book;
+        CustomerSearch search(book.db);
+        CustomerProfile profile(book.db);
+        CustomerRecord record;
+        record.firstName = QStringLiteral("Ann");
+        record.lastName = QStringLiteral("Lee");
+        const qint64 id = profile.insert(record);
+        QCOMPARE(ids(search.DoSearch(QStringLiteral("lee"))), QList<qint64>{id});
+
+        record.lastName = QStringLiteral("Lécuyer");
+        profile.update(id, record);
+        QCOMPARE(ids(search.DoSearch(QStringLiteral("LECUYER"))), QList<qint64>{id});
+        QVERIFY(search.DoSearch(QStringLiteral("lee")).empty());
+
+        // Any other statement that writes a name, as the entry screen's panel does.
+        book.db.change(QStringLiteral("UPDATE Customer SET FirstName = 'Zoë' WHERE ID = ?"), {id});
+        QCOMPARE(ids(search.DoSearch(QStringLiteral("zo"))), QList<qint64>{id});
+        QCOMPARE(ids(search.DoSearch(QStringLiteral("zoe"))), QList<qint64>{id});
+        QVERIFY(search.DoSearch(QStringLiteral("ann")).empty());
+        checkSearchIndex(book.db);
+
+        CustomerList(book.db).deleteCustomer(id);
+        QVERIFY(search.DoSearch(QStringLiteral("zoe")).empty());
+        QVERIFY(search.DoSearch(QString()).empty());
+        checkSearchIndex(book.db);
+    }
+
+    void bookOfThePreviousVersionIsUpgradedAndSearchable() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/db.sqlite");
+        qint64 emile = 0, muller = 0, nameless = 0;
+        {
+            // The book as the previous version left it: no folded names, and names sorted
+            // case-blind through an index of their own.
+            Database old;
+            QVERIFY(old.create(path));
+            old.runScript(QStringLiteral("DROP TRIGGER customer_search_insert;\n"
+                                         "DROP TRIGGER customer_search_update;\n"
+                                         "DROP TRIGGER customer_search_delete;\n"
+                                         "DROP TABLE CustomerSearchIndex;\n"
+                                         "DROP TABLE CustomerSearchName;\n"
+                                         "CREATE INDEX idx_customer_name_nocase ON Customer "
+                                         "(LastName COLLATE NOCASE, FirstName COLLATE NOCASE);\n"
+                                         "PRAGMA user_version = 1;\n"));
+            emile = old.insert(QStringLiteral(
+                "INSERT INTO Customer (FirstName, LastName) VALUES ('Émile', 'Ångström')"));
+            muller = old.insert(QStringLiteral(
+                "INSERT INTO Customer (FirstName, LastName) VALUES ('Hans', 'Müller')"));
+            nameless = old.insert(
+                QStringLiteral("INSERT INTO Customer (FirstName, LastName) VALUES (NULL, NULL)"));
+        }
+        for (int opening = 0; opening < 2; ++opening) {
+            Database db;
+            QVERIFY(db.open(path));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                     Database::SchemaVersion);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                              "WHERE name = 'idx_customer_name_nocase'"))
+                         .toInt(),
+                     0);
+            CustomerSearch search(db);
+            QCOMPARE(ids(search.DoSearch(QStringLiteral("emile"))), QList<qint64>{emile});
+            QCOMPARE(ids(search.DoSearch(QStringLiteral("mu"))), QList<qint64>{muller});
+            QCOMPARE(ids(search.DoSearch(QString())), (QList<qint64>{emile, muller}));
+            QCOMPARE(ids(CustomerList(db).orderedIds(CustomerList::Order::Name)),
+                     (QList<qint64>{nameless, emile, muller}));
+            checkSearchIndex(db);
+            // Running the step a second time changes nothing.
+            db.exec(QStringLiteral("PRAGMA user_version = 1"));
+        }
     }
 
     void searchShowsTheCells() {
@@ -105,7 +203,7 @@ private Q_SLOTS:
         // Rows come back in the order asked for.
         const std::vector<CustomerGridRow> rows = search.rowsFor({noSalutation, id});
         QCOMPARE(rows[0].id, noSalutation);
-        QCOMPARE(rows[0].cells, (std::array<QString, 4>{" Ada King", "", "", ""}));
+        QCOMPARE(rows[0].cells, (std::array<QString, 4>{"Ada King", "", "", ""}));
         QCOMPARE(rows[1].id, id);
         QCOMPARE(rows[1].cells,
                  (std::array<QString, 4>{"Mrs Ada Byron", "12 Hill Rd", "N1 2AB", "020 555"}));
@@ -168,7 +266,8 @@ private Q_SLOTS:
         File file;
         frmCustomerSearch dialog(file.book.db, QStringLiteral("John Smith"));
         QCOMPARE(ids(dialog.results()),
-                 (QList<qint64>{file.johnSmith, file.johnny, file.smithers, file.lower}));
+                 (QList<qint64>{file.byName.value("johnSmith"), file.byName.value("johnny"),
+                                file.byName.value("smithers"), file.byName.value("lower")}));
         auto* grid = dialog.findChild<QTableView*>(QStringLiteral("g"));
         QCOMPARE(grid->currentIndex().row(), 3);
         QVERIFY(grid->selectionModel()->isRowSelected(3, {}));
@@ -177,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.customerChosen());
         QVERIFY(!dialog.customerCreated());
-        QCOMPARE(dialog.customerId(), file.lower);
+        QCOMPARE(dialog.customerId(), file.byName.value("lower"));
     }
 
     void clickedRowIsTaken() {
@@ -195,7 +294,7 @@ private Q_SLOTS:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(grid->currentIndex().row(), 0);
         dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        QCOMPARE(dialog.customerId(), file.johnSmith);
+        QCOMPARE(dialog.customerId(), file.byName.value("johnSmith"));
     }
 
     void listFollowsTypingAndEnterActsAsOk() {
@@ -206,14 +305,16 @@ private Q_SLOTS:
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtCustomerName"));
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(dialog.results().rowCount(), 0); // nothing typed yet
+        const int before = customerCount(file.book.db);
         QTest::keyClicks(box, QStringLiteral("O'"));
-        QCOMPARE(ids(dialog.results()), QList<qint64>{file.oneil});
+        QCOMPARE(ids(dialog.results()),
+                 (QList<qint64>{file.byName.value("oneil"), file.byName.value("curly")}));
         QTest::keyClicks(box, QStringLiteral("Neil"));
-        QCOMPARE(ids(dialog.results()), QList<qint64>{file.oneil});
+        QCOMPARE(ids(dialog.results()), QList<qint64>{file.byName.value("oneil")});
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.customerId(), file.oneil);
-        QCOMPARE(customerCount(file.book.db), 8);
+        QCOMPARE(dialog.customerId(), file.byName.value("oneil"));
+        QCOMPARE(customerCount(file.book.db), before);
     }
 
     void noMatchCreatesAnEmptyCustomerAndSplitsTheName() {

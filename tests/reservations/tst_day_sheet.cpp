@@ -163,14 +163,14 @@ private Q_SLOTS:
         QCOMPARE(sheet.rows.at(1).name, QStringLiteral("Acme Pty")); // occasion 1: nothing added
     }
 
-    void nullPartsKeepTheirBlanks() {
+    void nullNamePartsLeaveNoBlanks() {
         TestBook book;
         const qint64 id = book.db.insert(QStringLiteral(
             "INSERT INTO Customer (Salutation, FirstName, LastName) VALUES (NULL, NULL, 'Lee')"));
         book.addReservation(at(12, 0), 60, 2, 1, 2, id);
         const DaySheet sheet =
             DaySheet::load(book.db, DaySheetFilter{1, Day, QStringLiteral("All Day"), false}, {});
-        QCOMPARE(sheet.rows.at(0).name, QStringLiteral("  Lee"));
+        QCOMPARE(sheet.rows.at(0).name, QStringLiteral("Lee"));
     }
 
     void emptyDayAndNextDay() {

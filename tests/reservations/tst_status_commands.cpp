@@ -39,13 +39,42 @@ private Q_SLOTS:
         TestBook book;
         const qint64 id =
             book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 2, 1);
-        // Pressed just after midnight, the next day.
-        StatusCommands::markDeparted(book.db, id, QDateTime(QDate(2024, 3, 8), QTime(0, 3)));
+        StatusCommands::markDeparted(book.db, id, QDateTime(QDate(2024, 3, 7), QTime(20, 7)));
         QCOMPARE(column(book, "ReservationStatusID", id).toInt(), 6);
         QCOMPARE(column(book, "ReservationToDate", id).toString(),
-                 QStringLiteral("2024-03-07 00:15:00"));
-        QCOMPARE(column(book, "ReservationDate", id).toString(),
-                 QStringLiteral("2024-03-07 19:00:00"));
+                 QStringLiteral("2024-03-07 20:15:00"));
+        // Pressed on another day, the end stays on the reservation's own date.
+        const qint64 early =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(9, 0)), 60, 2, 1);
+        StatusCommands::markDeparted(book.db, early, QDateTime(QDate(2024, 3, 9), QTime(11, 20)));
+        QCOMPARE(column(book, "ReservationToDate", early).toString(),
+                 QStringLiteral("2024-03-07 11:30:00"));
+        QCOMPARE(column(book, "ReservationDate", early).toString(),
+                 QStringLiteral("2024-03-07 09:00:00"));
+    }
+
+    // A quarter-hour end that would fall before the start is the start itself: the day sheet
+    // never shows "08:00 PM / 07:15 PM".
+    void departedNeverEndsBeforeTheStart_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("before the start")
+            << QDateTime(QDate(2024, 3, 7), QTime(19, 7)) << QStringLiteral("2024-03-07 20:00:00");
+        QTest::newRow("just after midnight")
+            << QDateTime(QDate(2024, 3, 8), QTime(0, 3)) << QStringLiteral("2024-03-07 20:00:00");
+        QTest::newRow("at the start")
+            << QDateTime(QDate(2024, 3, 7), QTime(20, 0)) << QStringLiteral("2024-03-07 20:00:00");
+        QTest::newRow("after the start")
+            << QDateTime(QDate(2024, 3, 7), QTime(20, 1)) << QStringLiteral("2024-03-07 20:15:00");
+    }
+    void departedNeverEndsBeforeTheStart() {
+        QFETCH(QDateTime, now);
+        TestBook book;
+        const qint64 id =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(20, 0)), 120, 2, 1);
+        StatusCommands::markDeparted(book.db, id, now);
+        QTEST(column(book, "ReservationToDate", id).toString(), "end");
+        QCOMPARE(column(book, "ReservationStatusID", id).toInt(), 6);
     }
 
     void anyStatusFollowsAnyOther() {

@@ -214,10 +214,10 @@ private Q_SLOTS:
         QVERIFY(s.load());
         s.find<QComboBox>("cboVenue")->setCurrentIndex(0); // All Venues
         QCOMPARE(s.listed(), (QList<qint64>{s.seven, s.half, s.eight}));
-        QCOMPARE(s.cell(0, 1), QStringLiteral("Restaurant -  John Smith"));
+        QCOMPARE(s.cell(0, 1), QStringLiteral("Restaurant - John Smith"));
         s.find<QComboBox>("cboTimeOfDay")->setCurrentIndex(0); // All Day
         QCOMPARE(s.listed(), (QList<qint64>{s.lunch, s.seven, s.half, s.eight}));
-        QCOMPARE(s.cell(0, 1), QStringLiteral("Terrace -  Mary Jones"));
+        QCOMPARE(s.cell(0, 1), QStringLiteral("Terrace - Mary Jones"));
         QCOMPARE(s.cell(0, 0), QStringLiteral("12:00 PM\n12:59 PM"));
         QCOMPARE(s.find<QLabel>("lblGuests")->text(), QStringLiteral("15"));
 
@@ -300,8 +300,9 @@ private Q_SLOTS:
         QTest::newRow("8:07 PM") << at(20, 7) << "2024-03-07 20:15:00";
         QTest::newRow("8:15 PM") << at(20, 15) << "2024-03-07 20:15:00";
         QTest::newRow("11:50 PM") << at(23, 50) << "2024-03-07 23:45:00";
+        // 12:15 AM would fall before the 7 PM start: the end is the start.
         QTest::newRow("just after midnight")
-            << QDateTime(Day.addDays(1), QTime(0, 1)) << "2024-03-07 00:15:00";
+            << QDateTime(Day.addDays(1), QTime(0, 1)) << "2024-03-07 19:00:00";
     }
     void departedClosesAtTheQuarterHour() {
         QFETCH(QDateTime, now);
@@ -394,7 +395,7 @@ private Q_SLOTS:
         const Entry entries[] = {
             {"mnuFileExportReservations", "Export &Reservations...", {}, false},
             {"mnuFilePrintDisplayed", "Print &Displayed Reservations...",
-             QKeySequence(QStringLiteral("Ctrl+P")), false},
+             QKeySequence(QStringLiteral("Ctrl+P")), true},
             {"mnuFileBackup", "&Backup Database...", {}, true},
             {"mnuFileExit", "E&xit", {}, true},
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
@@ -413,7 +414,7 @@ private Q_SLOTS:
              QKeySequence(QStringLiteral("Shift+F3")), false},
             {"mnuToolsConfigWizard", "&Configuration Wizard...",
              QKeySequence(QStringLiteral("Ctrl+S")), false},
-            {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, false},
+            {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},
             {"mnuToolsSetDefaultTimrOfDay", "Set Default Time Of &Day...", {}, true},
             {"mnuToolsRefresh", "Re&fresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
             {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), false},

@@ -1,6 +1,7 @@
 #include "support/TestBook.h"
 
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 #include <QtTest>
 
@@ -72,8 +73,8 @@ qint64 TestBook::addReservation(const QDateTime& start, int minutes, int guests,
                        "NoAdults, NoChildren, NoInfants) VALUES (?, ?, 1, ?, '', ?, '', '', '', "
                        "'', ?, 1, 1, 0, '', ?, '', 0, 0, 0)"),
         {DateFormats::MakeIntDateTime(start),
-         DateFormats::MakeIntDateTime(start.addSecs(60LL * (minutes - 1))), customerId, guests,
-         statusId, venueId});
+         DateFormats::MakeIntDateTime(WallClock::addMinutes(start, minutes - 1)), customerId,
+         guests, statusId, venueId});
 }
 
 void TestBook::assignTable(qint64 reservationId, qint64 tableId) {
