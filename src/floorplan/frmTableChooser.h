@@ -2,7 +2,7 @@
 
 #include "availability/frmAvailableTables.h"
 
-#include <QTime>
+#include <QDateTime>
 #include <optional>
 
 namespace mesalto {
@@ -15,7 +15,7 @@ class StoredSettings;
 struct TableChoice {
     bool accepted = false;
     int tablesStored = 0;
-    std::optional<QTime> alternativeTime;
+    std::optional<QDateTime> alternativeTime;
 };
 
 // Opens the chooser the stored settings ask for, modally: the list, the picture plan
