@@ -3,6 +3,7 @@
 #include "configuration/EntryListWidget.h"
 #include "configuration/Lookups.h"
 #include "configuration/frmAddReferral.h"
+#include "uikit/GridKeys.h"
 #include "uikit/Prompter.h"
 
 namespace mesalto {
@@ -17,7 +18,7 @@ frmConfigReferrals::frmConfigReferrals(Database& db, QWidget* parent)
            Lookups::ReferralNothingToEdit, Lookups::ReferralNothingToRemove},
           parent)
     , m_db(db) {
-    connect(list(), &QListWidget::itemDoubleClicked, this, &frmConfigReferrals::editSelected);
+    GridKeys::openOnEnter(list(), [this] { editSelected(); });
     Setup();
 }
 

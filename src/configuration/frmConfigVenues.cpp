@@ -3,6 +3,7 @@
 #include "configuration/EntryListWidget.h"
 #include "configuration/VenueConfig.h"
 #include "configuration/frmAddVenue.h"
+#include "uikit/GridKeys.h"
 #include "uikit/Prompter.h"
 
 namespace mesalto {
@@ -17,7 +18,7 @@ frmConfigVenues::frmConfigVenues(Database& db, QWidget* parent)
            VenueConfig::NothingToRemove},
           parent)
     , m_db(db) {
-    connect(list(), &QListWidget::itemDoubleClicked, this, &frmConfigVenues::editSelected);
+    GridKeys::openOnEnter(list(), [this] { editSelected(); });
     Setup();
 }
 

@@ -16,8 +16,11 @@
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
+#include "customers/frmCustomerHistory.h"
 #include "customers/frmCustomerSearch.h"
 #include "data/AppState.h"
+#include "floorplan/frmVLDesigner.h"
+#include "floorplan/frmVisualLayout2.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/frmReservationSearch.h"
 #include "shell/frmMain.h"
@@ -161,6 +164,22 @@ private Q_SLOTS:
         });
         row("frmCustomerSearch", [](Restaurant& r) -> QDialog* {
             return new frmCustomerSearch(r.book.db, QStringLiteral("Lov"), r.window.get());
+        });
+        row("frmCustomerHistory", [](Restaurant& r) -> QDialog* {
+            return new frmCustomerHistory(r.book.db, r.customer, r.window.get());
+        });
+        row("frmVLDesigner", [](Restaurant& r) -> QDialog* {
+            return new frmVLDesigner(r.book.db, r.window.get());
+        });
+        row("frmVisualLayout2", [](Restaurant& r) -> QDialog* {
+            AvailabilityRequest request;
+            request.reservationId = r.reservation;
+            request.date = Day;
+            request.time = QTime(19, 0);
+            request.partySize = QStringLiteral("2");
+            request.diningMinutes = 120;
+            request.venueId = 1;
+            return new frmVisualLayout2(r.book.db, request, r.window.get());
         });
         row("frmReservationSearch", [](Restaurant& r) -> QDialog* {
             return new frmReservationSearch(r.book.db, r.window.get());
