@@ -9,7 +9,8 @@
 #include <QStandardPaths>
 
 // Main: failure reporting first, then the splash with the main window loading behind it,
-// then the main window until it is closed; closing compacts the book.
+// then the main window with the tip of the day and, on the first start, the offer of the
+// tutorial and the configuration wizard; closing the main window compacts the book.
 int main(int argc, char** argv) {
     mesalto::MesaltoApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    window.showStartupPrompts();
     const int result = QApplication::exec();
     db.compactAndClose();
     return result;

@@ -50,6 +50,11 @@ Check check(Database& db, qint64 tableId, const QDate& today) {
 
 void removeTable(Database& db, qint64 tableId) {
     Transaction transaction(db);
+    deleteTableRows(db, tableId);
+    transaction.commit();
+}
+
+void deleteTableRows(Database& db, qint64 tableId) {
     // The reservations go with all their table links, not only the link to this table,
     // so no link is left pointing at a reservation that no longer exists.
     const QString used =
@@ -60,7 +65,6 @@ void removeTable(Database& db, qint64 tableId) {
     db.change(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ?"), {tableId});
     db.change(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});
     db.change(QStringLiteral("DELETE FROM \"Table\" WHERE ID = ?"), {tableId});
-    transaction.commit();
 }
 
 } // namespace mesalto::TableRemoval

@@ -36,6 +36,8 @@ Check check(Database& db, qint64 tableId, const QDate& today);
 // Deletes the table, its block memberships and every reservation that used it, with all
 // of those reservations' table links, in one transaction.
 void removeTable(Database& db, qint64 tableId);
+// The same deletion inside a transaction the caller holds.
+void deleteTableRows(Database& db, qint64 tableId);
 
 } // namespace TableRemoval
 } // namespace mesalto

@@ -8,6 +8,7 @@
 #include "configuration/frmConfigSpecOcc.h"
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
+#include "configuration/frmConfigWizard.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
@@ -41,6 +42,10 @@ ReservationEntryScreen* entryScreen(frmMain& main) {
 } // namespace
 
 void frmConfigureMenu::attachTo(frmMain& main) {
+    wire(main, "mnuToolsConfigWizard", true, [&main] {
+        if (frmConfigWizard::run(main.database(), main.appState(), &main))
+            main.RefreshReservationScreen(1, 0);
+    });
     wire(main, "mnuConfigTables", true, [&main] {
         frmConfigTables dialog(main.database(), &main);
         dialog.exec();

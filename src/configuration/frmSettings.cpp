@@ -2,7 +2,9 @@
 
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
+#include "help/HelpTopics.h"
 #include "uikit/DialogButtons.h"
+#include "uikit/HelpDesk.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -121,7 +123,20 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     layout->addLayout(percentageRow);
     layout->addWidget(warning);
     layout->addWidget(m_hidePercentage);
-    layout->addWidget(m_useVisualLayout);
+    auto* moreInfo =
+        new QLabel(QStringLiteral("<a href=\"#\" style=\"color: blue\">More info...</a>"), this);
+    moreInfo->setObjectName(QStringLiteral("Label6"));
+    moreInfo->setTextFormat(Qt::RichText);
+    moreInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    moreInfo->setCursor(Qt::PointingHandCursor);
+    moreInfo->setAccessibleName(QStringLiteral("More info about the visual layout"));
+    connect(moreInfo, &QLabel::linkActivated, this,
+            [] { HelpDesk::showTopic(HelpTopics::VisualLayout); });
+    auto* visualRow = new QHBoxLayout;
+    visualRow->addWidget(m_useVisualLayout);
+    visualRow->addWidget(moreInfo);
+    visualRow->addStretch();
+    layout->addLayout(visualRow);
     layout->addLayout(versionForm);
     layout->addWidget(m_showSpecialOccassion);
     layout->addWidget(m_showToTime);

@@ -12,6 +12,10 @@
 #include "data/MakerInfo.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
+#include "help/HelpTopics.h"
+#include "help/frmAbout.h"
+#include "help/frmHelp.h"
+#include "help/frmTip.h"
 #include "output/frmPrintMenu.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
@@ -21,6 +25,7 @@
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/frmDefaultTimeOfDay.h"
 #include "uikit/BackupCommand.h"
+#include "uikit/DocumentOpener.h"
 #include "uikit/Prompter.h"
 #include "uikit/ScreenPanel.h"
 
@@ -32,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -93,6 +99,110 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     findCustomer->setEnabled(true);
     connect(findCustomer, &QAction::triggered, customers,
             [customers] { customers->FindCustomer(); });
+
+    buildHelpMenu();
+}
+
+frmMain::~frmMain() {
+    if (HelpDesk::current() == this)
+        HelpDesk::install(nullptr);
+    delete m_helpWindow;
+}
+
+void frmMain::buildHelpMenu() {
+    HelpDesk::install(this);
+    const std::pair<int, int> screenTopics[] = {
+        {ViewReservations, HelpTopics::DaySheet},
+        {NewReservation, HelpTopics::ReservationEntry},
+        {ViewCustomers, HelpTopics::Customers},
+        {CustomerProfile, HelpTopics::Customers},
+    };
+    for (const auto& [screen, topic] : screenTopics) {
+        if (auto* panel = qobject_cast<ScreenPanel*>(screenPanel(screen)))
+            panel->setHelpTopic(topic);
+    }
+
+    // F1 opens the topic of the screen in front; "&Contents..." shows F1 in the menu and
+    // opens the contents when chosen there.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("shortcutHelp"));
+    connect(f1, &QShortcut::activated, this, [this] {
+        const int topic = HelpDesk::topicOf(m_stack->currentWidget());
+        HelpDesk::showTopic(topic > 0 ? topic : int(HelpTopics::Contents));
+    });
+    auto wire = [this](const char* name, std::function<void()> command) {
+        QAction* entry = action(QString::fromLatin1(name));
+        entry->setEnabled(true);
+        connect(entry, &QAction::triggered, this, std::move(command));
+        return entry;
+    };
+    wire("mnuHelpContents", [] {
+        HelpDesk::showTopic(HelpTopics::Contents);
+    })->setShortcutContext(Qt::WidgetShortcut);
+    wire("mnuHelpIndex", [] { HelpDesk::showIndex(); });
+    wire("mnuHelpSearch", [] { HelpDesk::showSearch(); });
+    wire("mnuVisualLayoutWhatIs", [] { HelpDesk::showTopic(HelpTopics::VisualLayout); });
+    wire("mnuHelpTipOfTheDay", [this] {
+        frmTip tip(m_settings, this);
+        tip.exec();
+    });
+    wire("mnuHelpOnlineSupport",
+         [] { DocumentOpener::open(QUrl(QString::fromLatin1(MakerInfo::SupportPage))); });
+    wire("mnuHelpSendFeedback",
+         [] { DocumentOpener::open(QUrl(QString::fromLatin1(MakerInfo::FeedbackMail))); });
+    wire("mnuHelpAbout", [this] {
+        frmAbout about(this);
+        about.exec();
+    });
+}
+
+frmHelp* frmMain::openHelpWindow() {
+    // A window of its own rather than a child of this one, so that it can still be read
+    // beside the configuration wizard, which holds only the main window.
+    if (!m_helpWindow)
+        m_helpWindow = new frmHelp(HelpTopics::collectionFile());
+    return m_helpWindow;
+}
+
+void frmMain::openTopic(int topic) {
+    openHelpWindow()->showTopic(topic);
+}
+
+void frmMain::openIndex() {
+    openHelpWindow()->showIndex();
+}
+
+void frmMain::openSearch() {
+    openHelpWindow()->showSearch();
+}
+
+void frmMain::showStartupPrompts() {
+    if (m_settings.showTipsAtStartup() != 0) {
+        frmTip tip(m_settings, this);
+        tip.exec();
+    }
+    // Stored before the questions: whatever the answers, they are asked on one start only.
+    const bool first = m_settings.firstRun();
+    m_settings.setFirstRun(false);
+    if (first)
+        FirstRun();
+}
+
+void frmMain::FirstRun() {
+    QAction* wizard = action(QStringLiteral("mnuToolsConfigWizard"));
+    const Prompter::Answer tutorial = Prompter::questionWithCancel(
+        this, QStringLiteral("We've noticed that this is the first time you have launched Orvane "
+                             "Mesalto. You may find it useful to follow the getting started "
+                             "tutorial. Would you like to view it now?"));
+    if (tutorial == Prompter::Yes) {
+        HelpDesk::showTopic(HelpTopics::GettingStarted);
+        wizard->trigger();
+        return;
+    }
+    if (Prompter::questionWithCancel(
+            this, QStringLiteral("Would you like to run the 'Configuration Wizard' now?")) ==
+        Prompter::Yes)
+        wizard->trigger();
 }
 
 QAction* frmMain::makeAction(QMenu* menu, const QString& objectName, const QString& caption,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/HelpDesk.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
@@ -14,6 +16,7 @@ namespace mesalto {
 
 class Database;
 class DaySheetScreen;
+class frmHelp;
 class StoredSettings;
 struct AppState;
 
@@ -32,7 +35,9 @@ struct AppState;
 // commitPendingEdit() stores the field being typed; a screen derived from ScreenPanel
 // overrides it when it has fields stored on leaving. A command made outside the menus
 // calls commitPendingEdit() first itself.
-class frmMain : public QMainWindow {
+// A screen that is a ScreenPanel gets its help with setHelpTopic: its "?" and F1 open it.
+// The main window is the help desk of the program: it opens its help window on request.
+class frmMain : public QMainWindow, private HelpDesk {
     Q_OBJECT
 public:
     enum Screen {
@@ -45,11 +50,16 @@ public:
     };
 
     frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // The load steps. False when the window must not be shown: the book could not be opened
     // or a later step failed; the message has been shown already.
     bool load();
     bool isLoaded() const { return m_loaded; }
+    // Once the window is shown: the Tip of the Day unless switched off, then on the very
+    // first start the offer of the tutorial and the configuration wizard.
+    void showStartupPrompts();
+    void FirstRun();
 
     void ShowScreen(int screen);
     // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).
@@ -78,6 +88,8 @@ public:
     Database& database() const { return m_db; }
     StoredSettings& settings() const { return m_settings; }
     AppState& appState() const { return m_app; }
+    // The help window, once help has been asked for.
+    frmHelp* helpWindow() const { return m_helpWindow; }
 
     // "An error has occured, please contact support at ..." for a failure while loading.
     static QString loadFailureText(const QString& description, int number, const QString& source);
@@ -97,6 +109,11 @@ private:
     void sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers);
     void viewReservations();
     void runLoadSteps();
+    void buildHelpMenu();
+    frmHelp* openHelpWindow();
+    void openTopic(int topic) override;
+    void openIndex() override;
+    void openSearch() override;
 
     Database& m_db;
     StoredSettings& m_settings;
@@ -104,6 +121,7 @@ private:
     QStackedWidget* m_stack;
     DaySheetScreen* m_daySheet;
     QToolBar* m_toolBar = nullptr;
+    frmHelp* m_helpWindow = nullptr;
     QHash<int, QWidget*> m_screens;
     QHash<int, std::function<void()>> m_prepare;
     QList<QComboBox*> m_venueLists;

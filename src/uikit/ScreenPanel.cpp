@@ -1,5 +1,7 @@
 #include "uikit/ScreenPanel.h"
 
+#include "uikit/HelpDesk.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -84,6 +86,14 @@ ScreenPanel::ScreenPanel(const QString& objectName, const QString& title,
     layout->addWidget(m_frame, 2, 0, 1, 3);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(1, 1);
+}
+
+void ScreenPanel::setHelpTopic(int topic) {
+    if (HelpDesk::topicOf(this) == 0)
+        connect(this, &ScreenPanel::helpRequested, this,
+                [this] { HelpDesk::showTopic(HelpDesk::topicOf(this)); });
+    HelpDesk::setTopic(this, topic);
+    m_help->setEnabled(true);
 }
 
 bool ScreenPanel::eventFilter(QObject* watched, QEvent* event) {

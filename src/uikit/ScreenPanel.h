@@ -10,8 +10,7 @@ namespace mesalto {
 // One screen of the main window: a centred bold title, an instruction line under it, a "?"
 // help label at the top right, and an inner frame holding the screen's controls (body) with
 // a button bar at its bottom. Put a layout on body() and on buttonBar(). The "?" label
-// starts disabled; whoever opens the screen's help topic enables it and connects
-// helpRequested.
+// starts disabled; setHelpTopic enables it, and the "?" and F1 then open that topic.
 class ScreenPanel : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +35,9 @@ public:
     // resets the screen (menus, toolbar, shortcuts, closing), since toolbar buttons and
     // shortcuts take no focus. A screen without pending edits keeps this default.
     virtual void commitPendingEdit() {}
+
+    // The screen's help topic (see HelpTopics): its "?" and F1 open it.
+    void setHelpTopic(int topic);
 
 Q_SIGNALS:
     // The "?" label was clicked while enabled.

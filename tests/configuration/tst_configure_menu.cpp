@@ -8,6 +8,7 @@
 #include "configuration/frmConfigSpecOcc.h"
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
+#include "configuration/frmConfigWizard.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
@@ -92,6 +93,7 @@ void tst_configure_menu::everyCommandOpensItsDialog() {
         a->trigger();
         QVERIFY2(driver.pending() == 0, entry);
     };
+    open("mnuToolsConfigWizard", closeWith<frmConfigWizard>("cmdCancel"));
     open("mnuConfigTables", closeWith<frmConfigTables>("cmdClose"));
     open("mnuConfigSettings", closeWith<frmSettings>("cmdCancel"));
     open("mnuToolsConfigOptionalFields", closeWith<frmConfigOptionalFields>("cmdCancel"));
@@ -121,6 +123,10 @@ void tst_configure_menu::gateGuardsTheProtectedCommands() {
     driver.then(answer("Maitre"));
     driver.then(closeWith<frmTableBlock>("cmdClose"));
     s.action("mnuToolsConfigTableBlocks")->trigger();
+    QCOMPARE(driver.pending(), 0);
+    driver.then(answer("Maitre"));
+    driver.then(closeWith<frmConfigWizard>("cmdCancel"));
+    s.action("mnuToolsConfigWizard")->trigger();
     QCOMPARE(driver.pending(), 0);
 
     // Setting the password and the default time of day are not protected.

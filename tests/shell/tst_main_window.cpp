@@ -413,12 +413,12 @@ private Q_SLOTS:
             {"mnuReportsActivityByMonth", "Activity &by Month",
              QKeySequence(QStringLiteral("Shift+F3")), false},
             {"mnuToolsConfigWizard", "&Configuration Wizard...",
-             QKeySequence(QStringLiteral("Ctrl+S")), false},
+             QKeySequence(QStringLiteral("Ctrl+S")), true},
             {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},
             {"mnuToolsSetDefaultTimrOfDay", "Set Default Time Of &Day...", {}, true},
             {"mnuToolsRefresh", "Re&fresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
-            {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), false},
-            {"mnuHelpAbout", "&About...", {}, false},
+            {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), true},
+            {"mnuHelpAbout", "&About...", {}, true},
         };
         for (const Entry& e : entries) {
             QAction* a = s.window->action(QString::fromLatin1(e.name));

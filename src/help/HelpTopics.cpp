@@ -1,0 +1,54 @@
+#include "help/HelpTopics.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace mesalto::HelpTopics {
+
+namespace {
+QString g_collection;
+} // namespace
+
+QString page(int topic) {
+    switch (topic) {
+    case GettingStarted:
+        return QStringLiteral("getting-started.html");
+    case ReservationEntry:
+        return QStringLiteral("reservation.html");
+    case DaySheet:
+        return QStringLiteral("day-sheet.html");
+    case Customers:
+        return QStringLiteral("customers.html");
+    case Reports:
+        return QStringLiteral("reports.html");
+    case VisualLayout:
+        return QStringLiteral("visual-layout.html");
+    default:
+        return QStringLiteral("index.html");
+    }
+}
+
+QUrl pageUrl(const QString& page) {
+    return QUrl(QStringLiteral("qthelp://") + QString::fromLatin1(Namespace) +
+                QStringLiteral("/doc/") + page);
+}
+
+QUrl url(int topic) {
+    return pageUrl(page(topic));
+}
+
+QString collectionFile() {
+    if (!g_collection.isEmpty())
+        return g_collection;
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/help/mesalto.qhc");
+    if (QFile::exists(beside))
+        return beside;
+    return QStringLiteral(MESALTO_HELP_DIR "/mesalto.qhc");
+}
+
+void setCollectionFile(const QString& path) {
+    g_collection = path;
+}
+
+} // namespace mesalto::HelpTopics
