@@ -10,6 +10,7 @@
 #include "customers/CustomerHistory.h"
 #include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
+#include "data/BookCheck.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "output/PrintedDocuments.h"
@@ -23,9 +24,12 @@
 #include <QCommandLineParser>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -502,6 +506,66 @@ int main(int argc, char* argv[]) {
                            return refreshDaySheet(opened, firstSheet);
                        }),
                300);
+
+        // The check after start-up: the whole book read on a connection of its own in a
+        // worker thread while this thread goes on handling events; a 10 ms timer stands in
+        // for the window, and the longest gap between its ticks is what staff would feel.
+        {
+            std::vector<double> checkMs;
+            std::vector<double> checkCpuMs;
+            std::vector<double> pauseMs;
+            qint64 problems = 0;
+            for (int i = 0; i < runs; ++i) {
+                BackgroundBookCheck check;
+                QEventLoop loop;
+                QTimer ticks;
+                ticks.setInterval(10);
+                QElapsedTimer sinceTick;
+                double longest = 0;
+                QObject::connect(&ticks, &QTimer::timeout, [&] {
+                    longest =
+                        std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+                    sinceTick.restart();
+                });
+                QObject::connect(&check, &BackgroundBookCheck::finished, &loop,
+                                 [&](const BookCheck::Result& result) {
+                                     problems = result.problems.size() + (result.isBook ? 0 : 1);
+                                     loop.quit();
+                                 });
+                const Stopwatch watch;
+                sinceTick.start();
+                ticks.start();
+                check.start(path);
+                loop.exec();
+                checkMs.push_back(watch.wallMs());
+                checkCpuMs.push_back(watch.cpuMs());
+                pauseMs.push_back(longest);
+            }
+            report(QStringLiteral("book check in the background"),
+                   {median(checkMs), problems, median(checkCpuMs)});
+            report(QStringLiteral("longest pause of the window during the check"),
+                   {median(pauseMs), 0, 0}, 100);
+
+            // A save made while the check reads: it waits for the check's read lock.
+            Database saving;
+            if (!saving.open(path, &error))
+                throw DbError(error, QString());
+            BackgroundBookCheck check;
+            QEventLoop loop;
+            QObject::connect(&check, &BackgroundBookCheck::finished, &loop, &QEventLoop::quit);
+            check.start(path);
+            QThread::msleep(50); // let the worker take its read lock first
+            const Stopwatch save;
+            try {
+                saving.change(QStringLiteral("UPDATE Settings SET CoverName = CoverName"));
+                report(QStringLiteral("one save during the check"),
+                       {save.wallMs(), 1, save.cpuMs()});
+            } catch (const DbError& busy) {
+                note(QStringLiteral("a save during the check failed: ") + busy.message());
+                ++failures;
+            }
+            loop.exec();
+        }
 
         // Compaction of the whole file: each run first frees some pages, as deleting a few
         // old customers with their reservations would.

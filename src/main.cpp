@@ -4,6 +4,7 @@
 #include "shell/FailureReporter.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "uikit/Prompter.h"
 
 #include <QScreen>
 #include <QStandardPaths>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     mesalto::Database db;
     mesalto::AppState state;
     mesalto::frmMain window(db, settings, state);
+    // Read before this start is recorded: a processor fault of the last run is told once.
+    const QString crashNotice = mesalto::FailureReporter::takeCrashNotice(settings);
 
     mesalto::frmSplash splash([&window] { return window.load(); });
     if (splash.exec() != QDialog::Accepted)
@@ -31,7 +34,15 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    window.startBookCheck();
+    if (!crashNotice.isEmpty())
+        mesalto::Prompter::warning(&window, crashNotice);
     window.showStartupPrompts();
+
+    // From here on a missing book is an error, never a reason to start an empty one:
+    // FirstRun is stored as False in every start, whatever the first-run prompts bring.
+    settings.setFirstRun(false);
+
     const int result = QApplication::exec();
     db.compactAndClose();
     return result;

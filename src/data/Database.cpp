@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/BookCheck.h"
+#include "data/PrivateFiles.h"
 #include "data/SearchFolding.h"
 
 #include <sqlite3.h>
@@ -11,6 +13,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <unistd.h>
+
 // The schema files are compiled into the core library; a static library must register
 // its resources itself.
 static void registerResources() {
@@ -20,6 +24,19 @@ static void registerResources() {
 namespace mesalto {
 
 namespace {
+
+// How long a statement waits for a lock held elsewhere (another copy of the program, or the
+// background check, which gives way at once) before it fails busy.
+constexpr int BusyWaitMs = 2000;
+constexpr int BusyStepMs = 10;
+
+int waitWhileBusy(void*, int attempt) {
+    BookCheck::yieldToWriters();
+    if (attempt * BusyStepMs >= BusyWaitMs)
+        return 0;
+    sqlite3_sleep(BusyStepMs);
+    return 1;
+}
 
 QString readResource(const QString& path) {
     registerResources();
@@ -48,10 +65,6 @@ QStringList splitScript(const QString& script) {
     if (!current.trimmed().isEmpty())
         statements << current.trimmed();
     return statements;
-}
-
-void restrictToOwner(const QString& path) {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // search_fold(text): the stored, searchable form of a name (see foldedForSearch). The
@@ -130,32 +143,84 @@ bool Database::openConnection(const QString& filePath, QString* error) {
 void Database::applyPragmas() {
     QSqlQuery query(connection());
     query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    query.exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    if (sqlite3* handle = nativeHandle(connection()))
+        sqlite3_busy_handler(handle, waitWhileBusy, nullptr);
     query.exec(QStringLiteral("PRAGMA cache_size = -32000"));
 }
 
+bool Database::refuse(OpenFailure failure, const QString& reason, QString* error) {
+    m_openFailure = failure;
+    if (error)
+        *error = reason;
+    close();
+    return false;
+}
+
 bool Database::open(const QString& filePath, QString* error) {
+    m_openFailure = OpenFailure::None;
     // SQLite would silently create a missing file; a missing book is an error here.
-    if (!QFileInfo(filePath).isFile()) {
-        if (error)
-            *error = QStringLiteral("file not found");
+    if (!QFileInfo(filePath).isFile())
+        return refuse(OpenFailure::Missing, QStringLiteral("file not found"), error);
+    if (!openConnection(filePath, error)) {
+        m_openFailure = OpenFailure::Unreadable;
         return false;
     }
-    if (!openConnection(filePath, error))
-        return false;
     try {
-        // Touch the file so that a file that is not a database fails here.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!upgrade(error)) {
-            close();
+        if (!identify(error) || !isWritable(error))
             return false;
-        }
+        if (!upgrade(error))
+            return refuse(OpenFailure::Unreadable, error ? *error : QString(), error);
     } catch (const DbError& failure) {
-        if (error)
-            *error = failure.message();
-        close();
-        return false;
+        return refuse(OpenFailure::Unreadable, failure.message(), error);
     }
+    return true;
+}
+
+// Only our own books are opened: a file marked by another program, or an unmarked one
+// without the book's tables, is refused before anything is written to it.
+bool Database::identify(QString* error) {
+    // Reading the header also proves the file is a database at all.
+    const int applicationId = scalar(QStringLiteral("PRAGMA application_id")).toInt();
+    const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (applicationId != ApplicationId) {
+        const bool hasBookTables =
+            applicationId == 0 &&
+            scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                  "name IN ('Reservation', 'ReservationStatus', 'Settings')"))
+                    .toInt() == 3;
+        if (!hasBookTables)
+            return refuse(OpenFailure::NotABook,
+                          QStringLiteral("the file holds no reservation book"), error);
+    }
+    if (version > SchemaVersion)
+        return refuse(
+            OpenFailure::Newer,
+            QStringLiteral("the reservation book was written by a newer version of Mesalto"),
+            error);
+    return true;
+}
+
+// A book that cannot take changes is refused at once, rather than at the first save.
+bool Database::isWritable(QString* error) {
+    const QByteArray file = QFile::encodeName(m_filePath);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_filePath).absolutePath());
+    // The folder must take SQLite's journal beside the book.
+    bool writable =
+        ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+    if (writable) {
+        // SQLite falls back to reading only when it cannot open the file for writing (a
+        // read-only file system, for one): asking for the write lock shows it.
+        QSqlQuery probe(connection());
+        if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            writable = (nativeCode(probe.lastError()) & 0xff) != SQLITE_READONLY;
+        else
+            probe.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (!writable)
+        return refuse(OpenFailure::ReadOnly,
+                      QStringLiteral("the reservation book is read-only, so changes could not be "
+                                     "saved"),
+                      error);
     return true;
 }
 
@@ -165,7 +230,10 @@ bool Database::create(const QString& filePath, QString* error) {
             *error = QStringLiteral("file exists");
         return false;
     }
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    const QString folder = QFileInfo(filePath).absolutePath();
+    // A folder made for the book is its owner's alone, like the book.
+    if (!QFileInfo::exists(folder))
+        PrivateFiles::makeFolder(folder);
     {
         // Create the file first so that it is readable by its owner only.
         QFile file(filePath);
@@ -175,7 +243,7 @@ bool Database::create(const QString& filePath, QString* error) {
             return false;
         }
     }
-    restrictToOwner(filePath);
+    PrivateFiles::restrictFile(filePath);
     if (!openConnection(filePath, error))
         return false;
     try {
@@ -183,6 +251,7 @@ bool Database::create(const QString& filePath, QString* error) {
         runScript(readResource(QStringLiteral(":/sql/schema.sql")));
         runScript(readResource(QStringLiteral(":/sql/customer-search.sql")));
         runScript(readResource(QStringLiteral(":/sql/reference-data.sql")));
+        exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
         exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
         transaction.commit();
     } catch (const DbError& failure) {
@@ -195,31 +264,18 @@ bool Database::create(const QString& filePath, QString* error) {
     return true;
 }
 
-bool Database::upgrade(QString* error) {
+bool Database::upgrade(QString*) {
     const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    if (version > SchemaVersion) {
-        if (error)
-            *error =
-                QStringLiteral("the reservation book was written by a newer version of Mesalto");
-        return false;
-    }
     if (version == SchemaVersion)
         return true;
-    // An unnumbered file is taken for a book only when it has the book's own tables; any
-    // other database is refused untouched.
-    if (version == 0 &&
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                              "name IN ('Reservation', 'ReservationStatus', 'Settings')"))
-                .toInt() < 3) {
-        if (error)
-            *error = QStringLiteral("the file holds no reservation book");
-        return false;
-    }
     // Each step brings the book one version further; all of them run in one
     // transaction so a failed upgrade leaves the file as it was.
     Transaction transaction(*this);
     if (version < 2)
         addCustomerSearchNames();
+    // Version 3: the book carries its mark, so that other programs' files are told apart.
+    if (version < 3)
+        exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -248,11 +304,11 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(query.lastError().text(), sql, where);
+        throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(query.lastError().text(), sql, where);
+        throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
     return query;
 }
 
@@ -280,18 +336,21 @@ void Database::runScript(const QString& script, std::source_location where) {
     for (const QString& statement : statements) {
         QSqlQuery query(connection());
         if (!query.exec(statement))
-            throw DbError(query.lastError().text(), statement, where);
+            throw DbError(query.lastError().text(), statement, where,
+                          nativeCode(query.lastError()));
     }
 }
 
 void Database::beginTransaction(std::source_location where) {
     if (!connection().transaction())
-        throw DbError(connection().lastError().text(), QStringLiteral("BEGIN"), where);
+        throw DbError(connection().lastError().text(), QStringLiteral("BEGIN"), where,
+                      nativeCode(connection().lastError()));
 }
 
 void Database::commit(std::source_location where) {
     if (!connection().commit())
-        throw DbError(connection().lastError().text(), QStringLiteral("COMMIT"), where);
+        throw DbError(connection().lastError().text(), QStringLiteral("COMMIT"), where,
+                      nativeCode(connection().lastError()));
 }
 
 void Database::rollback() {
@@ -310,13 +369,41 @@ bool Database::compactAndClose() {
         // VACUUM rebuilds the file in place under SQLite's journal: a crash leaves the old
         // or the new book, never a broken one, and a book another copy of the program is
         // using is left alone (the statement fails busy).
-        if (scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() > 0)
-            exec(QStringLiteral("VACUUM"));
+        // A damaged book is not rebuilt: VACUUM could carry the damage into every page or
+        // drop rows it cannot read, and the file is what a repair would start from.
+        if (scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() > 0) {
+            if (quickCheck().isEmpty())
+                exec(QStringLiteral("VACUUM"));
+            else
+                ok = false;
+        }
     } catch (const DbError&) {
         ok = false;
     }
     close();
     return ok;
+}
+
+QStringList Database::quickCheck() {
+    QStringList problems;
+    try {
+        QSqlQuery rows = exec(QStringLiteral("PRAGMA quick_check"));
+        while (rows.next()) {
+            const QString line = rows.value(0).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+    } catch (const DbError& failure) {
+        // A page too damaged to read at all stops the check itself.
+        problems << failure.message();
+    }
+    return problems;
+}
+
+int Database::nativeCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
 }
 
 Transaction::Transaction(Database& db, std::source_location where)

@@ -15,8 +15,13 @@ namespace mesalto {
 // always with bound values; a failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr const char* FileName = "db.sqlite";
+    // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
+    static constexpr int ApplicationId = 0x4D534C54;
+
+    // Why open() refused a file.
+    enum class OpenFailure { None, Missing, Unreadable, NotABook, Newer, ReadOnly };
 
     Database();
     ~Database();
@@ -24,8 +29,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing book. Returns false (with a reason) when the file is missing,
-    // unreadable, not a book, or written by a newer program. Older books are upgraded.
+    // unreadable, not a book, written by a newer program or cannot be written to; such a
+    // file is left unchanged. Older books are upgraded.
     bool open(const QString& filePath, QString* error = nullptr);
+    OpenFailure lastOpenFailure() const { return m_openFailure; }
     // Creates a new book from the schema and reference rows; fails if the file exists.
     bool create(const QString& filePath, QString* error = nullptr);
     void close();
@@ -54,21 +61,32 @@ public:
     void rollback();
 
     // Rebuilds the file without its free pages, replacing it atomically. Closes the
-    // connection. Skipped when nothing can be reclaimed. Never throws; false on failure,
-    // which leaves the previous file complete.
+    // connection. Skipped when nothing can be reclaimed. A damaged book is left as it is.
+    // Never throws; false on failure, which leaves the previous file complete.
     bool compactAndClose();
+
+    // Reads every page of the book (PRAGMA quick_check). Empty when the book is sound,
+    // otherwise what is wrong, one entry per problem found.
+    QStringList quickCheck();
+
+    // The engine's result code of a failed Qt SQL call (0 when there is none).
+    static int nativeCode(const class QSqlError& error);
 
     QSqlDatabase connection() const;
 
 private:
     bool openConnection(const QString& filePath, QString* error);
     void applyPragmas();
+    bool identify(QString* error);
+    bool isWritable(QString* error);
     bool upgrade(QString* error);
+    bool refuse(OpenFailure failure, const QString& reason, QString* error);
     // The upgrade steps, each bringing a book to the version in its comment.
     void addCustomerSearchNames();
 
     QString m_connectionName;
     QString m_filePath;
+    OpenFailure m_openFailure = OpenFailure::None;
 };
 
 // Groups statements that belong together; rolls back unless commit() was called.

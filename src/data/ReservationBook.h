@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mesalto {
 
 class Database;
 class StoredSettings;
 
-// Finding, opening and copying the reservation book file.
+// Finding, opening, copying and restoring the reservation book file.
 namespace ReservationBook {
 
 // The per-user data folder used when no DBPath is stored, ending with "/".
@@ -17,9 +18,11 @@ QString defaultFolder();
 // a trailing separator is repaired once with "/" and stored back.
 QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder = defaultFolder());
 
-// Opens the book. With no DBPath stored, a missing book in the default folder is created
-// from the schema and reference rows (the book that comes with the program). On failure
-// gives the message to show: "Unable to open database " + folder + file name.
+// Opens the book. Only on the very first start (FirstRun not yet stored as False) and with
+// no DBPath stored is a missing book created from the schema and reference rows (the book
+// that comes with the program); later a missing book is an error, never replaced by an
+// empty one. On failure gives the message to show: "Unable to open database " + folder +
+// file name, followed by the reason where the user can act on it.
 bool open(Database& db, StoredSettings& settings, QString* failureMessage,
           const QString& fallbackFolder = defaultFolder());
 
@@ -28,9 +31,22 @@ struct BackupResult {
     QString message; // the exact text to show
 };
 
-// Copies the book byte for byte to target, with the connection closed meanwhile and
-// reopened after. The target is replaced atomically: a failure leaves any old file there.
+// Copies the open book to target, checked before and after: a damaged book is not copied,
+// and the copy replaces target only once it has been read back whole. The copy is readable
+// by its owner only from the moment it exists. A failure leaves any old file at target.
 BackupResult backup(Database& db, const QString& target);
+
+// The name the book in use is kept under while a backup takes its place.
+QString beforeRestoreName(const QString& bookPath);
+
+// Puts a backup in place of the open book, once it has been checked to be an undamaged
+// reservation book; the book in use is kept as beforeRestoreName(). The book is open
+// again afterwards (the restored one, or on failure the one in use before).
+BackupResult restore(Database& db, const QString& backupFile);
+
+// What to tell the user when the book has been found damaged; lastBackup is the last
+// backup made from this program (empty when none).
+QString damageNotice(const QStringList& problems, const QString& lastBackup);
 
 } // namespace ReservationBook
 } // namespace mesalto

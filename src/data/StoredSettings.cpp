@@ -1,6 +1,9 @@
 #include "data/StoredSettings.h"
 
+#include "data/PrivateFiles.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -42,10 +45,18 @@ QString StoredSettings::readText(const QString& application, const QString& sect
 
 void StoredSettings::writeText(const QString& application, const QString& section,
                                const QString& key, const QString& value) {
-    QDir().mkpath(m_folder);
-    QSettings store(storeFile(application), QSettings::IniFormat);
-    store.setValue(section + u'/' + key, value);
-    store.sync();
+    // The store holds the configuration password's hash: its folder and files are the
+    // user's alone, however they were made.
+    PrivateFiles::makeFolder(m_folder);
+    const QString file = storeFile(application);
+    if (QFileInfo::exists(file))
+        PrivateFiles::restrictFile(file);
+    {
+        QSettings store(file, QSettings::IniFormat);
+        store.setValue(section + u'/' + key, value);
+        store.sync();
+    }
+    PrivateFiles::restrictFile(file);
 }
 
 std::optional<bool> StoredSettings::parseBool(const QString& text) {
@@ -104,6 +115,18 @@ bool StoredSettings::firstRun() const {
 }
 void StoredSettings::setFirstRun(bool value) {
     writeBool(Config, QStringLiteral("FirstRun"), value);
+}
+QString StoredSettings::lastBackup() const {
+    return readText(Restaurant, Config, QStringLiteral("LastBackup"), QString());
+}
+void StoredSettings::setLastBackup(const QString& fileName) {
+    writeText(Restaurant, Config, QStringLiteral("LastBackup"), fileName);
+}
+qint64 StoredSettings::errorLogSeen() const {
+    return readText(Restaurant, Config, QStringLiteral("ErrorLogSeen"), QString()).toLongLong();
+}
+void StoredSettings::setErrorLogSeen(qint64 bytes) {
+    writeText(Restaurant, Config, QStringLiteral("ErrorLogSeen"), QString::number(bytes));
 }
 bool StoredSettings::mandatoryPhone() const {
     return readBool(Config, QStringLiteral("MandatoryPhone"), false);

@@ -21,6 +21,12 @@ public:
     void setDbPath(const QString& path);
     bool firstRun() const;
     void setFirstRun(bool value);
+    // The last backup made from this program (full file name), empty when none.
+    QString lastBackup() const;
+    void setLastBackup(const QString& fileName);
+    // How much of the error log had been read at the last start (bytes; 0 when never).
+    qint64 errorLogSeen() const;
+    void setErrorLogSeen(qint64 bytes);
     bool mandatoryPhone() const;
     void setMandatoryPhone(bool value);
     bool mandatoryTakenBy() const;

@@ -1,6 +1,8 @@
 #include "shell/FailureReporter.h"
 
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
+#include "data/StoredSettings.h"
 #include "uikit/Prompter.h"
 
 #include <QDateTime>
@@ -8,8 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,11 +58,27 @@ const char* signalName(int signalNumber) {
     }
 }
 
+// A processor fault's entry in the log starts with "---- @" and the time in seconds since
+// the epoch: no date formatting is safe inside a signal handler.
+const char* const FaultMark = "---- @";
+
 // Only async-signal-safe calls here: write to the already open log and stderr, then _exit.
 extern "C" void onFatalSignal(int signalNumber) {
     const char* name = signalName(signalNumber);
     const char* head = "\nMesalto has encountered a problem. We are sorry for the inconvenience.\n"
                        "Module: (processor fault)\nDescription: ";
+    char stamp[24];
+    char* digit = stamp + sizeof stamp;
+    *--digit = '\0';
+    *--digit = '\n';
+    auto seconds = static_cast<unsigned long long>(std::time(nullptr));
+    do {
+        *--digit = static_cast<char>('0' + seconds % 10);
+        seconds /= 10;
+    } while (seconds > 0 && digit > stamp);
+    writeAll(g_logFd, "\n");
+    writeAll(g_logFd, FaultMark);
+    writeAll(g_logFd, digit);
     writeAll(g_logFd, head);
     writeAll(g_logFd, name);
     writeAll(g_logFd, "\n");
@@ -73,7 +95,8 @@ QString baseName(const char* path) {
 } // namespace
 
 void FailureReporter::install(const QString& logFolder) {
-    QDir().mkpath(logFolder);
+    // The data folder holds the book and this log: its owner's alone.
+    PrivateFiles::makeFolder(logFolder);
     g_logFile = logFolder + QStringLiteral("/mesalto-errors.log");
     if (g_logFd >= 0)
         ::close(g_logFd);
@@ -85,6 +108,50 @@ void FailureReporter::install(const QString& logFolder) {
 
 QString FailureReporter::logFile() {
     return g_logFile;
+}
+
+QString FailureReporter::writeRefusalText(const DbError& failure) {
+    switch (failure.writeRefusal()) {
+    case DbError::WriteRefusal::DiskFull:
+        return QStringLiteral("The disk holding the reservation book is full. This change was "
+                              "not saved.");
+    case DbError::WriteRefusal::ReadOnly:
+        return QStringLiteral("The reservation book can no longer be written to: it has become "
+                              "read-only. This change was not saved.");
+    case DbError::WriteRefusal::None:
+        break;
+    }
+    return {};
+}
+
+QDateTime FailureReporter::lastFault(qint64 from) {
+    QFile log(g_logFile);
+    if (g_logFile.isEmpty() || !log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return {};
+    static const QRegularExpression mark(QStringLiteral("^---- @(\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    QDateTime newest;
+    auto found = mark.globalMatch(QString::fromUtf8(log.readAll()));
+    while (found.hasNext()) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(found.next().captured(1).toLongLong());
+        if (!newest.isValid() || at > newest)
+            newest = at;
+    }
+    return newest;
+}
+
+QString FailureReporter::takeCrashNotice(StoredSettings& settings) {
+    const qint64 size = QFileInfo(g_logFile).size();
+    qint64 seen = settings.errorLogSeen();
+    if (seen > size)
+        seen = 0; // the log was emptied or replaced since
+    settings.setErrorLogSeen(size);
+    const QDateTime fault = lastFault(seen);
+    if (!fault.isValid())
+        return {};
+    return QStringLiteral("Mesalto closed unexpectedly at ") +
+           QLocale().toString(fault.toLocalTime(), QLocale::ShortFormat) +
+           QStringLiteral(". The details are in ") + QDir::toNativeSeparators(g_logFile) + u'.';
 }
 
 void FailureReporter::setTerminate(std::function<void(int)> terminate) {
@@ -137,7 +204,16 @@ bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& failure) {
-        Failure report = FailureReporter::fromLocation(failure.where(), failure.message());
+        // A full disk or a book turned read-only is not the program's fault: the change has
+        // been rolled back (the statement, or its transaction on the way out), and the user
+        // can free space and try again with everything on screen still there.
+        const QString refusal = FailureReporter::writeRefusalText(failure);
+        if (!refusal.isEmpty()) {
+            Prompter::error(QApplication::activeWindow(), refusal);
+            return false;
+        }
+        Failure report =
+            FailureReporter::fromLocation(failure.where(), failure.message(), failure.nativeCode());
         report.details = failure.statement();
         FailureReporter::report(report);
     } catch (const std::exception& failure) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <source_location>
 
 namespace mesalto {
+
+class DbError;
+class StoredSettings;
 
 // What is known of an unexpected failure.
 struct Failure {
@@ -31,6 +35,18 @@ public:
     // Shows the box, appends the report to the log and ends the process.
     [[noreturn]] static void report(const Failure& failure);
     static QString logFile();
+
+    // A failed write the user can put right (a full disk, a book that became read-only):
+    // the words to show while the program goes on; empty for any other failure.
+    static QString writeRefusalText(const DbError& failure);
+
+    // When the newest processor fault in the log after its first `from` bytes happened;
+    // invalid when there is none.
+    static QDateTime lastFault(qint64 from = 0);
+    // "Mesalto closed unexpectedly at ..." when the log has gained a processor fault since
+    // the last start, else empty. Remembers how far the log has been read, so the notice is
+    // given once.
+    static QString takeCrashNotice(StoredSettings& settings);
 
     // Tests replace the ending of the process (the default is _exit(1)).
     static void setTerminate(std::function<void(int)> terminate);

@@ -7,6 +7,7 @@
 #include "customers/frmCustomerHistory.h"
 #include "floorplan/frmVLDesigner.h"
 #include "data/AppState.h"
+#include "data/BookCheck.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/MakerInfo.h"
@@ -63,7 +64,8 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     , m_settings(settings)
     , m_app(app)
     , m_stack(new QStackedWidget(this))
-    , m_daySheet(new DaySheetScreen(db, settings, app, m_stack)) {
+    , m_daySheet(new DaySheetScreen(db, settings, app, m_stack))
+    , m_bookCheck(new BackgroundBookCheck(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvane Mesalto"));
     setWindowIcon(ShellPictures::windowIcon());
@@ -75,6 +77,12 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 
     buildMenus();
     buildToolbar();
+    connect(m_bookCheck, &BackgroundBookCheck::finished, this,
+            [this](const BookCheck::Result& result) {
+                if (!result.problems.isEmpty())
+                    Prompter::error(this, ReservationBook::damageNotice(result.problems,
+                                                                        m_settings.lastBackup()));
+            });
 
     addScreen(ViewReservations, m_daySheet);
     ReservationEntryScreen::attachTo(*this);
@@ -242,10 +250,14 @@ void frmMain::buildMenus() {
     file->addSeparator();
     QAction* backup = makeAction(file, QStringLiteral("mnuFileBackup"),
                                  QStringLiteral("&Backup Database..."), {}, on);
+    QAction* restore = makeAction(file, QStringLiteral("mnuFileRestore"),
+                                  QStringLiteral("Res&tore Database..."), {}, on);
     file->addSeparator();
     QAction* exit =
         makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
-    connect(backup, &QAction::triggered, this, [this] { runBackupCommand(this, m_db); });
+    connect(backup, &QAction::triggered, this,
+            [this] { runBackupCommand(this, m_db, &m_settings); });
+    connect(restore, &QAction::triggered, this, &frmMain::restoreBook);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
@@ -556,8 +568,8 @@ bool frmMain::load() {
         runLoadSteps();
     } catch (const DbError& e) {
         m_app.gbSettingUp = false;
-        Prompter::error(
-            nullptr, loadFailureText(e.message(), 0, QString::fromUtf8(e.where().function_name())));
+        Prompter::error(nullptr, loadFailureText(e.message(), e.nativeCode(),
+                                                 QString::fromUtf8(e.where().function_name())));
         return false;
     } catch (const std::exception& e) {
         m_app.gbSettingUp = false;
@@ -567,6 +579,19 @@ bool frmMain::load() {
     }
     m_loaded = true;
     return true;
+}
+
+void frmMain::startBookCheck() {
+    m_bookCheck->start(m_db.filePath());
+}
+
+void frmMain::restoreBook() {
+    if (!runRestoreCommand(this, m_db))
+        return;
+    // A check still reading the replaced book has nothing to say about the restored one.
+    m_bookCheck->blockSignals(true);
+    // Everything on screen came from the book that was replaced.
+    runLoadSteps();
 }
 
 void frmMain::runLoadSteps() {

@@ -14,6 +14,7 @@ class QToolBar;
 
 namespace mesalto {
 
+class BackgroundBookCheck;
 class Database;
 class DaySheetScreen;
 class frmHelp;
@@ -60,6 +61,10 @@ public:
     // first start the offer of the tutorial and the configuration wizard.
     void showStartupPrompts();
     void FirstRun();
+    // Reads the whole book in the background once the window shows; a damaged book is
+    // reported when the check ends, with the way back to a backup.
+    void startBookCheck();
+    BackgroundBookCheck* bookCheck() const { return m_bookCheck; }
 
     void ShowScreen(int screen);
     // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).
@@ -114,12 +119,14 @@ private:
     void openTopic(int topic) override;
     void openIndex() override;
     void openSearch() override;
+    void restoreBook();
 
     Database& m_db;
     StoredSettings& m_settings;
     AppState& m_app;
     QStackedWidget* m_stack;
     DaySheetScreen* m_daySheet;
+    BackgroundBookCheck* m_bookCheck;
     QToolBar* m_toolBar = nullptr;
     frmHelp* m_helpWindow = nullptr;
     QHash<int, QWidget*> m_screens;

@@ -25,8 +25,9 @@ public:
             QMessageBox::warning(parent, title, text);
             return Ok;
         case Kind::Question:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-                           QMessageBox::Yes
+            // Enter must not do what the question asks about: No is the default.
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes
                        ? Yes
                        : No;
         case Kind::QuestionWithCancel: {

@@ -1,3 +1,4 @@
+#include "data/BookCheck.h"
 #include "data/Database.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
@@ -11,10 +12,53 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace mesalto;
 using namespace mesalto::test;
+
+namespace {
+
+// Permissions without the repeated "user" bits, which Qt reports for the current user.
+const QFileDevice::Permissions OwnerGroupOther(0x7077);
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A book of a few hundred kilobytes with free pages (so that compaction has work to do),
+// closed, with its last page overwritten as a failing disk would leave it.
+void makeDamagedBook(TestBook& book) {
+    {
+        Transaction transaction(book.db);
+        for (int i = 0; i < 2000; ++i)
+            book.addCustomer(QStringLiteral("Guest%1").arg(i), QString(200, u'x'));
+        transaction.commit();
+    }
+    book.db.change(QStringLiteral("DELETE FROM Customer WHERE ID BETWEEN 2 AND 600"));
+    const int pageSize = book.db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    book.db.close();
+    QFile file(book.bookPath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() - pageSize));
+    file.write(QByteArray(pageSize, char(0xA5)));
+}
+
+// Mounts a small file system of its own (root only); false when that is impossible here.
+bool mountTmpfs(const QString& mountPoint, const QString& size) {
+    if (::geteuid() != 0)
+        return false;
+    QDir().mkpath(mountPoint);
+    return QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"),
+                              mountPoint}) == 0;
+}
+
+} // namespace
 
 class tst_reservation_book : public QObject {
     Q_OBJECT
@@ -26,15 +70,23 @@ private Q_SLOTS:
     void tableVenueLinkIsEnforced();
     void databaseFolderRules_data();
     void databaseFolderRules();
+    void missingBookAfterTheFirstStartIsNotReplaced();
     void bookFromNewerReleaseIsRefusedUntouched();
+    void otherDatabaseIsRefusedUntouched_data();
     void otherDatabaseIsRefusedUntouched();
+    void bookWithoutTheMarkIsMarkedOnOpening();
+    void readOnlyBookIsRefusedAtOpen();
+    void damagedBookIsFoundAndNeitherBackedUpNorCompacted();
     void compactionShrinksAndKeepsEveryRow();
     void compactionReplacesStaleTemporaryFile();
     void compactionWithNothingToReclaimLeavesFileAlone();
     void backupCopiesTheBook();
+    void backupIsOwnerOnlyFromTheStart();
     void backupCancelledDoesNothing();
     void backupToUnwritableTarget();
     void backupOnFullDiskKeepsOldFile();
+    void restoreRoundTrip();
+    void restoreRefusesWhatIsNoSoundBook();
 };
 
 void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows() {
@@ -225,26 +277,157 @@ void tst_reservation_book::bookFromNewerReleaseIsRefusedUntouched() {
     QCOMPARE(file.readAll(), before);
 }
 
+void tst_reservation_book::otherDatabaseIsRefusedUntouched_data() {
+    QTest::addColumn<QStringList>("make"); // statements that turn a new file into another's
+    QTest::newRow("another program's file with a version number") << QStringList{
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)", "PRAGMA user_version = 1"};
+    QTest::newRow("another program's mark on a file with our tables") << QStringList{
+        "CREATE TABLE Reservation (ID INTEGER)", "CREATE TABLE ReservationStatus (ID INTEGER)",
+        "CREATE TABLE Settings (CoverName TEXT)", "PRAGMA application_id = 1234",
+        "PRAGMA user_version = 1"};
+    QTest::newRow("unmarked and unnumbered") << QStringList{"CREATE TABLE t (x)"};
+}
+
 void tst_reservation_book::otherDatabaseIsRefusedUntouched() {
+    QFETCH(QStringList, make);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/db.sqlite");
     {
-        Database other;
-        QVERIFY(other.create(path));
-        other.exec(QStringLiteral("PRAGMA user_version = 0"));
-        other.exec(QStringLiteral("DROP TABLE ReservationStatus"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        for (const QString& statement : make)
+            QVERIFY2(QSqlQuery(other).exec(statement), qPrintable(statement));
+        other.close();
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    const QByteArray before = contentOf(path);
+
+    StoredSettings settings(dir.path() + QStringLiteral("/settings"));
+    settings.setDbPath(dir.path() + u'/');
+    Database db;
+    QString message;
+    QVERIFY(!ReservationBook::open(db, settings, &message));
+    QCOMPARE(db.lastOpenFailure(), Database::OpenFailure::NotABook);
+    QCOMPARE(message, QStringLiteral("Unable to open database ") + path +
+                          QStringLiteral("\n\nThis file is not a Mesalto reservation book. It "
+                                         "has been left unchanged."));
+    QCOMPARE(contentOf(path), before);
+}
+
+void tst_reservation_book::missingBookAfterTheFirstStartIsNotReplaced() {
+    QTemporaryDir root;
+    const QString dataFolder = root.path() + QStringLiteral("/data/");
+    StoredSettings settings(root.path() + QStringLiteral("/settings"));
+    {
+        // The very first start makes the book, in a folder of the user's own.
+        Database db;
+        QVERIFY(ReservationBook::open(db, settings, nullptr, dataFolder));
+        QCOMPARE(QFile::permissions(dataFolder) & OwnerGroupOther,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    settings.setFirstRun(false);
+    QVERIFY(QFile::remove(dataFolder + QStringLiteral("db.sqlite")));
 
     Database db;
-    QString reason;
-    QVERIFY(!db.open(path, &reason));
-    QCOMPARE(reason, QStringLiteral("the file holds no reservation book"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
+    QString message;
+    QVERIFY(!ReservationBook::open(db, settings, &message, dataFolder));
+    QCOMPARE(message,
+             QStringLiteral("Unable to open database ") + dataFolder + QStringLiteral("db.sqlite"));
+    QVERIFY(!QFileInfo::exists(dataFolder + QStringLiteral("db.sqlite")));
+    QVERIFY(!db.isOpen());
+}
+
+void tst_reservation_book::bookWithoutTheMarkIsMarkedOnOpening() {
+    TestBook book;
+    book.addCustomer(QStringLiteral("Kept"), QStringLiteral("Row"));
+    book.db.exec(QStringLiteral("PRAGMA application_id = 0"));
+    book.db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    book.db.close();
+
+    Database db;
+    QVERIFY(db.open(book.bookPath()));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA application_id")).toInt(), Database::ApplicationId);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::SchemaVersion);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 2);
+}
+
+void tst_reservation_book::readOnlyBookIsRefusedAtOpen() {
+    TestBook book;
+    QString folder = book.folder();
+    QString mountPoint;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root: a file system mounted read-only does.
+        mountPoint = book.folder() + QStringLiteral("/ro");
+        if (!mountTmpfs(mountPoint, QStringLiteral("4m")))
+            QSKIP("cannot mount a file system here");
+        QVERIFY(QFile::copy(book.bookPath(), mountPoint + QStringLiteral("/db.sqlite")));
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint}),
+            0);
+        folder = mountPoint;
+    } else {
+        book.db.close();
+        QVERIFY(QFile::setPermissions(book.bookPath(), QFile::ReadOwner));
+    }
+    const auto unmount = qScopeGuard([&mountPoint] {
+        if (!mountPoint.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {mountPoint});
+    });
+    const QString path = folder + QStringLiteral("/db.sqlite");
+    const QByteArray before = contentOf(path);
+    book.settings.setDbPath(folder + u'/');
+
+    Database db;
+    QString message;
+    QVERIFY(!ReservationBook::open(db, book.settings, &message));
+    QCOMPARE(db.lastOpenFailure(), Database::OpenFailure::ReadOnly);
+    QVERIFY2(message.startsWith(QStringLiteral("Unable to open database ") + path +
+                                QStringLiteral("\n\nThe reservation book is read-only")),
+             qPrintable(message));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(contentOf(path), before);
+}
+
+void tst_reservation_book::damagedBookIsFoundAndNeitherBackedUpNorCompacted() {
+    TestBook book;
+    const QString olderBackup = book.folder() + QStringLiteral("/last-night.sqlite");
+    ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    dialogs.answer(olderBackup);
+    runBackupCommand(nullptr, book.db, &book.settings);
+    QCOMPARE(book.settings.lastBackup(), olderBackup);
+    const QByteArray goodBackup = contentOf(olderBackup);
+
+    makeDamagedBook(book);
+    const QByteArray damaged = contentOf(book.bookPath());
+    // The book still opens; the check after start-up finds the damage.
+    QVERIFY(book.db.open(book.bookPath()));
+    const BookCheck::Result found = BookCheck::inspect(book.bookPath());
+    QVERIFY(found.isBook);
+    QVERIFY(!found.problems.isEmpty());
+    const QString notice =
+        ReservationBook::damageNotice(found.problems, book.settings.lastBackup());
+    QVERIFY2(notice.startsWith(QStringLiteral("The reservation book is damaged: ")) &&
+                 notice.contains(olderBackup) &&
+                 notice.contains(QStringLiteral("\"Restore Database...\"")),
+             qPrintable(notice));
+
+    prompter.clear();
+    dialogs.answer(olderBackup);
+    runBackupCommand(nullptr, book.db, &book.settings);
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
+    QVERIFY2(prompter.lastText().startsWith(
+                 QStringLiteral("The reservation book is damaged, so it was not backed up: ")),
+             qPrintable(prompter.lastText()));
+    QCOMPARE(contentOf(olderBackup), goodBackup);
+    QCOMPARE(QDir(book.folder()).entryList({QStringLiteral("last-night*")}, QDir::Files),
+             QStringList{QStringLiteral("last-night.sqlite")});
+
+    QVERIFY(!book.db.compactAndClose());
+    QCOMPARE(contentOf(book.bookPath()), damaged);
 }
 
 void tst_reservation_book::compactionShrinksAndKeepsEveryRow() {
@@ -320,12 +503,60 @@ void tst_reservation_book::backupCopiesTheBook() {
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral("Successfully backed up database file.")});
     QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Information);
-    QFile original(book.bookPath());
-    QFile copy(target);
-    QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), original.readAll());
-    // The book is open again and usable.
+    Database copy;
+    QVERIFY(copy.open(target));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = 2")).toString(),
+             QStringLiteral("O'Neil"));
+    QVERIFY(copy.quickCheck().isEmpty());
+    // Nothing else is left beside it, and the book stays open and usable.
+    QCOMPARE(QDir(book.folder()).entryList({QStringLiteral("backup*")}, QDir::Files),
+             QStringList{QStringLiteral("backup.sqlite")});
     QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 2);
+}
+
+void tst_reservation_book::backupIsOwnerOnlyFromTheStart() {
+    TestBook book;
+    QTemporaryDir targetFolder;
+    const QString target = targetFolder.path() + QStringLiteral("/backup.sqlite");
+    {
+        // An older backup that others could read is replaced by one that they cannot.
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous backup");
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    // With a umask that hides nothing, a file made with the default mode would be readable by
+    // all, and making it private afterwards would show as a change of its attributes.
+    const mode_t umaskBefore = ::umask(0);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(targetFolder.path()).constData(),
+                                IN_ATTRIB | IN_CREATE) >= 0);
+
+    const ReservationBook::BackupResult result = ReservationBook::backup(book.db, target);
+    QVERIFY(result.ok);
+
+    QStringList created;
+    int attributesChanged = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->mask & IN_CREATE)
+                created << QString::fromUtf8(event->name);
+            // SQLite gives its journal the owner of the file it belongs to.
+            const bool journal = QByteArray(event->name).endsWith("-journal");
+            if ((event->mask & IN_ATTRIB) && !journal)
+                ++attributesChanged;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    QVERIFY(!created.isEmpty());
+    QCOMPARE(attributesChanged, 0);
+    QCOMPARE(QFile::permissions(target) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(BookCheck::inspect(target).sound());
 }
 
 void tst_reservation_book::backupCancelledDoesNothing() {
@@ -358,15 +589,10 @@ void tst_reservation_book::backupToUnwritableTarget() {
 }
 
 void tst_reservation_book::backupOnFullDiskKeepsOldFile() {
-    if (::geteuid() != 0)
-        QSKIP("needs root to mount a tiny file system");
     TestBook book;
     const QString mountPoint = book.folder() + QStringLiteral("/tiny");
-    QDir().mkpath(mountPoint);
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
-        QSKIP("cannot mount a tiny file system here");
+    if (!mountTmpfs(mountPoint, QStringLiteral("64k")))
+        QSKIP("needs root to mount a tiny file system");
     const auto unmount =
         qScopeGuard([&mountPoint] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
     const QString target = mountPoint + QStringLiteral("/old.sqlite");
@@ -393,6 +619,81 @@ void tst_reservation_book::backupOnFullDiskKeepsOldFile() {
     QVERIFY(readable);
     QCOMPARE(content, QByteArray("previous backup"));
     QCOMPARE(leftovers, QStringList{QStringLiteral("old.sqlite")});
+}
+
+void tst_reservation_book::restoreRoundTrip() {
+    TestBook book;
+    const qint64 kept = book.addCustomer(QStringLiteral("Before"), QStringLiteral("Backup"));
+    const QString backup = book.folder() + QStringLiteral("/backup.sqlite");
+    QVERIFY(ReservationBook::backup(book.db, backup).ok);
+    const qint64 later = book.addCustomer(QStringLiteral("After"), QStringLiteral("Backup"));
+
+    ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    dialogs.answer(backup);
+    QVERIFY(!runRestoreCommand(nullptr, book.db)); // the question answered No
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Question);
+    QVERIFY(!QFileInfo::exists(ReservationBook::beforeRestoreName(book.bookPath())));
+
+    prompter.clear();
+    dialogs.answer(backup);
+    prompter.answer(Prompter::Yes);
+    QVERIFY(runRestoreCommand(nullptr, book.db));
+    QCOMPARE(prompter.shown().last().kind, Prompter::Kind::Information);
+    QVERIFY(prompter.lastText().startsWith(
+        QStringLiteral("The reservation book was restored from ") + backup));
+
+    auto customers = [](Database& db) {
+        QList<qint64> ids;
+        QSqlQuery rows =
+            db.exec(QStringLiteral("SELECT ID FROM Customer WHERE ID > 1 ORDER BY ID"));
+        while (rows.next())
+            ids << rows.value(0).toLongLong();
+        return ids;
+    };
+    QVERIFY(book.db.isOpen());
+    QCOMPARE(customers(book.db), QList<qint64>{kept});
+    QCOMPARE(QFile::permissions(book.bookPath()) & OwnerGroupOther,
+             QFile::ReadOwner | QFile::WriteOwner);
+    Database before;
+    QVERIFY(before.open(ReservationBook::beforeRestoreName(book.bookPath())));
+    QCOMPARE(customers(before), (QList<qint64>{kept, later}));
+    // The backup itself is not touched by restoring from it.
+    QVERIFY(BookCheck::inspect(backup).sound());
+}
+
+void tst_reservation_book::restoreRefusesWhatIsNoSoundBook() {
+    TestBook book;
+    book.addCustomer(QStringLiteral("In"), QStringLiteral("Use"));
+    book.db.close();
+    const QByteArray inUse = contentOf(book.bookPath());
+    QVERIFY(book.db.open(book.bookPath()));
+
+    const QString notABook = book.folder() + QStringLiteral("/notes.txt");
+    QFile text(notABook);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(8192, 'n'));
+    text.close();
+    TestBook damagedSource;
+    makeDamagedBook(damagedSource);
+
+    const ReservationBook::BackupResult notBook = ReservationBook::restore(book.db, notABook);
+    QVERIFY(!notBook.ok);
+    QCOMPARE(notBook.message,
+             notABook +
+                 QStringLiteral(" is not a Mesalto reservation book. Nothing was restored."));
+    const ReservationBook::BackupResult damaged =
+        ReservationBook::restore(book.db, damagedSource.bookPath());
+    QVERIFY(!damaged.ok);
+    QVERIFY2(damaged.message.startsWith(QStringLiteral("The backup ") + damagedSource.bookPath() +
+                                        QStringLiteral(" is damaged, so it was not restored: ")),
+             qPrintable(damaged.message));
+
+    QVERIFY(book.db.isOpen());
+    QVERIFY(!QFileInfo::exists(ReservationBook::beforeRestoreName(book.bookPath())));
+    book.db.close();
+    QCOMPARE(contentOf(book.bookPath()), inUse);
 }
 
 QTEST_MAIN(tst_reservation_book)

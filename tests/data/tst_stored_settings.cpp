@@ -17,6 +17,7 @@ private Q_SLOTS:
     void valuesRoundTripInTheirStoredForms();
     void tipsLiveUnderTheProgramName();
     void handEditedPathWithCommaIsKept();
+    void storeIsTheOwnersAlone();
 };
 
 void tst_stored_settings::handEditedPathWithCommaIsKept() {
@@ -124,4 +125,29 @@ void tst_stored_settings::tipsLiveUnderTheProgramName() {
 }
 
 QTEST_GUILESS_MAIN(tst_stored_settings)
+void tst_stored_settings::storeIsTheOwnersAlone() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Orvane");
+    StoredSettings settings(folder);
+    settings.setAdminPassword(QStringLiteral("a-hash"));
+    settings.setShowTipsAtStartup(0);
+    const QFileDevice::Permissions ownerGroupOther(0x7077);
+    const QString restaurant = folder + QStringLiteral("/Orvane Restaurant.ini");
+    const QString program = folder + QStringLiteral("/mesalto.ini");
+    QCOMPARE(QFile::permissions(folder) & ownerGroupOther,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& file : {restaurant, program})
+        QCOMPARE(QFile::permissions(file) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+
+    // Opened up by hand, the store is made private again by the next change.
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(restaurant, QFileDevice::Permissions(0x6644));
+    settings.setFirstRun(false);
+    QCOMPARE(QFile::permissions(folder) & ownerGroupOther,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFile::permissions(restaurant) & ownerGroupOther,
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(settings.adminPassword(), QStringLiteral("a-hash"));
+}
+
 #include "tst_stored_settings.moc"

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/StoredSettings.h"
 #include "shell/FailureReporter.h"
 #include "support/Scripted.h"
 
@@ -25,14 +26,19 @@ public:
     }
 };
 
+// A statement that fails in the database itself, inside an event handler.
 class FailingObject : public QObject {
 public:
+    explicit FailingObject(Database& db)
+        : m_db(db) {}
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User)
-            throw DbError(QStringLiteral("no such table: Nowhere"),
-                          QStringLiteral("SELECT * FROM Nowhere WHERE ID = ?"));
+            m_db.exec(QStringLiteral("SELECT * FROM Nowhere WHERE ID = ?"), {1});
         return QObject::event(event);
     }
+
+private:
+    Database& m_db;
 };
 
 // The child: a book with reclaimable pages, then a failure inside an event handler.
@@ -49,7 +55,7 @@ int runChild(const QString& mode, const QString& folder, int argc, char** argv) 
         std::raise(SIGSEGV);
         return 4;
     }
-    FailingObject failing;
+    FailingObject failing(db);
     QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
     QTimer::singleShot(0, &app, [&] {
         // Reached only if the failure did not end the process.
@@ -68,6 +74,7 @@ private Q_SLOTS:
     void messageNamesModuleProcedureLineAndError();
     void failureInEventHandlerIsReportedOnceAndEndsWithoutCompaction();
     void processorFaultIsLogged();
+    void processorFaultIsToldOnceAtTheNextStart();
 
 private:
     struct ChildRun {
@@ -76,7 +83,7 @@ private:
         QString log;
         qint64 freePages;
     };
-    ChildRun runChildProcess(const QString& mode);
+    ChildRun runChildProcess(const QString& mode, const QString& folder = {});
 };
 
 void tst_failure_reporting::messageNamesModuleProcedureLineAndError() {
@@ -98,11 +105,14 @@ void tst_failure_reporting::messageNamesModuleProcedureLineAndError() {
     QVERIFY(located.lineNumber > 0);
 }
 
-tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QString& mode) {
-    QTemporaryDir folder;
+tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QString& mode,
+                                                                       const QString& logFolder) {
+    QTemporaryDir temporary;
+    const QString folder = logFolder.isEmpty() ? temporary.path() : logFolder;
+    QFile::remove(folder + QStringLiteral("/db.sqlite"));
     {
         Database db;
-        const bool created = db.create(folder.path() + QStringLiteral("/db.sqlite"));
+        const bool created = db.create(folder + QStringLiteral("/db.sqlite"));
         Q_ASSERT(created);
         Transaction transaction(db);
         for (int i = 0; i < 500; ++i)
@@ -113,7 +123,7 @@ tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QSt
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MESALTO_FAILURE_CHILD"), mode);
-    environment.insert(QStringLiteral("MESALTO_FAILURE_FOLDER"), folder.path());
+    environment.insert(QStringLiteral("MESALTO_FAILURE_FOLDER"), folder);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -122,7 +132,7 @@ tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QSt
     ChildRun run;
     run.exitCode = child.exitCode();
     run.output = QString::fromUtf8(child.readAllStandardOutput());
-    QFile log(folder.path() + QStringLiteral("/mesalto-errors.log"));
+    QFile log(folder + QStringLiteral("/mesalto-errors.log"));
     if (log.open(QIODevice::ReadOnly))
         run.log = QString::fromUtf8(log.readAll());
     const QFileDevice::Permissions others =
@@ -130,7 +140,7 @@ tst_failure_reporting::ChildRun tst_failure_reporting::runChildProcess(const QSt
     if (QFile::permissions(log.fileName()) & others)
         run.log = QStringLiteral("log readable by others");
     Database db;
-    run.freePages = db.open(folder.path() + QStringLiteral("/db.sqlite"))
+    run.freePages = db.open(folder + QStringLiteral("/db.sqlite"))
                         ? db.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong()
                         : -1;
     return run;
@@ -144,7 +154,10 @@ void tst_failure_reporting::failureInEventHandlerIsReportedOnceAndEndsWithoutCom
                  "BOX[Application Error]Mesalto has encountered a problem. We are sorry for the "
                  "inconvenience.\n\nModule: tst_failure_reporting\nProcedure: ")),
              qPrintable(run.output));
-    QVERIFY(run.output.contains(QStringLiteral("no such table: Nowhere (0)")));
+    // The number is the database's own result code (1: an SQL error), not 0.
+    QVERIFY2(run.output.contains(QStringLiteral("no such table: Nowhere")) &&
+                 run.output.contains(QStringLiteral("(1)\n")),
+             qPrintable(run.output));
     QVERIFY(run.log.contains(QStringLiteral("Module: tst_failure_reporting")));
     QVERIFY(run.log.contains(QStringLiteral("SELECT * FROM Nowhere WHERE ID = ?")));
     // Not compacted: the freed pages are still in the file, and the deletion was kept.
@@ -156,6 +169,29 @@ void tst_failure_reporting::processorFaultIsLogged() {
     QCOMPARE(run.exitCode, 128 + SIGSEGV);
     QVERIFY2(run.log.contains(QStringLiteral("Invalid memory access")), qPrintable(run.log));
     QVERIFY(run.freePages > 0);
+}
+
+void tst_failure_reporting::processorFaultIsToldOnceAtTheNextStart() {
+    QTemporaryDir folder;
+    StoredSettings settings(folder.path() + QStringLiteral("/settings"));
+    FailureReporter::install(folder.path());
+    // A fault of some earlier run, already told.
+    const ChildRun earlier = runChildProcess(QStringLiteral("signal"), folder.path());
+    QCOMPARE(earlier.exitCode, 128 + SIGSEGV);
+    FailureReporter::takeCrashNotice(settings);
+    // A start with nothing new to tell.
+    QCOMPARE(FailureReporter::takeCrashNotice(settings), QString());
+
+    const ChildRun run = runChildProcess(QStringLiteral("signal"), folder.path());
+    QCOMPARE(run.exitCode, 128 + SIGSEGV);
+    const QString log = folder.path() + QStringLiteral("/mesalto-errors.log");
+    const QString notice = FailureReporter::takeCrashNotice(settings);
+    QVERIFY2(notice.startsWith(QStringLiteral("Mesalto closed unexpectedly at ")) &&
+                 notice.endsWith(QStringLiteral(". The details are in ") + log + u'.'),
+             qPrintable(notice));
+    QVERIFY(qAbs(FailureReporter::lastFault().secsTo(QDateTime::currentDateTimeUtc())) < 120);
+    // The start after that one says nothing more.
+    QCOMPARE(FailureReporter::takeCrashNotice(settings), QString());
 }
 
 int main(int argc, char** argv) {

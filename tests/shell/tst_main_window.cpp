@@ -397,6 +397,7 @@ private Q_SLOTS:
             {"mnuFilePrintDisplayed", "Print &Displayed Reservations...",
              QKeySequence(QStringLiteral("Ctrl+P")), true},
             {"mnuFileBackup", "&Backup Database...", {}, true},
+            {"mnuFileRestore", "Res&tore Database...", {}, true},
             {"mnuFileExit", "E&xit", {}, true},
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
             {"mnuEditClear", "C&lear", {}, true},
@@ -444,8 +445,8 @@ private Q_SLOTS:
                  (QStringList{"Export &Reservations...", "Export C&ustomers...",
                               "Export D&isplayed Reservations...", "&Custom Export...", "-",
                               "Page &Setup...", "&Print...", "Print Reser&vation...",
-                              "Print &Displayed Reservations...", "-", "&Backup Database...", "-",
-                              "E&xit"}));
+                              "Print &Displayed Reservations...", "-", "&Backup Database...",
+                              "Res&tore Database...", "-", "E&xit"}));
         QCOMPARE(layout("mnuEdit"),
                  (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear", "Select &All",
                               "-", "Find Reservation...", "Find Customer..."}));
