@@ -18,9 +18,13 @@
 #include "configuration/frmTableBlock.h"
 #include "customers/frmCustomerHistory.h"
 #include "customers/frmCustomerSearch.h"
+#include "configuration/ConfigWizard.h"
+#include "configuration/frmConfigWizard.h"
 #include "data/AppState.h"
 #include "floorplan/frmVLDesigner.h"
 #include "floorplan/frmVisualLayout2.h"
+#include "help/frmAbout.h"
+#include "help/frmTip.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/frmReservationSearch.h"
 #include "shell/frmMain.h"
@@ -37,6 +41,7 @@
 #include <QTableView>
 #include <QtTest>
 #include <functional>
+#include <optional>
 #include <memory>
 
 using namespace mesalto;
@@ -137,6 +142,20 @@ private Q_SLOTS:
         audit(r.window.get(), QStringLiteral("customer profile"));
     }
 
+    void wizardPages() {
+        Restaurant r;
+        std::optional<ConfigWizard> values = ConfigWizard::load(r.book.db);
+        QVERIFY(values);
+        frmConfigWizard wizard(*values, r.app, r.window.get());
+        wizard.show();
+        for (int page = ConfigWizard::FirstPage; page <= ConfigWizard::LastPage; ++page) {
+            QCOMPARE(wizard.page(), page);
+            audit(&wizard, QStringLiteral("wizard page %1").arg(page));
+            if (page < ConfigWizard::LastPage)
+                wizard.findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+        }
+    }
+
     void dialogs_data() {
         QTest::addColumn<std::function<QDialog*(Restaurant&)>>("open");
         using Open = std::function<QDialog*(Restaurant&)>;
@@ -223,6 +242,10 @@ private Q_SLOTS:
         row("frmAdminPromptPassword", [](Restaurant& r) -> QDialog* {
             return new frmAdminPromptPassword(r.book.settings, r.window.get());
         });
+        row("frmTip", [](Restaurant& r) -> QDialog* {
+            return new frmTip(r.book.settings, r.window.get());
+        });
+        row("frmAbout", [](Restaurant& r) -> QDialog* { return new frmAbout(r.window.get()); });
         row("frmDefaultTimeOfDay", [](Restaurant& r) -> QDialog* {
             return new frmDefaultTimeOfDay(r.book.settings, r.window.get());
         });
