@@ -19,6 +19,8 @@
 #include "floorplan/frmVisualLayout2.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
+#include "reports/GraphData.h"
+#include "reports/ReportStatistics.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
@@ -287,6 +289,32 @@ int main(int argc, char* argv[]) {
         const DaySheetFilter busiestCancelled{-1, made.busiestDay, QStringLiteral("All Day"), true};
         report(QStringLiteral("day sheet, same, cancelled shown"),
                measure(runs, [&] { return refreshDaySheet(db, busiestCancelled); }), 50);
+
+        // The reports screen at dinner time on the book's "today": the whole statistics panel,
+        // then each graph (one grouped query each).
+        const QDateTime reportTime(made.today, QTime(19, 30));
+        report(QStringLiteral("statistics panel"),
+               measure(runs,
+                       [&] {
+                           const ReportStatistics statistics =
+                               ReportStatistics::compute(db, reportTime);
+                           return statistics.totalReservations.value_or(QString()).toLongLong();
+                       }),
+               300);
+        const QStringList graphNames = GraphData::graphNames();
+        for (int graph = 0; graph < GraphData::GraphCount; ++graph)
+            report(QStringLiteral("graph \"%1\"").arg(graphNames.at(graph)),
+                   measure(runs,
+                           [&] {
+                               const std::optional<GraphData> data =
+                                   GraphData::build(db, graph, made.today);
+                               qint64 total = 0;
+                               for (const QList<qint64>& series : data->values)
+                                   for (const qint64 value : series)
+                                       total += value;
+                               return total;
+                           }),
+                   150);
 
         // A reservation being made on the busy evening, as "Make Reservation" leaves it:
         // the searches run on its behalf.

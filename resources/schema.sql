@@ -1,4 +1,4 @@
--- Mesalto reservation book, schema version 2; customer-search.sql follows it.
+-- Mesalto reservation book, schema version 4; customer-search.sql follows it.
 -- Date-times are stored as text 'YYYY-MM-DD HH:MM:SS', dates as 'YYYY-MM-DD',
 -- times of day as 'HH:MM:SS'; yes/no as 0/1; amounts as integer ten-thousandths.
 
@@ -94,6 +94,9 @@ CREATE TABLE Reservation (
 CREATE INDEX idx_reservation_date ON Reservation (ReservationDate);
 CREATE INDEX idx_reservation_todate ON Reservation (ReservationToDate);
 CREATE INDEX idx_reservation_customer ON Reservation (CustomerID);
+-- The reports read the whole book in start and party-size order, and count days by status.
+CREATE INDEX idx_reservation_date_guests_status
+    ON Reservation (ReservationDate, NoGuests, ReservationStatusID);
 
 CREATE TABLE "Table" (
     ID          INTEGER PRIMARY KEY AUTOINCREMENT,

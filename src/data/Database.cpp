@@ -15,6 +15,10 @@
 
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <memory>
+
 // The schema files are compiled into the core library; a static library must register
 // its resources itself.
 static void registerResources() {
@@ -97,6 +101,62 @@ bool registerFunctions(const QSqlDatabase& db) {
            sqlite3_create_function(handle, "search_fold", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    &searchFold, nullptr, nullptr) == SQLITE_OK;
+}
+
+class SqliteRow final : public Database::ScanRow {
+public:
+    explicit SqliteRow(sqlite3_stmt* statement)
+        : m_statement(statement) {}
+    bool isNull(int column) const override {
+        return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    QByteArrayView text(int column) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return {text, sqlite3_column_bytes(m_statement, column)};
+    }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+class QueryRow final : public Database::ScanRow {
+public:
+    explicit QueryRow(const QSqlQuery& query)
+        : m_query(query) {}
+    bool isNull(int column) const override { return m_query.isNull(column); }
+    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
+    QByteArrayView text(int column) const override {
+        m_text = m_query.value(column).toString().toUtf8();
+        return m_text;
+    }
+
+private:
+    const QSqlQuery& m_query;
+    mutable QByteArray m_text;
+};
+
+void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        return;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+    }
 }
 
 } // namespace
@@ -276,6 +336,8 @@ bool Database::upgrade(QString*) {
     // Version 3: the book carries its mark, so that other programs' files are told apart.
     if (version < 3)
         exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+    if (version < 4)
+        addReportsIndex();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -289,6 +351,12 @@ void Database::addCustomerSearchNames() {
     exec(QStringLiteral("DELETE FROM CustomerSearchName"));
     exec(QStringLiteral("INSERT INTO CustomerSearchName (ID, FirstName, LastName) "
                         "SELECT ID, search_fold(FirstName), search_fold(LastName) FROM Customer"));
+}
+
+void Database::addReportsIndex() {
+    // Version 4: the reports read the whole book in start and party-size order.
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_reservation_date_guests_status "
+                        "ON Reservation (ReservationDate, NoGuests, ReservationStatusID)"));
 }
 
 void Database::close() {
@@ -329,6 +397,34 @@ qint64 Database::insert(const QString& sql, const QVariantList& values,
 int Database::change(const QString& sql, const QVariantList& values, std::source_location where) {
     QSqlQuery query = exec(sql, values, where);
     return query.numRowsAffected();
+}
+
+void Database::scan(const QString& sql, const QVariantList& values,
+                    const std::function<void(const ScanRow&)>& onRow, std::source_location where) {
+    sqlite3* connectionHandle = nativeHandle(connection());
+    if (!connectionHandle) {
+        // Other stores: row by row through Qt.
+        QSqlQuery query = exec(sql, values, where);
+        const QueryRow row(query);
+        while (query.next())
+            onRow(row);
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(connectionHandle, text.constData(), static_cast<int>(text.size()),
+                           &prepared, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where);
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
+                                                                               sqlite3_finalize);
+    for (int i = 0; i < values.size(); ++i)
+        bind(prepared, i + 1, values.at(i));
+    const SqliteRow row(prepared);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(prepared)) == SQLITE_ROW)
+        onRow(row);
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where);
 }
 
 void Database::runScript(const QString& script, std::source_location where) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <source_location>
 
 namespace mesalto {
@@ -15,7 +16,7 @@ namespace mesalto {
 // always with bound values; a failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;
@@ -52,6 +53,20 @@ public:
     // Runs a statement that changes rows and gives how many it changed.
     int change(const QString& sql, const QVariantList& values = {},
                std::source_location where = std::source_location::current());
+    // One row of scan(); its values are valid only during the call that receives it.
+    class ScanRow {
+    public:
+        virtual ~ScanRow() = default;
+        virtual bool isNull(int column) const = 0;
+        virtual qint64 integer(int column) const = 0;
+        // The value as UTF-8 text.
+        virtual QByteArrayView text(int column) const = 0;
+    };
+    // Reads every row of one statement without building a value object per cell, for
+    // passes over a large part of the book. On SQLite it steps the statement directly.
+    void scan(const QString& sql, const QVariantList& values,
+              const std::function<void(const ScanRow&)>& onRow,
+              std::source_location where = std::source_location::current());
     // Runs a script of ';'-separated statements without values (schema files).
     void runScript(const QString& script,
                    std::source_location where = std::source_location::current());
@@ -83,6 +98,7 @@ private:
     bool refuse(OpenFailure failure, const QString& reason, QString* error);
     // The upgrade steps, each bringing a book to the version in its comment.
     void addCustomerSearchNames();
+    void addReportsIndex();
 
     QString m_connectionName;
     QString m_filePath;

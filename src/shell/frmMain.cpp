@@ -18,6 +18,7 @@
 #include "help/frmHelp.h"
 #include "help/frmTip.h"
 #include "output/frmPrintMenu.h"
+#include "reports/ReportsScreen.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/FailureReporter.h"
@@ -89,6 +90,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     frmConfigureMenu::attachTo(*this);
     frmPrintMenu::attachTo(*this);
     frmVLDesigner::attachTo(*this);
+    ReportsScreen::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);

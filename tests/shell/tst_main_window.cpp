@@ -412,7 +412,7 @@ private Q_SLOTS:
              true},
             {"mnuCustView", "View &Customers", QKeySequence(QStringLiteral("Ctrl+U")), true},
             {"mnuReportsActivityByMonth", "Activity &by Month",
-             QKeySequence(QStringLiteral("Shift+F3")), false},
+             QKeySequence(QStringLiteral("Shift+F3")), true},
             {"mnuToolsConfigWizard", "&Configuration Wizard...",
              QKeySequence(QStringLiteral("Ctrl+S")), true},
             {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},

@@ -98,6 +98,8 @@ private Q_SLOTS:
         addWaysOut({{"toolbar Make Reservation", toolbar("tbMakeReservation")},
                     {"toolbar View Reservations", toolbar("tbViewReservations")},
                     {"toolbar View Customers", toolbar("tbViewCustomers")},
+                    {"toolbar View Reports", toolbar("tbViewReports")},
+                    {"Reports, Activity this Month", menuEntry("mnuReportsActivity")},
                     {"Ctrl+M", shortcut(Qt::Key_M)},
                     {"File, Exit", menuEntry("mnuFileExit")},
                     {"close box", closeBox()}});
