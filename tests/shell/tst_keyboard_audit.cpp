@@ -140,6 +140,10 @@ private Q_SLOTS:
         r.app.giEditCustomerID = r.customer;
         r.window->ShowScreen(frmMain::CustomerProfile);
         audit(r.window.get(), QStringLiteral("customer profile"));
+
+        r.action("mnuReportsActivity")->trigger();
+        QCOMPARE(r.app.gsCurrentScreen, int(frmMain::ViewReports));
+        audit(r.window.get(), QStringLiteral("reports"));
     }
 
     void wizardPages() {
