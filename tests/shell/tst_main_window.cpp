@@ -426,7 +426,7 @@ private Q_SLOTS:
             QVERIFY2(a, e.name);
             QCOMPARE(a->text(), QString::fromLatin1(e.caption));
             QCOMPARE(a->shortcut(), e.shortcut);
-            QCOMPARE(a->isEnabled(), e.enabled);
+            QVERIFY2(a->isEnabled() == e.enabled, e.name);
         }
 
         // Menus in order, with their separators where they belong.
