@@ -5,6 +5,7 @@
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 #include "uikit/ScreenPanel.h"
+#include "uikit/GridKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,7 +64,13 @@ frmAlternativeTimes::frmAlternativeTimes(Database& db, StoredSettings& settings,
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_grid->setFixedSize(GridWidth, GridHeight);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int, int) { m_ok->setEnabled(true); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { take(); });
+    // Choosing a row by keyboard enables OK as a click does.
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0)
+            m_ok->setEnabled(true);
+    });
+    GridKeys::readOnly(m_grid);
+    GridKeys::openOnEnter(m_grid, [this] { take(); });
 
     auto* rangeCaption = new QLabel(QStringLiteral("Check for times within:"), this);
     rangeCaption->setPalette(light);

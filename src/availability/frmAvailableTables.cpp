@@ -3,6 +3,7 @@
 #include "availability/AlternativeTimes.h"
 #include "availability/frmAlternativeTimes.h"
 #include "data/StoredSettings.h"
+#include "uikit/GridKeys.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 #include "uikit/ScreenPanel.h"
@@ -78,6 +79,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setFocusPolicy(Qt::StrongFocus);
+    GridKeys::readOnly(m_grid);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
@@ -240,7 +242,11 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
         m_grid->setRowCount(int(tables.size()));
         for (int row = 0; row < tables.size(); ++row) {
             const AvailableTable& table = tables.at(row);
-            m_grid->setItem(row, 0, cell(table.Name));
+            QTableWidgetItem* name = cell(table.Name);
+            // The tick tells a screen reader which tables are chosen; the row colour shows it.
+            name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
+            name->setCheckState(Qt::Unchecked);
+            m_grid->setItem(row, 0, name);
             m_grid->setItem(row, 1, cell(QString::number(table.TotalCovers)));
             m_grid->setItem(row, 2, cell(table.Comments));
             m_grid->setItem(row, 3, cell(table.TableBlockName));
@@ -334,6 +340,7 @@ void frmAvailableTables::rowClicked(int row) {
         if (other != row && m_rows.at(other).id == clicked.id && m_rows.at(other).selected) {
             Prompter::error(this, QStringLiteral("This table has already been selected in this "
                                                  "reservation and can not be selected again."));
+            paintRow(row); // undoes a tick the click may have set
             return;
         }
     }
@@ -349,6 +356,8 @@ void frmAvailableTables::paintRow(int row) {
                               : row % 2 == 0 ? OddRowColour
                                              : QColor(Qt::white);
     const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
+    if (QTableWidgetItem* name = m_grid->item(row, 0); name && name->flags() & Qt::ItemIsUserCheckable)
+        name->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
     for (int column = 0; column < m_grid->columnCount(); ++column) {
         if (QTableWidgetItem* item = m_grid->item(row, column)) {
             item->setBackground(background);

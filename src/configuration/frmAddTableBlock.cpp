@@ -57,6 +57,7 @@ frmAddTableBlock::frmAddTableBlock(Database& db, qint64 blockId, QWidget* parent
     m_allDates->setLayoutDirection(Qt::RightToLeft);
     m_allDates->setChecked(true);
     m_periods->setObjectName(QStringLiteral("lstTimeOfDay"));
+    m_periods->setAccessibleName(QStringLiteral("Time of Day Available"));
     for (const QString& period :
          {QStringLiteral("Breakfast"), QStringLiteral("Lunch"), QStringLiteral("Dinner")}) {
         auto* item = new QListWidgetItem(period, m_periods);

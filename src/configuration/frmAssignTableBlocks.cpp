@@ -37,7 +37,7 @@ frmAssignTableBlocks::frmAssignTableBlocks(Database& db, QWidget* parent)
     form->addRow(blockLabel, m_block);
 
     auto* listLabel = new QLabel(QStringLiteral("&Table's Assigned to the Table Block:"), this);
-    listLabel->setBuddy(m_tables);
+    setListCaption(listLabel, m_tables);
     m_tables->setMinimumHeight(twipsToPixels(3000));
 
     auto* close = new QPushButton(QStringLiteral("&Close"), this);

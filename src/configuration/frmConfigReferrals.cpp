@@ -3,6 +3,7 @@
 #include "configuration/EntryListWidget.h"
 #include "configuration/Lookups.h"
 #include "configuration/frmAddReferral.h"
+#include "uikit/GridKeys.h"
 #include "uikit/Prompter.h"
 
 namespace mesalto {
@@ -17,7 +18,7 @@ frmConfigReferrals::frmConfigReferrals(Database& db, QWidget* parent)
            Lookups::ReferralNothingToEdit, Lookups::ReferralNothingToRemove},
           parent)
     , m_db(db) {
-    connect(list(), &QListWidget::itemDoubleClicked, this, &frmConfigReferrals::editSelected);
+    GridKeys::openOnEnter(list(), [this] { editSelected(); });
     Setup();
 }
 
@@ -36,7 +37,7 @@ void frmConfigReferrals::removeEntry(qint64 referralId) {
         Prompter::error(this, QString::fromLatin1(Lookups::ReferralIsDefault));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(Lookups::ReferralConfirmRemove)) !=
+    if (Prompter::destructiveQuestionWithCancel(this, QString::fromLatin1(Lookups::ReferralConfirmRemove)) !=
         Prompter::Yes)
         return;
     if (Lookups::customersWithReferral(m_db, referralId) > 0) {

@@ -36,7 +36,7 @@ frmConfigSpecOcc::frmConfigSpecOcc(Database& db, QWidget* parent)
     auto* nameLabel = new QLabel(QStringLiteral("Special &Occassion:"), this);
     nameLabel->setBuddy(m_name);
     auto* listLabel = new QLabel(QStringLiteral("Special Occassions A&vailable:"), this);
-    listLabel->setBuddy(m_list);
+    setListCaption(listLabel, m_list);
     m_list->setMinimumSize(twipsToPixels(3600), twipsToPixels(2400));
 
     m_add->setObjectName(QStringLiteral("cmdAdd"));

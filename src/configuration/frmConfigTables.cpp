@@ -66,7 +66,7 @@ frmConfigTables::frmConfigTables(Database& db, QWidget* parent)
     addRowLayout->addWidget(add);
 
     auto* listLabel = new QLabel(QStringLiteral("Available &Tables:"), this);
-    listLabel->setBuddy(m_tables);
+    setListCaption(listLabel, m_tables);
     m_tables->setMinimumHeight(twipsToPixels(2400));
 
     auto* remove = new QPushButton(QStringLiteral("&Remove"), this);
@@ -139,7 +139,7 @@ void frmConfigTables::removeTable() {
         return;
     }
     if (check.kind == TableRemoval::Check::NeedsConfirm &&
-        Prompter::questionWithCancel(this, QString::fromLatin1(TableRemoval::ConfirmText),
+        Prompter::destructiveQuestionWithCancel(this, QString::fromLatin1(TableRemoval::ConfirmText),
                                      QString::fromLatin1(TableRemoval::ConfirmTitle)) !=
             Prompter::Yes)
         return;

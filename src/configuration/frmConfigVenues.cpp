@@ -3,6 +3,7 @@
 #include "configuration/EntryListWidget.h"
 #include "configuration/VenueConfig.h"
 #include "configuration/frmAddVenue.h"
+#include "uikit/GridKeys.h"
 #include "uikit/Prompter.h"
 
 namespace mesalto {
@@ -17,7 +18,7 @@ frmConfigVenues::frmConfigVenues(Database& db, QWidget* parent)
            VenueConfig::NothingToRemove},
           parent)
     , m_db(db) {
-    connect(list(), &QListWidget::itemDoubleClicked, this, &frmConfigVenues::editSelected);
+    GridKeys::openOnEnter(list(), [this] { editSelected(); });
     Setup();
 }
 
@@ -36,7 +37,7 @@ void frmConfigVenues::removeEntry(qint64 venueId) {
         Prompter::error(this, QString::fromLatin1(VenueConfig::IsDefault));
         return;
     }
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(VenueConfig::ConfirmRemove)) !=
+    if (Prompter::destructiveQuestionWithCancel(this, QString::fromLatin1(VenueConfig::ConfirmRemove)) !=
         Prompter::Yes)
         return;
     if (!VenueConfig::remove(m_db, venueId)) {

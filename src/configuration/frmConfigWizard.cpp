@@ -73,6 +73,7 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
     m_seatsCaption->setBuddy(m_seats);
     m_seats->setObjectName(QStringLiteral("txtCovers"));
     m_tables->setObjectName(QStringLiteral("lstTables"));
+    m_tables->setAccessibleName(QStringLiteral("Available Tables"));
     m_dineLength->setObjectName(QStringLiteral("cboDineLength"));
     for (const auto& [text, minutes] : GeneralSettings::dineLengths())
         m_dineLength->addItem(text, minutes);

@@ -24,7 +24,7 @@ frmEntryListDialog::frmEntryListDialog(const Texts& texts, QWidget* parent)
     instruction->setFixedWidth(twipsToPixels(5400));
 
     auto* listLabel = new QLabel(texts.listLabel, this);
-    listLabel->setBuddy(m_list);
+    setListCaption(listLabel, m_list);
     m_list->setMinimumSize(twipsToPixels(3600), twipsToPixels(2400));
 
     auto makeButton = [this](const QString& caption, const QString& name) {

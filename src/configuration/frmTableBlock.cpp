@@ -46,7 +46,7 @@ void frmTableBlock::openDetails(qint64 blockId) {
 }
 
 void frmTableBlock::removeEntry(qint64 blockId) {
-    if (Prompter::questionWithCancel(this, QString::fromLatin1(TableBlocks::ConfirmRemove)) !=
+    if (Prompter::destructiveQuestionWithCancel(this, QString::fromLatin1(TableBlocks::ConfirmRemove)) !=
         Prompter::Yes)
         return;
     TableBlocks::remove(m_db, blockId);

@@ -5,6 +5,7 @@
 #include "customers/frmCustomerSearch.h"
 #include "data/AppState.h"
 #include "timekeeping/Clock.h"
+#include "uikit/GridKeys.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -84,9 +85,9 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
 
     auto* totalCaption = new QLabel(QStringLiteral("Total Customers:"), body());
     totalCaption->setObjectName(QStringLiteral("lblTotalCustomersCaption"));
-    totalCaption->setBuddy(m_grid);
+    // The count itself is what a screen reader reads; the caption names it.
+    totalCaption->setBuddy(m_total);
     m_total->setObjectName(QStringLiteral("lblTotalCustomers"));
-    m_total->setAccessibleName(QStringLiteral("Total Customers"));
 
     auto* totalRow = new QHBoxLayout;
     totalRow->addWidget(totalCaption);
@@ -100,13 +101,13 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
 
     QWidget* bar = buttonBar();
     QPushButton* add =
-        makeButton(bar, QStringLiteral("cmdAddCustomer"), QStringLiteral("Add Customer"));
+        makeButton(bar, QStringLiteral("cmdAddCustomer"), QStringLiteral("&Add Customer"));
     QPushButton* edit =
-        makeButton(bar, QStringLiteral("cmdEditCustomer"), QStringLiteral("View/Edit Customer"));
-    m_history = makeButton(bar, QStringLiteral("cmdViewHistory"), QStringLiteral("View History"));
+        makeButton(bar, QStringLiteral("cmdEditCustomer"), QStringLiteral("&View/Edit Customer"));
+    m_history = makeButton(bar, QStringLiteral("cmdViewHistory"), QStringLiteral("View Hist&ory"));
     m_history->setEnabled(false);
     QPushButton* remove =
-        makeButton(bar, QStringLiteral("cmdDeleteCustomer"), QStringLiteral("Delete Customer"));
+        makeButton(bar, QStringLiteral("cmdDeleteCustomer"), QStringLiteral("&Delete Customer"));
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(add);
@@ -116,7 +117,8 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
     buttons->addStretch(1);
 
     connect(header, &QHeaderView::sectionClicked, this, &CustomerListScreen::sortBy);
-    connect(m_grid, &QTableView::doubleClicked, this, &CustomerListScreen::editCustomer);
+    GridKeys::readOnly(m_grid);
+    GridKeys::openOnEnter(m_grid, [this] { editCustomer(); });
     connect(add, &QPushButton::clicked, this, &CustomerListScreen::addCustomer);
     connect(edit, &QPushButton::clicked, this, &CustomerListScreen::editCustomer);
     connect(remove, &QPushButton::clicked, this, &CustomerListScreen::deleteCustomer);
@@ -211,7 +213,7 @@ void CustomerListScreen::deleteCustomer() {
         Prompter::error(this, CustomerList::RefusedText, CustomerList::RefusedTitle);
         return;
     case CustomerList::DeleteCheck::NeedsConfirmation:
-        if (Prompter::questionWithCancel(this, CustomerList::ConfirmText,
+        if (Prompter::destructiveQuestionWithCancel(this, CustomerList::ConfirmText,
                                          CustomerList::ConfirmTitle) != Prompter::Yes)
             return;
         break;

@@ -60,6 +60,7 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     scroll->setObjectName(QStringLiteral("scrCustomerProfile"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the fields take the focus, not the frame around them
     auto* fields = new QWidget(scroll);
     fields->setObjectName(QStringLiteral("picCustomerProfileFields"));
     fields->setAutoFillBackground(false);
@@ -80,9 +81,9 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     m_preferences->setFixedHeight(m_preferences->fontMetrics().lineSpacing() * 5 + 12);
 
     auto* left = makeForm();
-    left->addRow(caption(QStringLiteral("&Salutation:"), m_salutation), m_salutation);
+    left->addRow(caption(QStringLiteral("Salu&tation:"), m_salutation), m_salutation);
     for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"txtFirstName", "&First Name:"},
+             {"txtFirstName", "F&irst Name:"},
              {"txtLastName", "&Last Name:"},
              {"txtBusinessName", "&Business Name:"},
              {"txtAddress1", "&Address:"}}) {
@@ -93,32 +94,32 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     address2->setAccessibleName(QStringLiteral("Address, second line"));
     left->addRow(QString(), address2);
     for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"txtCity", "C&ity:"},
-             {"txtState", "S&tate:"},
-             {"txtCountry", "Co&untry:"},
+             {"txtCity", "Cit&y:"},
+             {"txtState", "State:"},
+             {"txtCountry", "C&ountry:"},
              {"txtPostCode", "&Zip/Post Code:"},
-             {"txtPhone", "&Phone:"},
-             {"txtMobile", "&Mobile/Cellphone:"},
+             {"txtPhone", "Pho&ne:"},
+             {"txtMobile", "Mobile/Cellphone:"},
              {"txtFax", "Fa&x:"},
-             {"txtEmail", "&Email:"}}) {
+             {"txtEmail", "E&mail:"}}) {
         QLineEdit* box = addTextBox(QString::fromLatin1(name));
         left->addRow(caption(QString::fromLatin1(text), box), box);
     }
 
     auto* right = makeForm();
-    right->addRow(caption(QStringLiteral("Prefe&rences:"), m_preferences), m_preferences);
+    right->addRow(caption(QStringLiteral("P&references:"), m_preferences), m_preferences);
     right->addRow(caption(QStringLiteral("Referre&d by:"), m_referral), m_referral);
     QLineEdit* roomNo = addTextBox(QStringLiteral("txtRoomNo"));
-    right->addRow(caption(QStringLiteral("R&oom No."), roomNo), roomNo);
+    right->addRow(caption(QStringLiteral("Room No."), roomNo), roomNo);
     QLineEdit* accountNo = addTextBox(QStringLiteral("txtAccountNo"));
     right->addRow(caption(QStringLiteral("Ac No."), accountNo), accountNo);
-    right->addRow(caption(QStringLiteral("Customer T&ype:"), m_customerType), m_customerType);
+    right->addRow(caption(QStringLiteral("C&ustomer Type:"), m_customerType), m_customerType);
 
     auto* payment = new QGroupBox(QStringLiteral("Payment Details"), fields);
     payment->setObjectName(QStringLiteral("picCreditCard"));
     auto* cardForm = makeForm();
     for (const auto& [name, text] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"txtCCName", "CC &Name:"},
+         std::initializer_list<std::pair<const char*, const char*>>{{"txtCCName", "CC Name:"},
                                                                     {"txtCCNumber", "CC Number:"},
                                                                     {"txtCCExpiry", "CC Expiry:"},
                                                                     {"txtCCType", "CC Type:"}}) {
@@ -160,6 +161,20 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     limitCharacters(m_preferences, CustomerProfile::PreferencesLength);
     connect(m_ok, &QPushButton::clicked, this, &CustomerProfileScreen::save);
     connect(cancelButton, &QPushButton::clicked, this, &CustomerProfileScreen::cancel);
+    m_cancel = cancelButton;
+
+    // Tab follows the page as it reads: down the left column, then down the right one.
+    QList<QWidget*> order{m_salutation};
+    for (const char* name : {"txtFirstName", "txtLastName", "txtBusinessName", "txtAddress1",
+                             "txtAddress2", "txtCity", "txtState", "txtCountry", "txtPostCode",
+                             "txtPhone", "txtMobile", "txtFax", "txtEmail"})
+        order << m_boxes.value(QString::fromLatin1(name));
+    order << m_preferences << m_referral << roomNo << accountNo << m_customerType;
+    for (const char* name : {"txtCCName", "txtCCNumber", "txtCCExpiry", "txtCCType"})
+        order << m_boxes.value(QString::fromLatin1(name));
+    order << m_ok << cancelButton;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
 }
 
 QLineEdit* CustomerProfileScreen::addTextBox(const QString& objectName) {
@@ -285,6 +300,11 @@ void CustomerProfileScreen::keyPressEvent(QKeyEvent* event) {
     // OK is the default button: Enter in any box but the preferences presses it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_ok->click();
+        return;
+    }
+    // Escape leaves without saving, as "Cancel" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancel->click();
         return;
     }
     ScreenPanel::keyPressEvent(event);

@@ -58,6 +58,7 @@ private:
     QComboBox* m_customerType;
     QPlainTextEdit* m_preferences;
     QPushButton* m_ok;
+    QPushButton* m_cancel = nullptr;
     CustomerRecord m_shown; // what the boxes held when last filled or stored
 };
 

@@ -2,6 +2,7 @@
 
 #include "customers/CustomerGridModel.h"
 #include "uikit/ListHelpers.h"
+#include "uikit/GridKeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,6 +66,7 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
     auto* matchesLabel = new QLabel(QStringLiteral("Customer &matches:"), this);
     matchesLabel->setBuddy(m_grid);
     m_grid->setObjectName(QStringLiteral("g"));
+    m_grid->setAccessibleName(QStringLiteral("Customers found"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -128,7 +130,8 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
     });
     connect(ok, &QPushButton::clicked, this, &frmCustomerSearch::takeCurrent);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QTableView::doubleClicked, this, &frmCustomerSearch::takeCurrent);
+    GridKeys::readOnly(m_grid);
+    GridKeys::openOnEnter(m_grid, [this] { takeCurrent(); });
 
     // Setting the starting text searches at once; an empty one lists nothing yet.
     m_name->setText(searchText);

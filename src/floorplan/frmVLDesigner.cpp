@@ -2,6 +2,7 @@
 
 #include "floorplan/FloorPlanWidget.h"
 #include "shell/frmMain.h"
+#include "uikit/ListHelpers.h"
 #include "uikit/ScreenPanel.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ frmVLDesigner::frmVLDesigner(Database& db, QWidget* parent)
     m_tableType->setObjectName(QStringLiteral("cboTableType"));
     m_tableType->setIconSize(QSize(39, 29));
     auto* visibleCaption = new QLabel(QStringLiteral("&Visible Tables:"), this);
-    visibleCaption->setBuddy(m_visible);
+    setListCaption(visibleCaption, m_visible);
     m_visible->setObjectName(QStringLiteral("lstTable"));
     auto* centre = new QPushButton(QStringLiteral("&Move table to middle"), this);
     centre->setObjectName(QStringLiteral("cmdCentre"));

@@ -120,11 +120,11 @@ ReportsScreen::ReportsScreen(Database& db, QWidget* parent)
     m_graphType->addItems(GraphData::graphNames());
     m_graphStyle->setObjectName(QStringLiteral("cboGraphStyle"));
     m_graphStyle->addItems(GraphStyles::names());
-    auto* typeCaption = new QLabel(QStringLiteral("View &Graph:"), buttonBar());
+    auto* typeCaption = new QLabel(QStringLiteral("&View Graph:"), buttonBar());
     typeCaption->setBuddy(m_graphType);
     auto* styleCaption = new QLabel(QStringLiteral("Graph St&yle:"), buttonBar());
     styleCaption->setBuddy(m_graphStyle);
-    auto* refresh = new QPushButton(QStringLiteral("Refre&sh"), buttonBar());
+    auto* refresh = new QPushButton(QStringLiteral("&Refresh"), buttonBar());
     refresh->setObjectName(QStringLiteral("cmdRefresh"));
     refresh->setAutoDefault(false);
     auto* buttons = new QHBoxLayout(buttonBar());

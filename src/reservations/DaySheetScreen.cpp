@@ -8,6 +8,7 @@
 #include "timekeeping/Clock.h"
 #include "timekeeping/ServicePeriods.h"
 #include "uikit/BusyCursor.h"
+#include "uikit/GridKeys.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
 
@@ -97,7 +98,7 @@ void DaySheetScreen::buildSelectors(QWidget* bodyWidget) {
     m_timeOfDay->setObjectName(QStringLiteral("cboTimeOfDay"));
     m_timeOfDay->addItems(ServicePeriods::dayListEntries());
 
-    m_showCancelled = new QCheckBox(QStringLiteral("Show Cancelled Reservations"), bodyWidget);
+    m_showCancelled = new QCheckBox(QStringLiteral("Show Cance&lled Reservations"), bodyWidget);
     m_showCancelled->setObjectName(QStringLiteral("chkShowCancelled"));
 
     auto* selectors = new QHBoxLayout;
@@ -159,8 +160,9 @@ void DaySheetScreen::buildSelectors(QWidget* bodyWidget) {
     connect(m_date, &QDateEdit::dateChanged, this, [this] { selectorChanged(); });
     connect(up, &QToolButton::clicked, this, [this] { stepDate(1); });
     connect(down, &QToolButton::clicked, this, [this] { stepDate(-1); });
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        const qint64 id = m_model->reservationId(index.row());
+    GridKeys::readOnly(m_grid);
+    GridKeys::openOnEnter(m_grid, [this] {
+        const qint64 id = m_model->reservationId(m_grid->currentIndex().row());
         if (id > 0)
             Q_EMIT reservationActivated(id);
     });
@@ -199,12 +201,12 @@ void DaySheetScreen::buildButtons() {
     // Reservation commands on the left; their actions come with reservation entry.
     auto* left = new QGridLayout;
     QPushButton* make = makeButton(bar, QStringLiteral("cmdViewResMakeReservation"),
-                                   QStringLiteral("Make Reservation"));
+                                   QStringLiteral("&Make Reservation"));
     QPushButton* walkIn =
-        makeButton(bar, QStringLiteral("cmdViewResWalkIn"), QStringLiteral("Walk In"));
-    QPushButton* edit = makeButton(bar, QStringLiteral("cmdViewResEdit"), QStringLiteral("Edit"));
+        makeButton(bar, QStringLiteral("cmdViewResWalkIn"), QStringLiteral("Wal&k In"));
+    QPushButton* edit = makeButton(bar, QStringLiteral("cmdViewResEdit"), QStringLiteral("Ed&it"));
     QPushButton* cancel = makeButton(bar, QStringLiteral("cmdViewResCancelReservation"),
-                                     QStringLiteral("Cancel Reservation"));
+                                     QStringLiteral("&Cancel Reservation"));
     for (QPushButton* b : {make, walkIn, edit})
         b->setEnabled(false);
     left->addWidget(make, 0, 0);
@@ -231,7 +233,7 @@ void DaySheetScreen::buildButtons() {
         return static_cast<QPushButton*>(nullptr);
     };
     QPushButton* departed =
-        makeButton(bar, QStringLiteral("cmdViewResDeparted"), QStringLiteral("Departed"));
+        makeButton(bar, QStringLiteral("cmdViewResDeparted"), QStringLiteral("Depa&rted"));
     right->addWidget(statusButton(QStringLiteral("cmdViewResArrived")), 0, 0);
     right->addWidget(departed, 0, 1);
     right->addWidget(statusButton(QStringLiteral("cmdViewResSeated")), 0, 2);
@@ -384,7 +386,7 @@ void DaySheetScreen::departSelected() {
 
 void DaySheetScreen::cancelSelected() {
     // Asked even with nothing selected.
-    if (Prompter::question(this, StatusCommands::CancelQuestion) != Prompter::Yes)
+    if (Prompter::destructiveQuestion(this, StatusCommands::CancelQuestion) != Prompter::Yes)
         return;
     const qint64 id = selectedReservationId();
     if (id == 0)

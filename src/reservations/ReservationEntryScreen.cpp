@@ -98,6 +98,7 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_detailsArea->verticalScrollBar()->setObjectName(QStringLiteral("picResDates_Back_ScrollBar"));
     m_detailsArea->setWidgetResizable(true);
     m_detailsArea->setFrameShape(QFrame::NoFrame);
+    m_detailsArea->setFocusPolicy(Qt::NoFocus); // the fields take the focus, not the frame
     m_detailsArea->setWidget(buildDetails());
 
     m_searchPanel = buildCustomerSearch();
@@ -109,6 +110,7 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         QStringLiteral("picResCustomer_Back_ScrollBar"));
     m_customerArea->setWidgetResizable(true);
     m_customerArea->setFrameShape(QFrame::NoFrame);
+    m_customerArea->setFocusPolicy(Qt::NoFocus); // the fields take the focus, not the frame
     m_customerArea->setWidget(buildCustomer());
 
     m_complete = new QPushButton(QStringLiteral("Complete &Reservation"), buttonBar());
@@ -236,18 +238,18 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_formA->addRow(QStringLiteral("Est. D&uration:"), m_duration);
 
     m_formB = new QFormLayout;
-    m_formB->addRow(QStringLiteral("Special &Occasion:"), m_occasion);
-    m_formB->addRow(QStringLiteral("&Meal Plan:"), m_mealPlan);
+    m_formB->addRow(QStringLiteral("Special Occasion:"), m_occasion);
+    m_formB->addRow(QStringLiteral("Meal Plan:"), m_mealPlan);
     m_formB->addRow(QStringLiteral("Ta&ken By:"), m_takenBy);
-    m_formB->addRow(QStringLiteral("&Price:"), m_price);
-    m_formB->addRow(QStringLiteral("Reservation &Notes:"), m_notes);
+    m_formB->addRow(QStringLiteral("Price:"), m_price);
+    m_formB->addRow(QStringLiteral("Reservation N&otes:"), m_notes);
 
     m_formC = new QFormLayout;
-    m_formC->addRow(QStringLiteral("Date Con&firmed:"), m_confirmedDate);
-    m_formC->addRow(QStringLiteral("Confirmed Na&me:"), m_confirmedName);
-    m_formC->addRow(QStringLiteral("No A&dults:"), m_adults);
-    m_formC->addRow(QStringLiteral("No C&hildren:"), m_children);
-    m_formC->addRow(QStringLiteral("No &Infants:"), m_infants);
+    m_formC->addRow(QStringLiteral("Date Confirmed:"), m_confirmedDate);
+    m_formC->addRow(QStringLiteral("Confirmed Name:"), m_confirmedName);
+    m_formC->addRow(QStringLiteral("No Adults:"), m_adults);
+    m_formC->addRow(QStringLiteral("No Children:"), m_children);
+    m_formC->addRow(QStringLiteral("No Infants:"), m_infants);
 
     m_checkAvailability = new QPushButton(QStringLiteral("Check &Availability..."), m_details);
     m_checkAvailability->setObjectName(QStringLiteral("cmdResCheckAvailability"));
@@ -284,7 +286,7 @@ QWidget* ReservationEntryScreen::buildCustomerSearch() {
     panel->setObjectName(QStringLiteral("picResCustSearch"));
     panel->setFrameShape(QFrame::StyledPanel);
     m_searchText = lineEdit(panel, "txtResCustomerSearch", 100);
-    m_searchButton = new QPushButton(QStringLiteral("Customer &Search..."), panel);
+    m_searchButton = new QPushButton(QStringLiteral("Customer Search..."), panel);
     m_searchButton->setObjectName(QStringLiteral("cmdResCustomerSearch"));
     auto* caption = new QLabel(QStringLiteral("Customer &name:"), panel);
     caption->setBuddy(m_searchText);
@@ -332,22 +334,22 @@ QWidget* ReservationEntryScreen::buildCustomer() {
     m_customerType = combo(m_customer, "cboResCustomerType");
 
     auto* formA = new QFormLayout;
-    formA->addRow(QStringLiteral("Sa&lutation:"), m_salutation);
-    formA->addRow(QStringLiteral("&First Name:"), m_firstName);
-    formA->addRow(QStringLiteral("La&st Name:"), m_lastName);
+    formA->addRow(QStringLiteral("Salutation:"), m_salutation);
+    formA->addRow(QStringLiteral("F&irst Name:"), m_firstName);
+    formA->addRow(QStringLiteral("&Last Name:"), m_lastName);
     formA->addRow(QStringLiteral("&Business Name:"), m_businessName);
-    formA->addRow(QStringLiteral("Add&ress:"), m_address1);
+    formA->addRow(QStringLiteral("Address:"), m_address1);
     formA->addRow(QString(), m_address2);
     m_address2->setAccessibleName(QStringLiteral("Address line 2"));
-    formA->addRow(QStringLiteral("Ci&ty:"), m_city);
+    formA->addRow(QStringLiteral("Cit&y:"), m_city);
     auto* formB = new QFormLayout;
     formB->addRow(QStringLiteral("State:"), m_state_);
     formB->addRow(QStringLiteral("Country:"), m_country);
-    formB->addRow(QStringLiteral("Zip/Post Code:"), m_postCode);
-    formB->addRow(QStringLiteral("&Phone:"), m_phone);
+    formB->addRow(QStringLiteral("&Zip/Post Code:"), m_postCode);
+    formB->addRow(QStringLiteral("Pho&ne:"), m_phone);
     formB->addRow(QStringLiteral("Mobile/Cellphone:"), m_mobile);
-    formB->addRow(QStringLiteral("Fax:"), m_fax);
-    formB->addRow(QStringLiteral("&Email:"), m_email);
+    formB->addRow(QStringLiteral("Fa&x:"), m_fax);
+    formB->addRow(QStringLiteral("E&mail:"), m_email);
     m_custFormC = new QFormLayout;
     m_custFormC->addRow(QStringLiteral("Preferences:"), m_preferences);
     m_custFormC->addRow(QStringLiteral("Referred by:"), m_referral);
@@ -494,6 +496,11 @@ void ReservationEntryScreen::prepareForScreen(int screen) {
         m_checkAvailability->show();
         m_complete->setEnabled(true);
     }
+    // The screen opens on its first field that can be changed.
+    if (m_venue->isEnabled())
+        m_venue->setFocus();
+    else
+        m_date->setFocus();
 }
 
 void ReservationEntryScreen::showFailure(const QString& description, const QString& source,
@@ -866,7 +873,7 @@ void ReservationEntryScreen::completeReservation() {
 }
 
 void ReservationEntryScreen::cancelReservation() {
-    if (Prompter::question(this, Cancellation::Question) != Prompter::Yes)
+    if (Prompter::destructiveQuestion(this, Cancellation::Question) != Prompter::Yes)
         return;
     if (reservationId() > 0)
         Cancellation::cancel(m_db, reservationId(), m_state.gbAddReservation);

@@ -10,15 +10,15 @@ namespace mesalto::StatusCommands {
 
 const QList<StatusButton>& statusButtons() {
     static const QList<StatusButton> buttons = {
-        {QStringLiteral("cmdViewResArrived"), QStringLiteral("Arrived"), {}, Arrived},
+        {QStringLiteral("cmdViewResArrived"), QStringLiteral("&Arrived"), {}, Arrived},
         {QStringLiteral("cmdViewResSeated"), QStringLiteral("Seated"), {}, Seated},
-        {QStringLiteral("cmdViewResAtBar"), QStringLiteral("At Bar"), {}, AtBar},
-        {QStringLiteral("cmdViewResNYA"), QStringLiteral("NYA"), QStringLiteral("Not Yet Arrived"),
+        {QStringLiteral("cmdViewResAtBar"), QStringLiteral("At &Bar"), {}, AtBar},
+        {QStringLiteral("cmdViewResNYA"), QStringLiteral("N&YA"), QStringLiteral("Not Yet Arrived"),
          NotYetArrived},
-        {QStringLiteral("cmdViewResConfirmed"), QStringLiteral("Confirmed"), {}, Confirmed},
-        {QStringLiteral("cmdViewResNConfirmed"), QStringLiteral("N. Confirmed"),
+        {QStringLiteral("cmdViewResConfirmed"), QStringLiteral("C&onfirmed"), {}, Confirmed},
+        {QStringLiteral("cmdViewResNConfirmed"), QStringLiteral("&N. Confirmed"),
          QStringLiteral("Not Confirmed"), NotConfirmed},
-        {QStringLiteral("cmdViewResNoShow"), QStringLiteral("No Show"), {}, NoShow},
+        {QStringLiteral("cmdViewResNoShow"), QStringLiteral("No Sho&w"), {}, NoShow},
         {QStringLiteral("cmdViewResMessage"), QStringLiteral("Message"),
          QStringLiteral("Customer Left Message"), LeftMessage},
     };

@@ -3,6 +3,7 @@
 #include "reservations/ReservationSearch.h"
 #include "timekeeping/Clock.h"
 #include "uikit/ListHelpers.h"
+#include "uikit/GridKeys.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -58,6 +59,7 @@ frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
 
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("g"));
+    m_grid->setAccessibleName(QStringLiteral("Reservations found"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Reservation Date"),
                                        QStringLiteral("Arrival Time"),
                                        QStringLiteral("Est. Departure Time")});
@@ -94,7 +96,8 @@ frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
     connect(searchButton, &QPushButton::clicked, this, &frmReservationSearch::search);
     connect(okButton, &QPushButton::clicked, this, &frmReservationSearch::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &frmReservationSearch::ok);
+    GridKeys::readOnly(m_grid);
+    GridKeys::openOnEnter(m_grid, [this] { ok(); });
 }
 
 void frmReservationSearch::search() {

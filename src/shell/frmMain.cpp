@@ -247,7 +247,7 @@ void frmMain::buildMenus() {
     makeAction(file, QStringLiteral("mnuFilePageSetup"), QStringLiteral("Page &Setup..."));
     makeAction(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."));
     makeAction(file, QStringLiteral("mnuFilePrintReservation"),
-               QStringLiteral("Print &Reservation..."));
+               QStringLiteral("Print Reser&vation..."));
     makeAction(file, QStringLiteral("mnuFilePrintDisplayed"),
                QStringLiteral("Print &Displayed Reservations..."),
                QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -281,7 +281,7 @@ void frmMain::buildMenus() {
          Qt::ControlModifier},
         {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), Qt::Key_V,
          Qt::ControlModifier},
-        {"mnuEditClear", "Cle&ar", QKeySequence(), Qt::Key_Delete, Qt::NoModifier},
+        {"mnuEditClear", "C&lear", QKeySequence(), Qt::Key_Delete, Qt::NoModifier},
         {"mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), Qt::Key_A,
          Qt::ControlModifier},
     };
@@ -302,7 +302,7 @@ void frmMain::buildMenus() {
     makeAction(edit, QStringLiteral("mnuEditFindCustomer"), QStringLiteral("Find Customer..."),
                QKeySequence(Qt::CTRL | Qt::Key_G));
 
-    QMenu* reservations = bar->addMenu(QStringLiteral("&Reservations"));
+    QMenu* reservations = bar->addMenu(QStringLiteral("Re&servations"));
     reservations->setObjectName(QStringLiteral("mnuReservation"));
     QAction* view =
         makeAction(reservations, QStringLiteral("mnuReservationView"),
@@ -317,7 +317,7 @@ void frmMain::buildMenus() {
                QStringLiteral("&Email Mailing List Wizard..."));
     connect(view, &QAction::triggered, this, [this] { viewReservations(); });
 
-    QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
+    QMenu* reports = bar->addMenu(QStringLiteral("Re&ports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
     makeAction(reports, QStringLiteral("mnuReportsReferrals"),
                QStringLiteral("&Referrals this Month"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
@@ -326,7 +326,7 @@ void frmMain::buildMenus() {
     makeAction(reports, QStringLiteral("mnuReportsActivityByMonth"),
                QStringLiteral("Activity &by Month"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
-    QMenu* configure = bar->addMenu(QStringLiteral("&Configure"));
+    QMenu* configure = bar->addMenu(QStringLiteral("Confi&gure"));
     configure->setObjectName(QStringLiteral("mnuTools"));
     makeAction(configure, QStringLiteral("mnuToolsConfigWizard"),
                QStringLiteral("&Configuration Wizard..."), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -354,13 +354,13 @@ void frmMain::buildMenus() {
     makeAction(configure, QStringLiteral("mnuToolsConfigTableBlocks"),
                QStringLiteral("Configure Table &Blocks..."));
     makeAction(configure, QStringLiteral("mnuToolsAssignTableBlocks"),
-               QStringLiteral("&Assign Table Blocks..."));
+               QStringLiteral("Assig&n Table Blocks..."));
     configure->addSeparator();
     makeAction(configure, QStringLiteral("mnuToolsAddConfigPass"),
                QStringLiteral("Add Configuration &Password..."));
     configure->addSeparator();
     QAction* refresh =
-        makeAction(configure, QStringLiteral("mnuToolsRefresh"), QStringLiteral("&Refresh"),
+        makeAction(configure, QStringLiteral("mnuToolsRefresh"), QStringLiteral("Re&fresh"),
                    QKeySequence(Qt::CTRL | Qt::Key_R), on);
     connect(defaultTime, &QAction::triggered, this, [this] {
         frmDefaultTimeOfDay dialog(m_settings, this);

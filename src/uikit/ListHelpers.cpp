@@ -4,8 +4,10 @@
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QTimeEdit>
 
@@ -45,6 +47,15 @@ void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const Q
         if (twips > 0)
             header->resizeSection(column, twipsToPixels(twips));
     }
+}
+
+void setListCaption(QLabel* caption, QAbstractItemView* list) {
+    caption->setBuddy(list);
+    QString name = caption->text();
+    name.remove(u'&');
+    if (name.endsWith(u':'))
+        name.chop(1);
+    list->setAccessibleName(name.trimmed());
 }
 
 void SetupTimeFormat(QTimeEdit* picker) {

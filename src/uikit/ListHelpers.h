@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
+class QLabel;
 class QTableView;
 class QTimeEdit;
 class QHeaderView;
@@ -31,6 +33,10 @@ qint64 comboId(const QComboBox* combo);
 void SaveGridLayout(StoredSettings& settings, const QHeaderView* header, const QString& gridName);
 // Restores stored widths above 0; others keep the designed width.
 void LoadGridLayout(const StoredSettings& settings, QHeaderView* header, const QString& gridName);
+
+// Ties a caption to the list or grid it names. Item views do not read their name from a
+// buddy label, so the caption's text also becomes the view's accessible name.
+void setListCaption(QLabel* caption, QAbstractItemView* list);
 
 // Gives a time picker the locale's time format without seconds and the current time.
 void SetupTimeFormat(QTimeEdit* picker);

@@ -38,6 +38,17 @@ public:
         }
         return Cancel;
     }
+
+    Answer ask(QWidget* parent, Kind kind, const QString& title, const QString& text,
+               Answer defaultAnswer) override {
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+        if (kind == Kind::QuestionWithCancel)
+            buttons |= QMessageBox::Cancel;
+        QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
+        box.setDefaultButton(defaultAnswer == No ? QMessageBox::No : QMessageBox::Yes);
+        const int button = box.exec();
+        return button == QMessageBox::Yes ? Yes : button == QMessageBox::No ? No : Cancel;
+    }
 };
 
 MessageBoxPrompter g_messageBoxes;
@@ -76,6 +87,16 @@ Prompter::Answer Prompter::question(QWidget* parent, const QString& text, const 
 Prompter::Answer Prompter::questionWithCancel(QWidget* parent, const QString& text,
                                               const QString& title) {
     return current().show(parent, Kind::QuestionWithCancel, title, text);
+}
+
+Prompter::Answer Prompter::destructiveQuestion(QWidget* parent, const QString& text,
+                                               const QString& title) {
+    return current().ask(parent, Kind::Question, title, text, No);
+}
+
+Prompter::Answer Prompter::destructiveQuestionWithCancel(QWidget* parent, const QString& text,
+                                                         const QString& title) {
+    return current().ask(parent, Kind::QuestionWithCancel, title, text, No);
 }
 
 } // namespace mesalto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -31,6 +32,13 @@ public:
     // Yes, No or Cancel.
     static Answer questionWithCancel(QWidget* parent, const QString& text,
                                      const QString& title = QString::fromLatin1(DefaultTitle));
+    // The same for a question whose Yes deletes or cancels something: No is the default
+    // button, so Enter (or Escape then Enter) keeps what is there.
+    static Answer destructiveQuestion(QWidget* parent, const QString& text,
+                                      const QString& title = QString::fromLatin1(DefaultTitle));
+    static Answer destructiveQuestionWithCancel(
+        QWidget* parent, const QString& text,
+        const QString& title = QString::fromLatin1(DefaultTitle));
 
     // The prompter in use; the real one shows QMessageBoxes.
     static Prompter& current();
@@ -39,6 +47,12 @@ public:
 
     enum class Kind { Plain, Error, Information, Warning, Question, QuestionWithCancel };
     virtual Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) = 0;
+    // A question with the answer its default button gives; by default the same as show().
+    virtual Answer ask(QWidget* parent, Kind kind, const QString& title, const QString& text,
+                       Answer defaultAnswer) {
+        Q_UNUSED(defaultAnswer)
+        return show(parent, kind, title, text);
+    }
 };
 
 } // namespace mesalto

@@ -96,7 +96,7 @@ private Q_SLOTS:
                                         {"No Show", 10},  {"Message", 11}};
         QCOMPARE(StatusCommands::statusButtons().size(), expected.size());
         for (const StatusCommands::StatusButton& button : StatusCommands::statusButtons())
-            QCOMPARE(button.statusId, expected.value(button.caption, -1));
+            QCOMPARE(button.statusId, expected.value(QString(button.caption).remove(u'&'), -1));
     }
 };
 

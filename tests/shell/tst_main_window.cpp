@@ -400,7 +400,7 @@ private Q_SLOTS:
             {"mnuFileRestore", "Res&tore Database...", {}, true},
             {"mnuFileExit", "E&xit", {}, true},
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
-            {"mnuEditClear", "Cle&ar", {}, true},
+            {"mnuEditClear", "C&lear", {}, true},
             {"mnuEditSelectAll", "Select &All", QKeySequence(QStringLiteral("Ctrl+A")), true},
             {"mnuEditFindReservation", "Find Reservation...",
              QKeySequence(QStringLiteral("Ctrl+F")), true},
@@ -417,7 +417,7 @@ private Q_SLOTS:
              QKeySequence(QStringLiteral("Ctrl+S")), true},
             {"mnuVisualLayoutDesigner", "Visual Layout &Designer...", {}, true},
             {"mnuToolsSetDefaultTimrOfDay", "Set Default Time Of &Day...", {}, true},
-            {"mnuToolsRefresh", "&Refresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
+            {"mnuToolsRefresh", "Re&fresh", QKeySequence(QStringLiteral("Ctrl+R")), true},
             {"mnuHelpContents", "&Contents...", QKeySequence(QStringLiteral("F1")), true},
             {"mnuHelpAbout", "&About...", {}, true},
         };
@@ -426,14 +426,14 @@ private Q_SLOTS:
             QVERIFY2(a, e.name);
             QCOMPARE(a->text(), QString::fromLatin1(e.caption));
             QCOMPARE(a->shortcut(), e.shortcut);
-            QCOMPARE(a->isEnabled(), e.enabled);
+            QVERIFY2(a->isEnabled() == e.enabled, e.name);
         }
 
         // Menus in order, with their separators where they belong.
         QStringList menus;
         for (QAction* a : s.window->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Reservations", "&Reports", "&Configure",
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "Re&servations", "Re&ports", "Confi&gure",
                                      "&Help"}));
         auto layout = [&s](const char* menuName) {
             QStringList items;
@@ -444,11 +444,11 @@ private Q_SLOTS:
         QCOMPARE(layout("mnuFile"),
                  (QStringList{"Export &Reservations...", "Export C&ustomers...",
                               "Export D&isplayed Reservations...", "&Custom Export...", "-",
-                              "Page &Setup...", "&Print...", "Print &Reservation...",
+                              "Page &Setup...", "&Print...", "Print Reser&vation...",
                               "Print &Displayed Reservations...", "-", "&Backup Database...",
                               "Res&tore Database...", "-", "E&xit"}));
         QCOMPARE(layout("mnuEdit"),
-                 (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "Cle&ar", "Select &All",
+                 (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear", "Select &All",
                               "-", "Find Reservation...", "Find Customer..."}));
         QCOMPARE(layout("mnuReservation"),
                  (QStringList{"&View Reservations", "&Make Reservation", "-", "View &Customers",
@@ -458,8 +458,8 @@ private Q_SLOTS:
             (QStringList{"&Configuration Wizard...", "-", "&Tables...", "General &Settings...",
                          "&Optional Fields...", "Special Occ&assions...", "Customer &Referrals...",
                          "&Venues...", "Visual &Layout", "-", "Set Default Time Of &Day...", "-",
-                         "Configure Table &Blocks...", "&Assign Table Blocks...", "-",
-                         "Add Configuration &Password...", "-", "&Refresh"}));
+                         "Configure Table &Blocks...", "Assig&n Table Blocks...", "-",
+                         "Add Configuration &Password...", "-", "Re&fresh"}));
         QCOMPARE(layout("mnuHelp"),
                  (QStringList{"&Contents...", "Tip of the &Day...", "&Index...", "&Search...", "-",
                               "&Online Support", "Send &Feedback", "-", "&About..."}));

@@ -17,6 +17,13 @@ Prompter::Answer ScriptedPrompter::show(QWidget*, Kind kind, const QString& titl
     return Ok;
 }
 
+Prompter::Answer ScriptedPrompter::ask(QWidget* parent, Kind kind, const QString& title,
+                                       const QString& text, Answer defaultAnswer) {
+    const Answer answer = show(parent, kind, title, text);
+    m_shown.last().defaultAnswer = defaultAnswer;
+    return answer;
+}
+
 std::optional<QString> ScriptedFileDialogs::next(const QString& filter) {
     ++m_asked;
     m_lastFilter = filter;

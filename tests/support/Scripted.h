@@ -19,6 +19,7 @@ public:
         Kind kind;
         QString title;
         QString text;
+        Answer defaultAnswer = Yes; // the button Enter would press
     };
     ScriptedPrompter() { Prompter::install(this); }
     ~ScriptedPrompter() override { Prompter::install(nullptr); }
@@ -30,6 +31,8 @@ public:
     void clear() { m_shown.clear(); }
 
     Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) override;
+    Answer ask(QWidget* parent, Kind kind, const QString& title, const QString& text,
+               Answer defaultAnswer) override;
 
 private:
     QQueue<Answer> m_answers;

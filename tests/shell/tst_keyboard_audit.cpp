@@ -1,0 +1,267 @@
+// Every window the program opens, checked as a keyboard user and a screen reader meet it:
+// each focusable control has a name, and no mnemonic letter is used twice in one window or
+// one menu.
+#include "availability/frmAlternativeTimes.h"
+#include "availability/frmAvailableTables.h"
+#include "configuration/frmAddReferral.h"
+#include "configuration/frmAddTableBlock.h"
+#include "configuration/frmAddVenue.h"
+#include "configuration/frmAdminPassword.h"
+#include "configuration/frmAdminPromptPassword.h"
+#include "configuration/frmAssignTableBlocks.h"
+#include "configuration/frmConfigOptionalFields.h"
+#include "configuration/frmConfigReferrals.h"
+#include "configuration/frmConfigSpecOcc.h"
+#include "configuration/frmConfigTables.h"
+#include "configuration/frmConfigVenues.h"
+#include "configuration/frmSettings.h"
+#include "configuration/frmTableBlock.h"
+#include "customers/frmCustomerHistory.h"
+#include "customers/frmCustomerSearch.h"
+#include "configuration/ConfigWizard.h"
+#include "configuration/frmConfigWizard.h"
+#include "data/AppState.h"
+#include "floorplan/frmVLDesigner.h"
+#include "floorplan/frmVisualLayout2.h"
+#include "help/frmAbout.h"
+#include "help/frmTip.h"
+#include "reservations/DaySheetScreen.h"
+#include "reservations/frmReservationSearch.h"
+#include "shell/frmMain.h"
+#include "support/KeyboardAudit.h"
+#include "support/Scripted.h"
+#include "support/TestBook.h"
+#include "timekeeping/Clock.h"
+#include "timekeeping/frmDefaultTimeOfDay.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <functional>
+#include <optional>
+#include <memory>
+
+using namespace mesalto;
+using namespace mesalto::test;
+
+namespace {
+
+const QDate Day(2024, 3, 7);
+
+// A small restaurant with one booked guest, opened in a main window as at start-up.
+struct Restaurant {
+    TestBook book;
+    AppState app;
+    std::unique_ptr<frmMain> window;
+    qint64 reservation = 0;
+    qint64 customer = 0;
+
+    Restaurant() {
+        const qint64 t1 = book.addTable(QStringLiteral("T1"), 4, 1);
+        book.addTable(QStringLiteral("T2"), 2, 1);
+        customer = book.addCustomer(QStringLiteral("Ada"), QStringLiteral("Lovelace"),
+                                    QStringLiteral("555 0101"));
+        reservation = book.addReservation(QDateTime(Day, QTime(19, 0)), 120, 4, 1, 2, customer);
+        book.assignTable(reservation, t1);
+        // Every optional field on screen, so that all their captions are checked.
+        for (const char* key : {"ShowCreditCard", "ShowResNotes", "ShowAdults", "ShowConfirmed",
+                                "ShowSpecialOccassions", "ShowMealPlan", "ShowTakenBy",
+                                "ShowPrice", "ShowRoomNo", "ShowAccountNo", "ShowCustomerType"})
+            book.settings.setShowOptionalField(QString::fromLatin1(key), true);
+        book.settings.setDbPath(book.folder() + u'/');
+        book.db.close();
+        const FixedClock clock(QDateTime(Day, QTime(19, 30)));
+        window = std::make_unique<frmMain>(book.db, book.settings, app);
+        if (!window->load())
+            qFatal("main window did not load");
+        window->resize(1366, 768);
+        window->show();
+    }
+    QAction* action(const char* name) const {
+        QAction* a = window->action(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+};
+
+void audit(QWidget* window, const QString& where) {
+    // MESALTO_SHOTS=folder keeps a picture of each window checked, to look at by eye.
+    if (const QString shots = qEnvironmentVariable("MESALTO_SHOTS"); !shots.isEmpty())
+        window->grab().save(shots + u'/' + QString(where).replace(u' ', u'-') + QStringLiteral(".png"));
+    const QStringList unnamed = unnamedControls(window);
+    QVERIFY2(unnamed.isEmpty(),
+             qPrintable(where + QStringLiteral(": no name for ") + unnamed.join(QStringLiteral("; "))));
+    const QStringList clashes = repeatedMnemonics(window);
+    QVERIFY2(clashes.isEmpty(),
+             qPrintable(where + QStringLiteral(": ") + clashes.join(QStringLiteral("; "))));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<QDialog*(Restaurant&)>)
+
+class tst_keyboard_audit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void menus() {
+        Restaurant r;
+        QStringList clashes;
+        for (const QAction* top : r.window->menuBar()->actions()) {
+            if (top->menu())
+                clashes << repeatedMnemonics(top->menu());
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+    }
+
+    void screensOfTheMainWindow() {
+        Restaurant r;
+        audit(r.window.get(), QStringLiteral("day sheet"));
+
+        r.action("mnuReservationAdd")->trigger();
+        audit(r.window.get(), QStringLiteral("new reservation"));
+        r.window->ShowScreen(frmMain::ViewReservations);
+
+        QTableView* sheet = r.window->daySheet()->grid();
+        sheet->setCurrentIndex(sheet->model()->index(0, 0));
+        r.window->findChild<QPushButton*>(QStringLiteral("cmdViewResEdit"))->click();
+        QCOMPARE(r.app.giReservationID, r.reservation);
+        audit(r.window.get(), QStringLiteral("reservation being edited"));
+        r.window->ShowScreen(frmMain::ViewReservations);
+
+        r.action("mnuCustView")->trigger();
+        audit(r.window.get(), QStringLiteral("customer list"));
+
+        r.app.giEditCustomerID = r.customer;
+        r.window->ShowScreen(frmMain::CustomerProfile);
+        audit(r.window.get(), QStringLiteral("customer profile"));
+
+        r.action("mnuReportsActivity")->trigger();
+        QCOMPARE(r.app.gsCurrentScreen, int(frmMain::ViewReports));
+        audit(r.window.get(), QStringLiteral("reports"));
+    }
+
+    void wizardPages() {
+        Restaurant r;
+        std::optional<ConfigWizard> values = ConfigWizard::load(r.book.db);
+        QVERIFY(values);
+        frmConfigWizard wizard(*values, r.app, r.window.get());
+        wizard.show();
+        for (int page = ConfigWizard::FirstPage; page <= ConfigWizard::LastPage; ++page) {
+            QCOMPARE(wizard.page(), page);
+            audit(&wizard, QStringLiteral("wizard page %1").arg(page));
+            if (page < ConfigWizard::LastPage)
+                wizard.findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+        }
+    }
+
+    void dialogs_data() {
+        QTest::addColumn<std::function<QDialog*(Restaurant&)>>("open");
+        using Open = std::function<QDialog*(Restaurant&)>;
+        auto row = [](const char* name, Open open) { QTest::newRow(name) << open; };
+        row("frmAvailableTables", [](Restaurant& r) -> QDialog* {
+            AvailabilityRequest request;
+            request.reservationId = r.reservation;
+            request.date = Day;
+            request.time = QTime(19, 0);
+            request.partySize = QStringLiteral("2");
+            request.diningMinutes = 120;
+            request.venueId = 1;
+            return new frmAvailableTables(r.book.db, r.book.settings, request, r.window.get());
+        });
+        row("frmAlternativeTimes", [](Restaurant& r) -> QDialog* {
+            TableSearch search;
+            search.reservationId = r.reservation;
+            search.date = Day;
+            search.time = QTime(19, 0);
+            search.covers = QStringLiteral("2");
+            search.diningMinutes = 120;
+            search.venueId = 1;
+            return new frmAlternativeTimes(r.book.db, r.book.settings, search,
+                                           QStringLiteral("Cover"), r.window.get());
+        });
+        row("frmCustomerSearch", [](Restaurant& r) -> QDialog* {
+            return new frmCustomerSearch(r.book.db, QStringLiteral("Lov"), r.window.get());
+        });
+        row("frmCustomerHistory", [](Restaurant& r) -> QDialog* {
+            return new frmCustomerHistory(r.book.db, r.customer, r.window.get());
+        });
+        row("frmVLDesigner", [](Restaurant& r) -> QDialog* {
+            return new frmVLDesigner(r.book.db, r.window.get());
+        });
+        row("frmVisualLayout2", [](Restaurant& r) -> QDialog* {
+            AvailabilityRequest request;
+            request.reservationId = r.reservation;
+            request.date = Day;
+            request.time = QTime(19, 0);
+            request.partySize = QStringLiteral("2");
+            request.diningMinutes = 120;
+            request.venueId = 1;
+            return new frmVisualLayout2(r.book.db, request, r.window.get());
+        });
+        row("frmReservationSearch", [](Restaurant& r) -> QDialog* {
+            return new frmReservationSearch(r.book.db, r.window.get());
+        });
+        row("frmConfigTables", [](Restaurant& r) -> QDialog* {
+            return new frmConfigTables(r.book.db, r.window.get());
+        });
+        row("frmConfigVenues", [](Restaurant& r) -> QDialog* {
+            return new frmConfigVenues(r.book.db, r.window.get());
+        });
+        row("frmAddVenue", [](Restaurant& r) -> QDialog* {
+            return new frmAddVenue(r.book.db, -1, r.window.get());
+        });
+        row("frmTableBlock", [](Restaurant& r) -> QDialog* {
+            return new frmTableBlock(r.book.db, r.window.get());
+        });
+        row("frmAddTableBlock", [](Restaurant& r) -> QDialog* {
+            return new frmAddTableBlock(r.book.db, 1, r.window.get());
+        });
+        row("frmAssignTableBlocks", [](Restaurant& r) -> QDialog* {
+            return new frmAssignTableBlocks(r.book.db, r.window.get());
+        });
+        row("frmConfigReferrals", [](Restaurant& r) -> QDialog* {
+            return new frmConfigReferrals(r.book.db, r.window.get());
+        });
+        row("frmAddReferral", [](Restaurant& r) -> QDialog* {
+            return new frmAddReferral(r.book.db, -1, r.window.get());
+        });
+        row("frmConfigSpecOcc", [](Restaurant& r) -> QDialog* {
+            return new frmConfigSpecOcc(r.book.db, r.window.get());
+        });
+        row("frmSettings", [](Restaurant& r) -> QDialog* {
+            return new frmSettings(r.book.db, r.book.settings, r.app, r.window.get());
+        });
+        row("frmConfigOptionalFields", [](Restaurant& r) -> QDialog* {
+            return new frmConfigOptionalFields(r.book.settings, r.window.get());
+        });
+        row("frmAdminPassword", [](Restaurant& r) -> QDialog* {
+            return new frmAdminPassword(r.book.settings, r.window.get());
+        });
+        row("frmAdminPromptPassword", [](Restaurant& r) -> QDialog* {
+            return new frmAdminPromptPassword(r.book.settings, r.window.get());
+        });
+        row("frmTip", [](Restaurant& r) -> QDialog* {
+            return new frmTip(r.book.settings, r.window.get());
+        });
+        row("frmAbout", [](Restaurant& r) -> QDialog* { return new frmAbout(r.window.get()); });
+        row("frmDefaultTimeOfDay", [](Restaurant& r) -> QDialog* {
+            return new frmDefaultTimeOfDay(r.book.settings, r.window.get());
+        });
+    }
+    void dialogs() {
+        QFETCH(std::function<QDialog*(Restaurant&)>, open);
+        Restaurant r;
+        std::unique_ptr<QDialog> dialog(open(r));
+        dialog->show();
+        audit(dialog.get(), QString::fromLatin1(QTest::currentDataTag()));
+    }
+};
+
+QTEST_MAIN(tst_keyboard_audit)
+#include "tst_keyboard_audit.moc"
