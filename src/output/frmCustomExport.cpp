@@ -39,7 +39,10 @@ void tick(QListWidget* list, int row, bool on = true) {
 
 QLabel* buddyLabel(const QString& caption, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
-    label->setBuddy(field);
+    if (auto* list = qobject_cast<QAbstractItemView*>(field))
+        setListCaption(label, list); // a list reads its name from the caption only so
+    else
+        label->setBuddy(field);
     return label;
 }
 

@@ -25,6 +25,8 @@
 #include "floorplan/frmVisualLayout2.h"
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
+#include "output/frmCustomExport.h"
+#include "output/frmMailListWizard.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/frmReservationSearch.h"
 #include "shell/frmMain.h"
@@ -79,6 +81,17 @@ struct Restaurant {
             qFatal("main window did not load");
         window->resize(1366, 768);
         window->show();
+    }
+    // The booked party, as the entry screen hands it to a table chooser.
+    AvailabilityRequest request() const {
+        AvailabilityRequest request;
+        request.reservationId = reservation;
+        request.date = Day;
+        request.time = QTime(19, 0);
+        request.partySize = QStringLiteral("2");
+        request.diningMinutes = 120;
+        request.venueId = 1;
+        return request;
     }
     QAction* action(const char* name) const {
         QAction* a = window->action(QString::fromLatin1(name));
@@ -165,14 +178,7 @@ private Q_SLOTS:
         using Open = std::function<QDialog*(Restaurant&)>;
         auto row = [](const char* name, Open open) { QTest::newRow(name) << open; };
         row("frmAvailableTables", [](Restaurant& r) -> QDialog* {
-            AvailabilityRequest request;
-            request.reservationId = r.reservation;
-            request.date = Day;
-            request.time = QTime(19, 0);
-            request.partySize = QStringLiteral("2");
-            request.diningMinutes = 120;
-            request.venueId = 1;
-            return new frmAvailableTables(r.book.db, r.book.settings, request, r.window.get());
+            return new frmAvailableTables(r.book.db, r.book.settings, r.request(), r.window.get());
         });
         row("frmAlternativeTimes", [](Restaurant& r) -> QDialog* {
             TableSearch search;
@@ -195,14 +201,7 @@ private Q_SLOTS:
             return new frmVLDesigner(r.book.db, r.window.get());
         });
         row("frmVisualLayout2", [](Restaurant& r) -> QDialog* {
-            AvailabilityRequest request;
-            request.reservationId = r.reservation;
-            request.date = Day;
-            request.time = QTime(19, 0);
-            request.partySize = QStringLiteral("2");
-            request.diningMinutes = 120;
-            request.venueId = 1;
-            return new frmVisualLayout2(r.book.db, request, r.window.get());
+            return new frmVisualLayout2(r.book.db, r.request(), r.window.get());
         });
         row("frmReservationSearch", [](Restaurant& r) -> QDialog* {
             return new frmReservationSearch(r.book.db, r.window.get());
@@ -246,6 +245,17 @@ private Q_SLOTS:
         row("frmAdminPromptPassword", [](Restaurant& r) -> QDialog* {
             return new frmAdminPromptPassword(r.book.settings, r.window.get());
         });
+        row("frmCustomExport", [](Restaurant& r) -> QDialog* {
+            return new frmCustomExport(r.book.db, r.book.settings, QStringLiteral("Cover"),
+                                       r.window.get());
+        });
+        for (auto page : {frmMailListWizard::Welcome, frmMailListWizard::FileName,
+                          frmMailListWizard::Finished}) {
+            QTest::newRow(qPrintable(QStringLiteral("frmMailListWizard page %1").arg(int(page))))
+                << Open([page](Restaurant& r) -> QDialog* {
+                       return new frmMailListWizard(page, r.app, r.window.get());
+                   });
+        }
         row("frmTip", [](Restaurant& r) -> QDialog* {
             return new frmTip(r.book.settings, r.window.get());
         });
