@@ -70,6 +70,7 @@ QLabel* addFigure(QGridLayout* grid, QWidget* parent, const QString& name, const
     value->setObjectName(name);
     captionLabel->setObjectName(name + QStringLiteral("Caption"));
     captionLabel->setBuddy(value);
+    captionLabel->setMinimumWidth(captionLabel->sizeHint().width()); // never cut a caption
     value->setAccessibleDescription(caption.chopped(1));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(captionLabel, row, 0);
