@@ -127,22 +127,31 @@ ExportResult exportReservations(Database& db, const QString& fileName,
                 "ReservationStatusID", "Firstname", "Lastname", "Phone"});
 
     // Every status, cancelled ones included, oldest first.
-    QSqlQuery rows = db.exec(QStringLiteral(
-        "SELECT r.ReservationDate, r.ReservationToDate, r.BookedUserID, r.CustomerID, r.Notes, "
-        "r.NoGuests, r.PaymentMethod, r.CreditCardNo, r.CreditCardExpiry, r.CreditCardType, "
-        "r.ReservationStatusID, c.FirstName, c.LastName, c.Phone "
-        "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
-        "ORDER BY r.ReservationDate, r.ID"));
+    // Read cell by cell as text: half a million rows without a value object per cell.
     DelimitedText::DateText dates;
-    while (rows.next()) {
-        out.value(dates.dateTime(rows.value(0)));
-        out.value(dates.dateTime(rows.value(1)));
-        for (int column = 2; column < 14; ++column)
-            out.value(text(rows.value(column)), column == 13);
-        if (!out.endLine())
-            return finish(file, true);
-    }
-    return finish(file, false);
+    bool cancelled = false;
+    const auto cell = [](const Database::ScanRow& row, int column) {
+        return row.isNull(column) ? QString() : QString::fromUtf8(row.text(column));
+    };
+    const auto date = [&](const Database::ScanRow& row, int column) {
+        return row.isNull(column) ? QString() : dates.dateTime(cell(row, column));
+    };
+    db.scan(QStringLiteral(
+                "SELECT r.ReservationDate, r.ReservationToDate, r.BookedUserID, r.CustomerID, "
+                "r.Notes, r.NoGuests, r.PaymentMethod, r.CreditCardNo, r.CreditCardExpiry, "
+                "r.CreditCardType, r.ReservationStatusID, c.FirstName, c.LastName, c.Phone "
+                "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
+                "ORDER BY r.ReservationDate, r.ID"),
+            {}, [&](const Database::ScanRow& row) {
+                if (cancelled)
+                    return;
+                out.value(date(row, 0));
+                out.value(date(row, 1));
+                for (int column = 2; column < 14; ++column)
+                    out.value(cell(row, column), column == 13);
+                cancelled = !out.endLine();
+            });
+    return finish(file, cancelled);
 }
 
 ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QString& venueText,
