@@ -290,25 +290,29 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
     file.write(header.join(gap) + lineEnd);
 
     const Statement statement = selectStatement(choices);
-    QSqlQuery rows = db.exec(statement.sql, statement.values);
     DelimitedText::DateText dates;
     QString line;
     qint64 done = 0;
-    while (rows.next()) {
+    bool cancelled = false;
+    // Every cell read as text or a number straight from the row: millions of cells without a
+    // value object each.
+    db.scan(statement.sql, statement.values, [&](const Database::ScanRow& row) {
+        if (cancelled)
+            return;
         line.clear();
         for (int column = 0; column < ticked.size(); ++column) {
             const Field& f = Catalogue[size_t(ticked[column])];
-            const QVariant value = rows.value(column);
             QString text;
-            if (f.kind == Kind::Lookup)
-                text = value.isNull() ? QString()
-                                      : namesOfColumn[size_t(column)]->value(value.toLongLong());
+            if (row.isNull(column))
+                text = QString();
+            else if (f.kind == Kind::Lookup)
+                text = namesOfColumn[size_t(column)]->value(row.integer(column));
             else if (f.isDate)
-                text = dates.dateTime(value);
-            else if (ticked[column] == PriceField && !value.isNull())
-                text = priceText(value.toLongLong());
+                text = dates.dateTime(QString::fromUtf8(row.text(column)));
+            else if (ticked[column] == PriceField)
+                text = priceText(row.integer(column));
             else
-                text = DateFormats::Nz(value);
+                text = QString::fromUtf8(row.text(column));
             // Most values hold nothing that needs care: one look at each character.
             if (needsCare(text, separatorChar)) {
                 if (f.kind == Kind::OneLine)
@@ -322,13 +326,15 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
             line += text;
         }
         if (visits) // the customer number is the first column whenever an extra is ticked
-            line += gap + QString::number(visitCounts.value(rows.value(0).toLongLong()));
+            line += gap + QString::number(visitCounts.value(row.integer(0)));
         line += lineEnd;
         file.write(line);
-        if (progress && ++done % ProgressEvery == 0 && !progress(done, total)) {
-            file.cancel();
-            return {ExportResult::Cancelled, {}, 0};
-        }
+        if (progress && ++done % ProgressEvery == 0 && !progress(done, total))
+            cancelled = true;
+    });
+    if (cancelled) {
+        file.cancel();
+        return {ExportResult::Cancelled, {}, 0};
     }
 
     if (choices.extras[GuestTotal]) {
