@@ -299,7 +299,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
     db.scan(statement.sql, statement.values, [&](const Database::ScanRow& row) {
         if (cancelled)
             return;
-        line.clear();
+        line.resize(0); // keeps its capacity: no allocation per row
         for (int column = 0; column < ticked.size(); ++column) {
             const Field& f = Catalogue[size_t(ticked[column])];
             QString text;
