@@ -162,6 +162,26 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts(), QStringList());
     }
 
+    // Escape then Enter must never cancel a booking: the question's default button is No.
+    void cancelQuestionDefaultsToNo() {
+        Main m;
+        const qint64 dinner = m.book.addReservation(QDateTime(Day, QTime(20, 0)), 90, 2, 1, 2,
+                                                    m.book.addCustomer(QStringLiteral("Cy"),
+                                                                       QStringLiteral("Dee")));
+        m.open();
+        QVERIFY(tabTo("g"));
+        key(Qt::Key_Home);
+        QCOMPARE(m.window->daySheet()->selectedReservationId(), dinner);
+        ScriptedPrompter prompter; // an unanswered question is answered as its default, No
+        key(Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Question);
+        QCOMPARE(prompter.shown().first().defaultAnswer, Prompter::No);
+        QCOMPARE(m.value("SELECT ReservationStatusID FROM Reservation WHERE ID = ?", {dinner})
+                     .toInt(),
+                 2);
+    }
+
     // A reservation from start to finish: date, time, covers, a table, a new guest, completed.
     void reservationStartToFinish() {
         Main m;
