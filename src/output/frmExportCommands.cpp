@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <functional>
 
 namespace mesalto {
 
@@ -36,32 +37,39 @@ void reportFailure(QWidget* parent, const QString& fileName, const ExportResult&
                                                                    result.errorText));
 }
 
-} // namespace
-
-void frmExportCommands::exportReservations(QWidget* parent, Database& db) {
-    const std::optional<QString> name = askFileName(parent, QStringLiteral("Export Reservations"));
+// Asks for the file, writes it with the busy pointer and the progress window, and reports a
+// write failure: the shape of Export Reservations and Export Customers.
+void runWholeBookExport(
+    QWidget* parent, const QString& caption, const QString& progressLabel,
+    const std::function<ExportResult(const QString&, const DelimitedText::Progress&)>& write) {
+    const std::optional<QString> name = askFileName(parent, caption);
     if (!name)
         return;
     ExportResult result;
     {
         const BusyCursor busy;
-        frmExportProgress progress(parent, QStringLiteral("Exporting reservations..."));
-        result = FixedExports::exportReservations(db, *name, progress.callback());
+        frmExportProgress progress(parent, progressLabel);
+        result = write(*name, progress.callback());
     }
     reportFailure(parent, *name, result);
 }
 
+} // namespace
+
+void frmExportCommands::exportReservations(QWidget* parent, Database& db) {
+    runWholeBookExport(parent, QStringLiteral("Export Reservations"),
+                       QStringLiteral("Exporting reservations..."),
+                       [&db](const QString& name, const DelimitedText::Progress& progress) {
+                           return FixedExports::exportReservations(db, name, progress);
+                       });
+}
+
 void frmExportCommands::exportCustomers(QWidget* parent, Database& db) {
-    const std::optional<QString> name = askFileName(parent, QStringLiteral("Export Customers"));
-    if (!name)
-        return;
-    ExportResult result;
-    {
-        const BusyCursor busy;
-        frmExportProgress progress(parent, QStringLiteral("Exporting customers..."));
-        result = FixedExports::exportCustomers(db, *name, progress.callback());
-    }
-    reportFailure(parent, *name, result);
+    runWholeBookExport(parent, QStringLiteral("Export Customers"),
+                       QStringLiteral("Exporting customers..."),
+                       [&db](const QString& name, const DelimitedText::Progress& progress) {
+                           return FixedExports::exportCustomers(db, name, progress);
+                       });
 }
 
 void frmExportCommands::exportDisplayed(QWidget* parent, Database& db,
