@@ -4,13 +4,12 @@
 #include "data/PrivateFiles.h"
 #include "data/SearchFolding.h"
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <unistd.h>
@@ -178,11 +177,18 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-bool Database::openConnection(const QString& filePath, QString* error) {
+QSqlDatabase Database::prepareConnection(const QString& driver) {
     close();
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (QSqlDatabase::contains(m_connectionName)) {
+        if (QSqlDatabase::database(m_connectionName, false).driverName() == driver)
+            return QSqlDatabase::database(m_connectionName, false);
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    return QSqlDatabase::addDatabase(driver, m_connectionName);
+}
+
+bool Database::openConnection(const QString& filePath, QString* error) {
+    QSqlDatabase db = prepareConnection(QStringLiteral("QSQLITE"));
     db.setDatabaseName(filePath);
     if (!db.open()) {
         if (error)
@@ -195,9 +201,70 @@ bool Database::openConnection(const QString& filePath, QString* error) {
         db.close();
         return false;
     }
-    m_filePath = filePath;
+    m_location = StoreLocation::file(filePath);
+    m_dialect = &SqlDialect::sqlite();
     applyPragmas();
     return true;
+}
+
+bool Database::openServerConnection(const StoreLocation& location, QString* error) {
+    QSqlDatabase db = prepareConnection(QStringLiteral("QPSQL"));
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("%1: the PostgreSQL driver of Qt (libqt6sql6-psql) is not "
+                                    "installed")
+                         .arg(location.describe());
+        return false;
+    }
+    // No password is ever given here: libpq reads ~/.pgpass, or the server trusts the
+    // user's Unix-socket login.
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setDatabaseName(location.database);
+    db.setUserName(location.user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=mesalto"));
+    if (!db.open()) {
+        if (error) {
+            const QString reason = db.lastError().databaseText().trimmed();
+            *error = location.describe() + QStringLiteral(": ") +
+                     (reason.isEmpty() ? db.lastError().text() : reason);
+        }
+        db.close();
+        return false;
+    }
+    m_location = location;
+    m_dialect = &SqlDialect::postgres();
+    try {
+        applySessionSettings();
+    } catch (const DbError& failure) {
+        if (error)
+            *error = location.describe() + QStringLiteral(": ") + failure.message();
+        close();
+        return false;
+    }
+    return true;
+}
+
+// The server works in this computer's time zone, so that a row's SubmittedDate reads as the
+// file's would; its notices about statements that had nothing to do stay unsent.
+void Database::applySessionSettings() {
+    const int version = scalar(QStringLiteral("SELECT current_setting('server_version_num')"))
+                            .toString()
+                            .toInt();
+    if (version < 150000)
+        throw DbError(QStringLiteral("the server runs PostgreSQL %1; Mesalto needs version 15 "
+                                     "or later")
+                          .arg(version / 10000),
+                      QString());
+    if (scalar(QStringLiteral("SELECT current_setting('server_encoding')")).toString() !=
+        QLatin1String("UTF8"))
+        throw DbError(QStringLiteral("the database does not use the UTF8 encoding"), QString());
+    exec(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false)"));
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!zone.isEmpty() &&
+        scalar(QStringLiteral("SELECT count(*) FROM pg_timezone_names WHERE name = ?"), {zone})
+                .toInt() > 0)
+        exec(QStringLiteral("SELECT set_config('TimeZone', ?, false)"), {zone});
 }
 
 void Database::applyPragmas() {
@@ -236,6 +303,135 @@ bool Database::open(const QString& filePath, QString* error) {
     return true;
 }
 
+bool Database::open(const StoreLocation& location, QString* error) {
+    if (!location.isServer())
+        return open(location.filePath, error);
+    m_openFailure = OpenFailure::None;
+    if (!openServerConnection(location, error)) {
+        m_openFailure = OpenFailure::Unreachable;
+        return false;
+    }
+    try {
+        if (!identifyOnServer(error) || !isWritableOnServer(error))
+            return false;
+        if (!upgrade(error))
+            return refuse(OpenFailure::Unreadable, error ? *error : QString(), error);
+    } catch (const DbError& failure) {
+        return refuse(OpenFailure::Unreadable, failure.message(), error);
+    }
+    return true;
+}
+
+bool Database::create(const StoreLocation& location, QString* error) {
+    if (!location.isServer())
+        return create(location.filePath, error);
+    m_openFailure = OpenFailure::None;
+    if (!openServerConnection(location, error)) {
+        m_openFailure = OpenFailure::Unreachable;
+        return false;
+    }
+    try {
+        // Only an empty database takes a new book: whatever else it holds is someone's.
+        const bool hasBook =
+            scalar(QStringLiteral("SELECT to_regclass('bookinfo') IS NOT NULL")).toBool();
+        const int relations =
+            scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c "
+                                  "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = current_schema() "
+                                  "AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S')"))
+                .toInt();
+        if (hasBook || relations > 0) {
+            close();
+            if (error)
+                *error = hasBook ? QStringLiteral("the database already holds a reservation book")
+                                 : QStringLiteral("the database is not empty; a new book is "
+                                                  "only laid out in an empty database");
+            return false;
+        }
+        Transaction transaction(*this);
+        layOutBook();
+        transaction.commit();
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.message();
+        close();
+        return false;
+    }
+    return true;
+}
+
+// The schema and reference rows of a new book, with its mark and version.
+void Database::layOutBook() {
+    for (const QString& script : dialect().schemaScripts())
+        runScript(readResource(script));
+    if (isServer()) {
+        exec(QStringLiteral("INSERT INTO BookInfo (ApplicationId, SchemaVersion) VALUES (?, ?)"),
+             {ApplicationId, SchemaVersion});
+        restartIdCounters();
+    } else {
+        exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+        exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+    }
+}
+
+int Database::storedVersion() {
+    return isServer() ? scalar(QStringLiteral("SELECT SchemaVersion FROM BookInfo")).toInt()
+                      : scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+bool Database::identifyOnServer(QString* error) {
+    if (!scalar(QStringLiteral("SELECT to_regclass('bookinfo') IS NOT NULL")).toBool())
+        return refuse(OpenFailure::NotABook,
+                      QStringLiteral("the database holds no reservation book"), error);
+    QSqlQuery info = exec(QStringLiteral("SELECT ApplicationId, SchemaVersion FROM BookInfo"));
+    if (!info.next() || info.value(0).toInt() != ApplicationId)
+        return refuse(OpenFailure::NotABook,
+                      QStringLiteral("the database holds no reservation book"), error);
+    if (info.value(1).toInt() > SchemaVersion)
+        return refuse(
+            OpenFailure::Newer,
+            QStringLiteral("the reservation book was written by a newer version of Mesalto"),
+            error);
+    return true;
+}
+
+// A server that only reads (a standby), or a user without the right to change the book's
+// rows, is refused at once rather than at the first save.
+bool Database::isWritableOnServer(QString* error) {
+    const bool readOnly =
+        scalar(QStringLiteral("SELECT current_setting('transaction_read_only') = 'on'")).toBool();
+    const bool mayWrite =
+        scalar(QStringLiteral("SELECT has_table_privilege('reservation', 'INSERT, UPDATE, DELETE') "
+                              "AND has_table_privilege('customer', 'INSERT, UPDATE, DELETE')"))
+            .toBool();
+    if (readOnly || !mayWrite)
+        return refuse(OpenFailure::ReadOnly,
+                      QStringLiteral("the reservation book is read-only, so changes could not be "
+                                     "saved"),
+                      error);
+    return true;
+}
+
+void Database::restartIdCounters(std::source_location where) {
+    if (!isServer())
+        return;
+    // Every identity column of the book's tables: its counter goes on after the highest id.
+    runScript(QStringLiteral(
+                  "DO $$\n"
+                  "DECLARE c record; top bigint;\n"
+                  "BEGIN\n"
+                  "  FOR c IN SELECT table_name, column_name FROM information_schema.columns\n"
+                  "           WHERE table_schema = current_schema() AND is_identity = 'YES' LOOP\n"
+                  "    EXECUTE format('SELECT max(%I) FROM %I', c.column_name, c.table_name)\n"
+                  "      INTO top;\n"
+                  "    PERFORM setval(pg_get_serial_sequence(format('%I', c.table_name),\n"
+                  "                                          c.column_name),\n"
+                  "                   coalesce(top, 0) + 1, false);\n"
+                  "  END LOOP;\n"
+                  "END $$"),
+              where);
+}
+
 // Only our own books are opened: a file marked by another program, or an unmarked one
 // without the book's tables, is refused before anything is written to it.
 bool Database::identify(QString* error) {
@@ -262,8 +458,8 @@ bool Database::identify(QString* error) {
 
 // A book that cannot take changes is refused at once, rather than at the first save.
 bool Database::isWritable(QString* error) {
-    const QByteArray file = QFile::encodeName(m_filePath);
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_filePath).absolutePath());
+    const QByteArray file = QFile::encodeName(filePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(filePath()).absolutePath());
     // The folder must take SQLite's journal beside the book.
     bool writable =
         ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
@@ -308,11 +504,7 @@ bool Database::create(const QString& filePath, QString* error) {
         return false;
     try {
         Transaction transaction(*this);
-        runScript(readResource(QStringLiteral(":/sql/schema.sql")));
-        runScript(readResource(QStringLiteral(":/sql/customer-search.sql")));
-        runScript(readResource(QStringLiteral(":/sql/reference-data.sql")));
-        exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
-        exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+        layOutBook();
         transaction.commit();
     } catch (const DbError& failure) {
         if (error)
@@ -325,9 +517,16 @@ bool Database::create(const QString& filePath, QString* error) {
 }
 
 bool Database::upgrade(QString*) {
-    const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    const int version = storedVersion();
     if (version == SchemaVersion)
         return true;
+    if (isServer()) {
+        // Server books began at version 4, laid out whole; later steps come here.
+        Transaction transaction(*this);
+        exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
+        transaction.commit();
+        return true;
+    }
     // Each step brings the book one version further; all of them run in one
     // transaction so a failed upgrade leaves the file as it was.
     Transaction transaction(*this);
@@ -371,10 +570,18 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
                          std::source_location where) {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
+    if (values.isEmpty() && isServer()) {
+        // The server prepares only queries and row changes, not schema statements; without
+        // values there is nothing to prepare for.
+        if (!query.exec(sql))
+            throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
+        return query;
+    }
     if (!query.prepare(sql))
         throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
     for (const QVariant& value : values)
-        query.addBindValue(value);
+        // Yes/no columns hold 0 and 1 on both stores; the server takes no bool for them.
+        query.addBindValue(value.typeId() == QMetaType::Bool ? QVariant(value.toInt()) : value);
     if (!query.exec())
         throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
     return query;
@@ -390,6 +597,10 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values,
 
 qint64 Database::insert(const QString& sql, const QVariantList& values,
                         std::source_location where) {
+    if (isServer()) {
+        QSqlQuery query = exec(dialect().insertReturningId(sql), values, where);
+        return query.next() ? query.value(0).toLongLong() : 0;
+    }
     QSqlQuery query = exec(sql, values, where);
     return query.lastInsertId().toLongLong();
 }
@@ -428,6 +639,13 @@ void Database::scan(const QString& sql, const QVariantList& values,
 }
 
 void Database::runScript(const QString& script, std::source_location where) {
+    if (isServer()) {
+        // The server takes a whole script at once (and keeps a function's body whole).
+        QSqlQuery query(connection());
+        if (!query.exec(script))
+            throw DbError(query.lastError().text(), script, where);
+        return;
+    }
     const QStringList statements = splitScript(script);
     for (const QString& statement : statements) {
         QSqlQuery query(connection());
@@ -457,7 +675,11 @@ bool Database::compactAndClose() {
     if (!isOpen())
         return false;
     // A copy left by an interrupted close of an earlier release is of no use any more.
-    const QString stale = QFileInfo(m_filePath).absolutePath() + QStringLiteral("/db.tmp");
+    if (isServer()) {
+        close();
+        return true;
+    }
+    const QString stale = QFileInfo(filePath()).absolutePath() + QStringLiteral("/db.tmp");
     if (QFileInfo::exists(stale))
         QFile::remove(stale);
     bool ok = true;
@@ -482,6 +704,8 @@ bool Database::compactAndClose() {
 
 QStringList Database::quickCheck() {
     QStringList problems;
+    if (isServer())
+        return problems;
     try {
         QSqlQuery rows = exec(QStringLiteral("PRAGMA quick_check"));
         while (rows.next()) {

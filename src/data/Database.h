@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/DbError.h"
+#include "data/SqlDialect.h"
+#include "data/StoreLocation.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,8 +14,9 @@
 
 namespace mesalto {
 
-// The one connection to the reservation book. Every statement goes through here,
-// always with bound values; a failing statement throws DbError.
+// The one connection to the reservation book: a SQLite file, or a database on a
+// PostgreSQL server. Every statement goes through here, always with bound values; a
+// failing statement throws DbError.
 class Database {
 public:
     static constexpr int SchemaVersion = 4;
@@ -22,7 +25,7 @@ public:
     static constexpr int ApplicationId = 0x4D534C54;
 
     // Why open() refused a file.
-    enum class OpenFailure { None, Missing, Unreadable, NotABook, Newer, ReadOnly };
+    enum class OpenFailure { None, Missing, Unreadable, NotABook, Newer, ReadOnly, Unreachable };
 
     Database();
     ~Database();
@@ -36,9 +39,18 @@ public:
     OpenFailure lastOpenFailure() const { return m_openFailure; }
     // Creates a new book from the schema and reference rows; fails if the file exists.
     bool create(const QString& filePath, QString* error = nullptr);
+    // The same for either store. A server connection that fails gives a message naming the
+    // server (StoreLocation::describe()) and libpq's reason. On a server, create() lays the
+    // schema and reference rows into an empty database and refuses any other.
+    bool open(const StoreLocation& location, QString* error = nullptr);
+    bool create(const StoreLocation& location, QString* error = nullptr);
     void close();
     bool isOpen() const;
-    QString filePath() const { return m_filePath; }
+    // The book's file; empty for a book on a server.
+    QString filePath() const { return m_location.isServer() ? QString() : m_location.filePath; }
+    StoreLocation location() const { return m_location; }
+    bool isServer() const { return m_location.isServer(); }
+    const SqlDialect& dialect() const { return *m_dialect; }
 
     // Runs one statement with positional '?' values. The query is positioned before
     // the first row; read with next().
@@ -71,17 +83,23 @@ public:
     void runScript(const QString& script,
                    std::source_location where = std::source_location::current());
 
+    // After rows were written with their ids given (reference rows, a copied book): new
+    // rows continue after the highest id of each table. SQLite does that by itself.
+    void restartIdCounters(std::source_location where = std::source_location::current());
+
     void beginTransaction(std::source_location where = std::source_location::current());
     void commit(std::source_location where = std::source_location::current());
     void rollback();
 
     // Rebuilds the file without its free pages, replacing it atomically. Closes the
     // connection. Skipped when nothing can be reclaimed. A damaged book is left as it is.
-    // Never throws; false on failure, which leaves the previous file complete.
+    // Never throws; false on failure, which leaves the previous file complete. A book on a
+    // server is only closed: the server's autovacuum reclaims its space.
     bool compactAndClose();
 
     // Reads every page of the book (PRAGMA quick_check). Empty when the book is sound,
-    // otherwise what is wrong, one entry per problem found.
+    // otherwise what is wrong, one entry per problem found. Always empty on a server, which
+    // checks its own pages.
     QStringList quickCheck();
 
     // The engine's result code of a failed Qt SQL call (0 when there is none).
@@ -89,19 +107,29 @@ public:
 
     QSqlDatabase connection() const;
 
+    // The version of the schema the open book carries.
+    int storedVersion();
+
 private:
     bool openConnection(const QString& filePath, QString* error);
+    bool openServerConnection(const StoreLocation& location, QString* error);
+    QSqlDatabase prepareConnection(const QString& driver);
     void applyPragmas();
+    void applySessionSettings();
     bool identify(QString* error);
+    bool identifyOnServer(QString* error);
     bool isWritable(QString* error);
+    bool isWritableOnServer(QString* error);
     bool upgrade(QString* error);
+    void layOutBook();
     bool refuse(OpenFailure failure, const QString& reason, QString* error);
     // The upgrade steps, each bringing a book to the version in its comment.
     void addCustomerSearchNames();
     void addReportsIndex();
 
     QString m_connectionName;
-    QString m_filePath;
+    StoreLocation m_location;
+    const SqlDialect* m_dialect = &SqlDialect::sqlite();
     OpenFailure m_openFailure = OpenFailure::None;
 };
 

@@ -110,6 +110,36 @@ void StoredSettings::setDbPath(const QString& path) {
     writeText(Restaurant, Config, QStringLiteral("DBPath"), path);
 }
 
+StoreLocation StoredSettings::storeLocation() const {
+    StoreLocation location;
+    const QString store = readText(Restaurant, Config, QStringLiteral("Store"), QString());
+    if (store.trimmed().compare(QLatin1String("Server"), Qt::CaseInsensitive) != 0)
+        return location;
+    location.kind = StoreLocation::Kind::Server;
+    location.host = readText(Restaurant, Config, QStringLiteral("ServerHost"), QString()).trimmed();
+    const int port = readInt(Restaurant, Config, QStringLiteral("ServerPort"),
+                             StoreLocation::DefaultPort);
+    location.port = port > 0 && port <= 65535 ? port : StoreLocation::DefaultPort;
+    location.database =
+        readText(Restaurant, Config, QStringLiteral("ServerDatabase"), QString()).trimmed();
+    location.user = readText(Restaurant, Config, QStringLiteral("ServerUser"), QString()).trimmed();
+    return location;
+}
+
+void StoredSettings::setStoreLocation(const StoreLocation& location) {
+    if (!location.isServer()) {
+        writeText(Restaurant, Config, QStringLiteral("Store"), QStringLiteral("File"));
+        if (!location.filePath.isEmpty())
+            setDbPath(QFileInfo(location.filePath).absolutePath() + u'/');
+        return;
+    }
+    writeText(Restaurant, Config, QStringLiteral("Store"), QStringLiteral("Server"));
+    writeText(Restaurant, Config, QStringLiteral("ServerHost"), location.host);
+    writeInt(Restaurant, Config, QStringLiteral("ServerPort"), location.port);
+    writeText(Restaurant, Config, QStringLiteral("ServerDatabase"), location.database);
+    writeText(Restaurant, Config, QStringLiteral("ServerUser"), location.user);
+}
+
 bool StoredSettings::firstRun() const {
     return readBool(Config, QStringLiteral("FirstRun"), true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/StoreLocation.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -19,6 +21,14 @@ public:
     // Config
     std::optional<QString> dbPath() const; // nullopt when not stored
     void setDbPath(const QString& path);
+    // Which store holds the book: "Store" is "File" (the default) or "Server"; a server is
+    // "ServerHost", "ServerPort", "ServerDatabase" and "ServerUser". A password is never
+    // kept here. For a file the location carries no path: the book is found through
+    // DBPath (ReservationBook::resolveFolder).
+    StoreLocation storeLocation() const;
+    // Storing a file location keeps the server's keys for a later change back; a file
+    // location with a path stores the path's folder as DBPath.
+    void setStoreLocation(const StoreLocation& location);
     bool firstRun() const;
     void setFirstRun(bool value);
     // The last backup made from this program (full file name), empty when none.

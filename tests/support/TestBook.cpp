@@ -1,5 +1,7 @@
 #include "support/TestBook.h"
 
+#include "support/TestServer.h"
+
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
 
@@ -10,9 +12,16 @@ namespace mesalto::test {
 TestBook::TestBook()
     : settings(QString()) {
     settings = StoredSettings(m_dir.path() + QStringLiteral("/settings"));
+    m_location = TestServer::storeIsServer() ? TestServer::freshDatabase()
+                                             : StoreLocation::file(bookPath());
     QString error;
-    if (!db.create(bookPath(), &error))
+    if (!db.create(m_location, &error))
         qFatal("cannot create test book: %s", qPrintable(error));
+}
+
+TestBook::~TestBook() {
+    db.close();
+    TestServer::dropDatabase(m_location);
 }
 
 QString TestBook::bookPath() const {

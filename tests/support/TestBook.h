@@ -10,15 +10,21 @@
 namespace mesalto::test {
 
 // A fresh reservation book (schema and reference rows) and an empty settings store,
-// both in a temporary folder that disappears with the object.
+// both in a temporary folder that disappears with the object. With MESALTO_TEST_STORE=server
+// the book is a fresh database on the test cluster instead, dropped with the object.
 // Small helpers add only what a case needs; every helper returns the new id.
 class TestBook {
 public:
     TestBook();
+    ~TestBook();
+    TestBook(const TestBook&) = delete;
+    TestBook& operator=(const TestBook&) = delete;
     Database db;
     StoredSettings settings;
     QString folder() const { return m_dir.path(); }
+    // The book's file (for a book on the server: where a file would be).
     QString bookPath() const;
+    StoreLocation location() const { return m_location; }
 
     qint64 addVenue(const QString& name);
     qint64 addTable(const QString& name, int covers, qint64 venueId, qint64 blockId = 1,
@@ -36,6 +42,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    StoreLocation m_location;
 };
 
 } // namespace mesalto::test

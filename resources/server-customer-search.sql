@@ -1,0 +1,53 @@
+-- Customer names in their searchable form on a PostgreSQL server, and the trigram index
+-- (pg_trgm) that finds them by any part. The counterpart of customer-search.sql; every
+-- statement may run again without harm.
+--
+-- search_fold() gives the form the program's own folding gives a name (letter case and
+-- accents removed, typographic apostrophes made plain): decomposed, combining marks left
+-- out, lowercased by Unicode's rules whatever the database's locale.
+
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+
+CREATE OR REPLACE FUNCTION search_fold(name text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+RETURN lower(regexp_replace(translate(normalize(name, NFKD), U&'\2019\2018\02BC', ''''''''),
+                            '[\u0300-\u036F\u1AB0-\u1AFF\u1DC0-\u1DFF\u20D0-\u20FF\uFE20-\uFE2F]',
+                            '', 'g') COLLATE "und-x-icu") COLLATE "C";
+
+CREATE TABLE IF NOT EXISTS CustomerSearchName (
+    ID        BIGINT PRIMARY KEY,
+    FirstName TEXT COLLATE "C",
+    LastName  TEXT COLLATE "C"
+);
+-- The customer list's name order.
+CREATE INDEX IF NOT EXISTS idx_customersearchname_name ON CustomerSearchName (LastName, FirstName);
+-- Any three or more letters of a name, found without reading every customer.
+CREATE INDEX IF NOT EXISTS idx_customersearchname_first_trgm
+    ON CustomerSearchName USING gin (FirstName gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS idx_customersearchname_last_trgm
+    ON CustomerSearchName USING gin (LastName gin_trgm_ops);
+
+CREATE OR REPLACE FUNCTION customer_search_write() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'DELETE' THEN
+        DELETE FROM CustomerSearchName WHERE ID = OLD.ID;
+        RETURN OLD;
+    END IF;
+    INSERT INTO CustomerSearchName (ID, FirstName, LastName)
+    VALUES (NEW.ID, search_fold(NEW.FirstName), search_fold(NEW.LastName))
+    ON CONFLICT (ID) DO UPDATE SET FirstName = excluded.FirstName, LastName = excluded.LastName;
+    RETURN NEW;
+END;
+$$;
+
+CREATE OR REPLACE TRIGGER customer_search_insert AFTER INSERT ON Customer
+FOR EACH ROW EXECUTE FUNCTION customer_search_write();
+
+CREATE OR REPLACE TRIGGER customer_search_update AFTER UPDATE OF FirstName, LastName ON Customer
+FOR EACH ROW WHEN (old.FirstName IS DISTINCT FROM new.FirstName
+                   OR old.LastName IS DISTINCT FROM new.LastName)
+EXECUTE FUNCTION customer_search_write();
+
+CREATE OR REPLACE TRIGGER customer_search_delete AFTER DELETE ON Customer
+FOR EACH ROW EXECUTE FUNCTION customer_search_write();

@@ -1,0 +1,265 @@
+// The book on a PostgreSQL server: where it is kept in the settings, how it is laid out,
+// opened and refused. The queries of the subsystems run on the server through every core
+// suite's server run.
+#include "data/Database.h"
+#include "data/StoredSettings.h"
+#include "support/TestServer.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mesalto;
+using namespace mesalto::test;
+
+namespace {
+
+// A fresh database of the test cluster, dropped at the end of the case.
+class FreshDatabase {
+public:
+    FreshDatabase()
+        : location(TestServer::freshDatabase()) {}
+    ~FreshDatabase() { TestServer::dropDatabase(location); }
+    FreshDatabase(const FreshDatabase&) = delete;
+    FreshDatabase& operator=(const FreshDatabase&) = delete;
+    StoreLocation location;
+};
+
+} // namespace
+
+class tst_server_store : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void describeNamesTheStore_data();
+    void describeNamesTheStore();
+    void settingsKeepTheServerButNoPassword();
+    void unreadableSettingsGiveTheFile();
+    void newBookHoldsTheReferenceRowsAndCountsOn();
+    void createRefusesADatabaseThatIsNotEmpty();
+    void openRefusesWhatIsNotABook();
+    void openRefusesABookOfANewerProgram();
+    void unreachableServerNamesItselfAndTheReason();
+    void rowsGetTheirCreationTimeAndSearchNames();
+    void closingDoesNotCompactOnTheServer();
+};
+
+void tst_server_store::describeNamesTheStore_data() {
+    QTest::addColumn<StoreLocation>("location");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("file") << StoreLocation::file(QStringLiteral("/srv/book/db.sqlite"))
+                          << QStringLiteral("/srv/book/db.sqlite");
+    QTest::newRow("host") << StoreLocation::server(QStringLiteral("db1"), 5432,
+                                                   QStringLiteral("mesalto"), QStringLiteral("ann"))
+                          << QStringLiteral("database mesalto on host db1, port 5432");
+    QTest::newRow("socket") << StoreLocation::server(QStringLiteral("/run/postgresql"), 5433,
+                                                     QStringLiteral("book"), QString())
+                            << QStringLiteral("database book on this computer (socket folder "
+                                              "/run/postgresql), port 5433");
+    QTest::newRow("default socket")
+        << StoreLocation::server(QString(), 5432, QStringLiteral("book"), QString())
+        << QStringLiteral("database book on this computer, port 5432");
+}
+
+void tst_server_store::describeNamesTheStore() {
+    QFETCH(StoreLocation, location);
+    QFETCH(QString, words);
+    QCOMPARE(location.describe(), words);
+}
+
+void tst_server_store::settingsKeepTheServerButNoPassword() {
+    QTemporaryDir dir;
+    StoredSettings settings(dir.path());
+    QVERIFY(!settings.storeLocation().isServer());
+    const StoreLocation server = StoreLocation::server(
+        QStringLiteral("db1.example"), 6543, QStringLiteral("mesalto"), QStringLiteral("front"));
+    settings.setStoreLocation(server);
+    QCOMPARE(settings.storeLocation(), server);
+
+    QSettings ini(dir.path() + QStringLiteral("/Orvane Restaurant.ini"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Config/Store")).toString(), QStringLiteral("Server"));
+    QCOMPARE(ini.value(QStringLiteral("Config/ServerHost")).toString(),
+             QStringLiteral("db1.example"));
+    QCOMPARE(ini.value(QStringLiteral("Config/ServerPort")).toString(), QStringLiteral("6543"));
+    QCOMPARE(ini.value(QStringLiteral("Config/ServerDatabase")).toString(),
+             QStringLiteral("mesalto"));
+    QCOMPARE(ini.value(QStringLiteral("Config/ServerUser")).toString(), QStringLiteral("front"));
+    for (const QString& key : ini.allKeys())
+        QVERIFY2(!key.contains(QLatin1String("pass"), Qt::CaseInsensitive), qPrintable(key));
+
+    // Back to the file: the server's keys stay for a later change back.
+    settings.setStoreLocation(StoreLocation::file(QStringLiteral("/srv/book/db.sqlite")));
+    QVERIFY(!settings.storeLocation().isServer());
+    QCOMPARE(settings.dbPath().value_or(QString()), QStringLiteral("/srv/book/"));
+    QCOMPARE(ini.value(QStringLiteral("Config/ServerHost")).toString(),
+             QStringLiteral("db1.example"));
+}
+
+void tst_server_store::unreadableSettingsGiveTheFile() {
+    QTemporaryDir dir;
+    QFile file(dir.path() + QStringLiteral("/Orvane Restaurant.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Config]\nStore=Elsewhere\nServerPort=99999\n");
+    file.close();
+    StoredSettings settings(dir.path());
+    QVERIFY(!settings.storeLocation().isServer());
+    settings.writeText(QString::fromLatin1(StoredSettings::Restaurant), QStringLiteral("Config"),
+                       QStringLiteral("Store"), QStringLiteral("server"));
+    QVERIFY(settings.storeLocation().isServer());
+    QCOMPARE(settings.storeLocation().port, StoreLocation::DefaultPort);
+}
+
+void tst_server_store::newBookHoldsTheReferenceRowsAndCountsOn() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    {
+        Database db;
+        QString error;
+        QVERIFY2(db.create(fresh.location, &error), qPrintable(error));
+        QVERIFY(db.isServer());
+        QVERIFY(db.dialect().isServer());
+        QCOMPARE(db.location(), fresh.location);
+        QCOMPARE(db.filePath(), QString());
+    }
+    Database db;
+    QString error;
+    QVERIFY2(db.open(fresh.location, &error), qPrintable(error));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM ReservationStatus")).toInt(), 11);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM ReservationStatus WHERE ID = 5")),
+             QVariant(QStringLiteral("Canceled")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE ID = 1")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 1);
+    QCOMPARE(db.storedVersion(), Database::SchemaVersion);
+    // New rows continue after the reference rows' ids.
+    QCOMPARE(db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"),
+                       {QStringLiteral("Terrace")}),
+             2);
+    QCOMPARE(db.insert(QStringLiteral("INSERT INTO VLTableType (Name, Guests) VALUES (?, ?)"),
+                       {QStringLiteral("Round"), 10}),
+             12);
+    // The 64-bit ids of the file hold on the server as well.
+    db.exec(QStringLiteral("INSERT INTO Referral (ID, Name) VALUES (?, ?)"),
+            {Q_INT64_C(5000000000), QStringLiteral("Far")});
+    db.restartIdCounters();
+    QCOMPARE(db.insert(QStringLiteral("INSERT INTO Referral (Name) VALUES (?)"),
+                       {QStringLiteral("Next")}),
+             Q_INT64_C(5000000001));
+}
+
+void tst_server_store::createRefusesADatabaseThatIsNotEmpty() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    {
+        Database db;
+        QVERIFY(db.create(fresh.location));
+        db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"), {QStringLiteral("Bar")});
+    }
+    Database again;
+    QString error;
+    QVERIFY(!again.create(fresh.location, &error));
+    QCOMPARE(error, QStringLiteral("the database already holds a reservation book"));
+    QVERIFY(!again.isOpen());
+    // The book is left as it was.
+    QVERIFY(again.open(fresh.location));
+    QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Venue")).toInt(), 2);
+    again.close();
+
+    FreshDatabase other;
+    {
+        Database db;
+        QVERIFY(db.create(other.location));
+        db.exec(QStringLiteral("DROP TABLE BookInfo"));
+        db.exec(QStringLiteral("CREATE TABLE Invoices (ID integer)"));
+    }
+    Database third;
+    QVERIFY(!third.create(other.location, &error));
+    QVERIFY2(error.contains(QLatin1String("not empty")), qPrintable(error));
+}
+
+void tst_server_store::openRefusesWhatIsNotABook() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    Database db;
+    QString error;
+    QVERIFY(!db.open(fresh.location, &error));
+    QCOMPARE(db.lastOpenFailure(), Database::OpenFailure::NotABook);
+    QCOMPARE(error, QStringLiteral("the database holds no reservation book"));
+    QVERIFY(!db.isOpen());
+}
+
+void tst_server_store::openRefusesABookOfANewerProgram() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    {
+        Database db;
+        QVERIFY(db.create(fresh.location));
+        db.exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"),
+                {Database::SchemaVersion + 1});
+    }
+    Database db;
+    QString error;
+    QVERIFY(!db.open(fresh.location, &error));
+    QCOMPARE(db.lastOpenFailure(), Database::OpenFailure::Newer);
+    QCOMPARE(error,
+             QStringLiteral("the reservation book was written by a newer version of Mesalto"));
+}
+
+void tst_server_store::unreachableServerNamesItselfAndTheReason() {
+    QTemporaryDir nowhere;
+    const StoreLocation location =
+        StoreLocation::server(nowhere.path(), 5999, QStringLiteral("mesalto"), QString());
+    Database db;
+    QString error;
+    QVERIFY(!db.open(location, &error));
+    QCOMPARE(db.lastOpenFailure(), Database::OpenFailure::Unreachable);
+    QVERIFY2(error.startsWith(location.describe() + QStringLiteral(": ")), qPrintable(error));
+    // libpq's own reason follows.
+    QVERIFY2(error.contains(QLatin1String("No such file or directory")), qPrintable(error));
+    QVERIFY(!db.create(location, &error));
+    QVERIFY2(error.startsWith(location.describe()), qPrintable(error));
+}
+
+void tst_server_store::rowsGetTheirCreationTimeAndSearchNames() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    Database db;
+    QVERIFY(db.create(fresh.location));
+    const qint64 id = db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName) "
+                                               "VALUES (?, ?)"),
+                                {QStringLiteral("Émile"), QStringLiteral("O\u2019BRIEN")});
+    const QString submitted =
+        db.scalar(QStringLiteral("SELECT SubmittedDate FROM Customer WHERE ID = ?"), {id})
+            .toString();
+    QVERIFY2(QDateTime::fromString(submitted, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(),
+             qPrintable(submitted));
+    QSqlQuery names = db.exec(
+        QStringLiteral("SELECT FirstName, LastName FROM CustomerSearchName WHERE ID = ?"), {id});
+    QVERIFY(names.next());
+    QCOMPARE(names.value(0).toString(), QStringLiteral("emile"));
+    QCOMPARE(names.value(1).toString(), QStringLiteral("o'brien"));
+
+    db.change(QStringLiteral("UPDATE Customer SET LastName = ? WHERE ID = ?"),
+              {QStringLiteral("Ångström"), id});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT LastName FROM CustomerSearchName WHERE ID = ?"),
+                       {id}),
+             QVariant(QStringLiteral("angstrom")));
+    db.change(QStringLiteral("DELETE FROM Customer WHERE ID = ?"), {id});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM CustomerSearchName WHERE ID = ?"),
+                       {id})
+                 .toInt(),
+             0);
+}
+
+void tst_server_store::closingDoesNotCompactOnTheServer() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    Database db;
+    QVERIFY(db.create(fresh.location));
+    QVERIFY(db.quickCheck().isEmpty());
+    QVERIFY(db.compactAndClose());
+    QVERIFY(!db.isOpen());
+}
+
+QTEST_GUILESS_MAIN(tst_server_store)
+#include "tst_server_store.moc"
