@@ -102,6 +102,17 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
     return ok;
 }
 
+bool openGiven(Database& db, const QString& filePath, QString* failureLine) {
+    const QString path = QFileInfo(filePath).absoluteFilePath();
+    QString reason;
+    if (db.open(path, &reason))
+        return true;
+    if (failureLine)
+        *failureLine = QStringLiteral("Unable to open database ") + path + QStringLiteral(": ") +
+                       reason.simplified();
+    return false;
+}
+
 BackupResult backup(Database& db, const QString& target) {
     const BackupResult failure{false, QStringLiteral("Unable to write to file ") + target};
     if (!db.isOpen())

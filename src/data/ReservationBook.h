@@ -26,6 +26,11 @@ QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder = 
 bool open(Database& db, StoredSettings& settings, QString* failureMessage,
           const QString& fallbackFolder = defaultFolder());
 
+// Opens the book file given for one run (the command line's --book); the stored DBPath is
+// neither read nor changed, and a missing file is never created. On failure gives one
+// line: "Unable to open database " + the absolute path + ": " + the reason.
+bool openGiven(Database& db, const QString& filePath, QString* failureLine);
+
 struct BackupResult {
     bool ok = false;
     QString message; // the exact text to show

@@ -1,6 +1,7 @@
 #include "help/HelpTopics.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace mesalto::HelpTopics {
@@ -44,6 +45,11 @@ QString collectionFile() {
         QCoreApplication::applicationDirPath() + QStringLiteral("/help/mesalto.qhc");
     if (QFile::exists(beside))
         return beside;
+    // Installed: the program in bin/, its help in share/mesalto/help/.
+    const QString installed = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../share/mesalto/help/mesalto.qhc");
+    if (QFile::exists(installed))
+        return QDir::cleanPath(installed);
     return QStringLiteral(MESALTO_HELP_DIR "/mesalto.qhc");
 }
 

@@ -115,7 +115,8 @@ QIcon toolbarIcon(const QString& key) {
 }
 
 QIcon windowIcon() {
-    return toolbarIcon(QStringLiteral("ViewReservations"));
+    // The icon of the menu entry, so that the task bar shows the same picture.
+    return QIcon(QStringLiteral(":/icons/mesalto.svg"));
 }
 
 QPixmap splashPicture(const QSize& size) {

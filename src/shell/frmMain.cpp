@@ -188,11 +188,13 @@ void frmMain::openSearch() {
     openHelpWindow()->showSearch();
 }
 
-void frmMain::showStartupPrompts() {
+void frmMain::showStartupPrompts(bool offerFirstRun) {
     if (m_settings.showTipsAtStartup() != 0) {
         frmTip tip(m_settings, this);
         tip.exec();
     }
+    if (!offerFirstRun)
+        return;
     // Stored before the questions: whatever the answers, they are asked on one start only.
     const bool first = m_settings.firstRun();
     m_settings.setFirstRun(false);
@@ -562,7 +564,8 @@ bool frmMain::load() {
     m_app.gbHideBreakfastOnNew = m_settings.hideBreakfastOnNew();
 
     QString failure;
-    if (!ReservationBook::open(m_db, m_settings, &failure)) {
+    // A book given on the command line has been opened already.
+    if (!m_db.isOpen() && !ReservationBook::open(m_db, m_settings, &failure)) {
         Prompter::error(nullptr, failure);
         m_app.gbSettingUp = false;
         return false;

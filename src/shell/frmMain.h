@@ -58,8 +58,9 @@ public:
     bool load();
     bool isLoaded() const { return m_loaded; }
     // Once the window is shown: the Tip of the Day unless switched off, then on the very
-    // first start the offer of the tutorial and the configuration wizard.
-    void showStartupPrompts();
+    // first start the offer of the tutorial and the configuration wizard (not offered on a
+    // book given for one run).
+    void showStartupPrompts(bool offerFirstRun = true);
     void FirstRun();
     // Reads the whole book in the background once the window shows; a damaged book is
     // reported when the check ends, with the way back to a backup.
