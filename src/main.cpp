@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
 
     // From here on a missing book is an error, never a reason to start an empty one:
     // FirstRun is stored as False in every start, whatever the first-run prompts bring.
-    // A run on a book given for once has not created the stored one.
-    if (!givenBook)
+    // A run on a book given for once has not created the stored one, and a check of the
+    // installation leaves the first-start offers to the first real start.
+    if (!givenBook && !command.quitAfterStart)
         settings.setFirstRun(false);
 
     const int result = QApplication::exec();

@@ -189,13 +189,19 @@ private Q_SLOTS:
         Database db;
         QVERIFY(db.open(book));
         QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM ReservationStatus")).toInt() > 0);
+        const qint64 venue = db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"),
+                                       {QStringLiteral("Terrace")});
         db.close();
-        QCOMPARE(program.setting(QStringLiteral("Config/FirstRun")).toString(),
-                 QStringLiteral("False"));
         QCOMPARE(QFileInfo(program.dataFolder() + QStringLiteral("/mesalto-errors.log")).size(), 0);
+        // The offers of the first start are left to the first real start.
+        QVERIFY(!program.setting(QStringLiteral("Config/FirstRun")).isValid());
         // The next start opens the same book.
         program.run({QStringLiteral("--quit-after-start")});
         QVERIFY2(program.status == 0, qPrintable(program.err));
+        QVERIFY(db.open(book));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venue})
+                     .toString(),
+                 QStringLiteral("Terrace"));
     }
 
     void givenBookLeavesTheStoredFolderAlone() {
