@@ -22,7 +22,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Mesalto, the reservation book for restaurants."));
-    // "-book" reads as an unknown "-book", never as the letters b, o, o, k.
+    // One dash reads as two: "-book" is "--book", and a stray "-platform" is refused as one
+    // unknown option rather than as the letters p, l, a, t, f, o, r, m.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Our own help and version options: Qt's would offer --help-all with Qt's options, which
     // are not read here (the command line is read before Qt starts; QT_QPA_PLATFORM and the

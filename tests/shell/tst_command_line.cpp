@@ -81,6 +81,8 @@ private Q_SLOTS:
                               << "/a/b.sqlite" << false << QString();
         QTest::newRow("book=") << QStringList{"--book=rel.sqlite", "--quit-after-start"}
                                << int(A::Run) << "rel.sqlite" << true << QString();
+        QTest::newRow("one dash") << QStringList{"-book", "b.sqlite"} << int(A::Run)
+                                  << "b.sqlite" << false << QString();
         QTest::newRow("help") << QStringList{"--help"} << int(A::ShowHelp) << QString() << false
                               << "Usage: mesalto [options]";
         QTest::newRow("-h wins over a book") << QStringList{"--book", "x", "-h"}
