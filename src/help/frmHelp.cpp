@@ -56,6 +56,8 @@ QString writableCollection(const QString& shipped) {
     const QString own = folder + u'/' + info.fileName();
     const QString pages = info.absolutePath() + QStringLiteral("/mesalto.qch");
     QHelpEngineCore core(own);
+    // Qt opens a collection read-only by default, which would leave the user's own empty.
+    core.setReadOnly(false);
     if (core.setupData() &&
         core.documentationFileName(QString::fromLatin1(HelpTopics::Namespace)) != pages) {
         core.unregisterDocumentation(QString::fromLatin1(HelpTopics::Namespace));

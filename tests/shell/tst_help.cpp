@@ -20,6 +20,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QScopeGuard>
+#include <QDir>
+#include <QStandardPaths>
+#include <QProcess>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QLabel>
@@ -29,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <unistd.h>
 
 using namespace mesalto;
 using mesalto::test::click;
@@ -100,6 +105,7 @@ private Q_SLOTS:
     void topicsOpenTheirPages_data();
     void topicsOpenTheirPages();
     void searchFindsTheWalkInPage();
+    void helpFromAFolderThatCannotBeWritten();
     void helpOverAModalDialogCanBeUsed();
     void screensMenusAndDialogsAskForTheirTopics();
     void startupShowsTipThenFirstRunPromptsOnce_data();
@@ -227,6 +233,52 @@ void tst_help::searchFindsTheWalkInPage() {
     QCOMPARE(help.findChild<QTabWidget*>()->currentIndex(), int(frmHelp::SearchTab));
     help.showIndex();
     QCOMPARE(help.findChild<QTabWidget*>()->currentIndex(), int(frmHelp::IndexTab));
+}
+
+// Installed, the help lies in a folder only the administrator may write; the search index
+// and the collection that points to the pages are then the user's own.
+void tst_help::helpFromAFolderThatCannotBeWritten() {
+    QTemporaryDir dir;
+    const QString shipped = dir.filePath(QStringLiteral("shipped"));
+    QVERIFY(QDir().mkpath(shipped));
+    // Root writes anywhere: a read-only file system stands in for the folder.
+    const bool root = ::geteuid() == 0;
+    if (root && QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                   QStringLiteral("-o"), QStringLiteral("size=4m"),
+                                   QStringLiteral("tmpfs"), shipped}) != 0)
+        QSKIP("cannot mount a file system here");
+    const auto restore = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("umount"), {shipped});
+        else
+            QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qunsetenv("XDG_DATA_HOME");
+    });
+    const QFileInfo built(HelpTopics::collectionFile());
+    for (const char* name : {"mesalto.qhc", "mesalto.qch"})
+        QVERIFY(QFile::copy(built.absolutePath() + u'/' + QString::fromLatin1(name),
+                            shipped + u'/' + QString::fromLatin1(name)));
+    if (root)
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), shipped}),
+                 0);
+    else
+        QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY(!QFileInfo(shipped).isWritable());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+
+    {
+        frmHelp help(shipped + QStringLiteral("/mesalto.qhc"));
+        QVERIFY(help.isReady());
+        help.showTopic(HelpTopics::DaySheet);
+        QCOMPARE(help.currentPage(), HelpTopics::url(HelpTopics::DaySheet));
+        QVERIFY(help.engine()->fileData(HelpTopics::url(HelpTopics::DaySheet)).size() > 600);
+    }
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                        QStringLiteral("/help/mesalto.qhc");
+    QVERIFY(own.startsWith(dir.path()));
+    QVERIFY(QFileInfo(own).size() > 0);
 }
 
 void tst_help::helpOverAModalDialogCanBeUsed() {
