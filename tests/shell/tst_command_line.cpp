@@ -3,6 +3,7 @@
 #include "support/TestBook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -15,7 +16,7 @@ using mesalto::test::TestBook;
 
 namespace {
 
-// The installed program's behaviour at its command line, run as a child in a home of
+// The program at its command line, run as a child in a home of
 // its own (settings and data folders inside a temporary folder).
 struct Program {
     QTemporaryDir home;
@@ -125,7 +126,6 @@ private Q_SLOTS:
     }
 
     void versionAndHelpNeedNoDisplay() {
-        Program program;
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
