@@ -47,8 +47,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     const QString name = programName(arguments);
     if (!parser.parse(arguments)) {
         command.action = Action::Refuse;
-        command.text = name + QStringLiteral(": ") + parser.errorText() +
-                       QStringLiteral(" Try '") + name + QStringLiteral(" --help'.");
+        command.text = name + QStringLiteral(": ") + parser.errorText() + QStringLiteral(" Try '") +
+                       name + QStringLiteral(" --help'.");
         return command;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -69,8 +69,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     }
     if (parser.isSet(version)) {
         command.action = Action::ShowVersion;
-        command.text = QCoreApplication::applicationName() + u' ' +
-                       QCoreApplication::applicationVersion();
+        command.text =
+            QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
         return command;
     }
     command.bookPath = parser.value(BookOption);

@@ -76,28 +76,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quit");
         QTest::addColumn<QString>("text");
         using A = CommandLine::Action;
-        QTest::newRow("nothing") << QStringList{} << int(A::Run) << QString() << false
-                                 << QString();
+        QTest::newRow("nothing") << QStringList{} << int(A::Run) << QString() << false << QString();
         QTest::newRow("book") << QStringList{"--book", "/a/b.sqlite"} << int(A::Run)
                               << "/a/b.sqlite" << false << QString();
         QTest::newRow("book=") << QStringList{"--book=rel.sqlite", "--quit-after-start"}
                                << int(A::Run) << "rel.sqlite" << true << QString();
-        QTest::newRow("one dash") << QStringList{"-book", "b.sqlite"} << int(A::Run)
-                                  << "b.sqlite" << false << QString();
+        QTest::newRow("one dash") << QStringList{"-book", "b.sqlite"} << int(A::Run) << "b.sqlite"
+                                  << false << QString();
         QTest::newRow("help") << QStringList{"--help"} << int(A::ShowHelp) << QString() << false
                               << "Usage: mesalto [options]";
-        QTest::newRow("-h wins over a book") << QStringList{"--book", "x", "-h"}
-                                             << int(A::ShowHelp) << QString() << false
-                                             << "--book <file>";
+        QTest::newRow("-h wins over a book") << QStringList{"--book", "x", "-h"} << int(A::ShowHelp)
+                                             << QString() << false << "--book <file>";
         QTest::newRow("version") << QStringList{"--version"} << int(A::ShowVersion) << QString()
                                  << false << "Mesalto " MESALTO_VERSION;
-        QTest::newRow("unknown") << QStringList{"--bogus"} << int(A::Refuse) << QString()
-                                 << false
+        QTest::newRow("unknown") << QStringList{"--bogus"} << int(A::Refuse) << QString() << false
                                  << "mesalto: Unknown option 'bogus'. Try 'mesalto --help'.";
         // Qt's own options are not read: the platform comes from QT_QPA_PLATFORM.
-        QTest::newRow("qt option") << QStringList{"-platform", "offscreen"} << int(A::Refuse)
-                                   << QString() << false
-                                   << "mesalto: Unknown option 'platform'. Try 'mesalto --help'.";
+        QTest::newRow("qt option")
+            << QStringList{"-platform", "offscreen"} << int(A::Refuse) << QString() << false
+            << "mesalto: Unknown option 'platform'. Try 'mesalto --help'.";
         QTest::newRow("book without file")
             << QStringList{"--book"} << int(A::Refuse) << QString() << false
             << "mesalto: Missing value after '--book'. Try 'mesalto --help'.";
@@ -162,8 +159,8 @@ private Q_SLOTS:
         Program program;
         {
             // A database of another program.
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                     QStringLiteral("foreign"));
+            QSqlDatabase raw =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
             raw.setDatabaseName(program.home.filePath(QStringLiteral("other.sqlite")));
             QVERIFY(raw.open());
             QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE Notes (Text TEXT)")));
@@ -201,9 +198,9 @@ private Q_SLOTS:
         program.run({QStringLiteral("--quit-after-start")});
         QVERIFY2(program.status == 0, qPrintable(program.err));
         QVERIFY(db.open(book));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venue})
-                     .toString(),
-                 QStringLiteral("Terrace"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venue}).toString(),
+            QStringLiteral("Terrace"));
     }
 
     void givenBookLeavesTheStoredFolderAlone() {

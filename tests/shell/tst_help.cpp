@@ -19,17 +19,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFile>
-#include <QScopeGuard>
 #include <QDir>
-#include <QStandardPaths>
-#include <QProcess>
+#include <QFile>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -243,10 +243,10 @@ void tst_help::helpFromAFolderThatCannotBeWritten() {
     QVERIFY(QDir().mkpath(shipped));
     // Root writes anywhere: a read-only file system stands in for the folder.
     const bool root = ::geteuid() == 0;
-    if (root && QProcess::execute(QStringLiteral("mount"),
-                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                   QStringLiteral("-o"), QStringLiteral("size=4m"),
-                                   QStringLiteral("tmpfs"), shipped}) != 0)
+    if (root &&
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=4m"), QStringLiteral("tmpfs"), shipped}) != 0)
         QSKIP("cannot mount a file system here");
     const auto restore = qScopeGuard([&] {
         if (root)
