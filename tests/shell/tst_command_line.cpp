@@ -1,6 +1,5 @@
 #include "data/Database.h"
 #include "shell/CommandLine.h"
-#include "support/TestBook.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QtTest>
 
 using namespace mesalto;
-using mesalto::test::TestBook;
 
 namespace {
 
@@ -205,23 +203,29 @@ private Q_SLOTS:
 
     void givenBookLeavesTheStoredFolderAlone() {
         Program program;
-        TestBook given;
-        const qint64 venue = given.addVenue(QStringLiteral("Terrace"));
-        given.db.close();
+        // Always a book file, whichever store the other suites run on.
+        QTemporaryDir folder;
+        const QString bookPath = folder.filePath(QStringLiteral("db.sqlite"));
+        Database given;
+        QVERIFY(given.create(bookPath));
+        const qint64 venue = given.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"),
+                                          {QStringLiteral("Terrace")});
+        given.close();
         // A relative path is taken from the working folder.
-        QVERIFY(QDir::setCurrent(given.folder()));
+        QVERIFY(QDir::setCurrent(folder.path()));
         program.run({QStringLiteral("--book"), QStringLiteral("db.sqlite"),
                      QStringLiteral("--quit-after-start")});
         QVERIFY2(program.status == 0, qPrintable(program.err));
         // Neither the stored folder nor the first start was touched: the stored book is
         // still created on the next plain start.
         QVERIFY(!program.setting(QStringLiteral("Config/DBPath")).isValid());
+        QVERIFY(!program.setting(QStringLiteral("Config/Store")).isValid());
         QVERIFY(!program.setting(QStringLiteral("Config/FirstRun")).isValid());
         QVERIFY(!QFileInfo::exists(program.dataFolder() + QStringLiteral("/db.sqlite")));
-        QVERIFY(given.db.open(given.bookPath()));
-        QCOMPARE(given.db.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venue})
-                     .toString(),
-                 QStringLiteral("Terrace"));
+        QVERIFY(given.open(bookPath));
+        QCOMPARE(
+            given.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venue}).toString(),
+            QStringLiteral("Terrace"));
         program.run({QStringLiteral("--quit-after-start")});
         QVERIFY2(program.status == 0, qPrintable(program.err));
         QVERIFY(QFileInfo::exists(program.dataFolder() + QStringLiteral("/db.sqlite")));
