@@ -25,7 +25,8 @@ QUrl url(int topic);
 QUrl pageUrl(const QString& page);
 
 // The compiled help collection: beside the program, or in share/mesalto/help/ of the
-// installation the program runs from, otherwise where the build put it. Tests may point it elsewhere (empty restores).
+// installation the program runs from, otherwise where the build put it. Tests may point it
+// elsewhere (empty restores).
 QString collectionFile();
 void setCollectionFile(const QString& path);
 
