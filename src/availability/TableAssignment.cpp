@@ -2,29 +2,64 @@
 
 #include "availability/Occupancy.h"
 #include "data/Database.h"
+#include "data/SerialisedTransaction.h"
+#include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 #include <QSet>
-#include <functional>
 
 namespace mesalto::TableAssignment {
 
 namespace {
 
-// Replaces the reservation's tables as a whole, in one transaction: each picked table once,
-// stored when isFree lets it through, refused otherwise.
-Result store(Database& db, qint64 reservationId, const QList<PickedTable>& picked,
-             const std::function<bool(qint64 tableId)>& isFree) {
-    Result result;
-    Transaction transaction(db);
-    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
-              {reservationId});
+constexpr int StatusCancelled = 5;
+constexpr int StatusDeparted = 6;
+
+QList<PickedTable> heldTables(Database& db, qint64 reservationId) {
+    QList<PickedTable> held;
+    QSqlQuery rows = db.exec(
+        QStringLiteral("SELECT rt.TableID, t.Name FROM ReservationTable rt "
+                       "JOIN \"Table\" t ON t.ID = rt.TableID WHERE rt.ReservationID = ? "
+                       "ORDER BY rt.ID"),
+        {reservationId});
+    while (rows.next())
+        held.append({rows.value(0).toLongLong(), rows.value(1).toString()});
+    return held;
+}
+
+} // namespace
+
+Result replace(Database& db, qint64 reservationId, const Placement& placement,
+               const QList<PickedTable>& picked, bool moveReservation) {
+    // A table is assigned once, however often it was picked.
+    QList<PickedTable> wanted;
     QSet<qint64> seen;
     for (const PickedTable& table : picked) {
-        // A table is assigned once, however often it was picked.
         if (table.id == 0 || seen.contains(table.id))
             continue;
         seen.insert(table.id);
-        if (!isFree(table.id)) {
+        wanted.append(table);
+    }
+
+    Result result;
+    SerialisedTransaction transaction(db);
+    transaction.lockTables(QList<qint64>(seen.cbegin(), seen.cend()));
+    if (moveReservation) {
+        const QDateTime start =
+            Occupancy::requestedInterval(placement.date, placement.start, 0).from;
+        db.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                                 "ReservationToDate = ? WHERE ID = ?"),
+                  {DateFormats::MakeIntDateTime(start),
+                   DateFormats::MakeIntDateTime(
+                       WallClock::addMinutes(start, placement.diningMinutes - 1)),
+                   reservationId});
+    }
+    db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+              {reservationId});
+    for (const PickedTable& table : std::as_const(wanted)) {
+        if (!IsTableAvailable_IgnoreSelf(db, reservationId, table.id, placement.date,
+                                         placement.start, placement.diningMinutes,
+                                         placement.venueId)) {
             result.refused.append(table);
             continue;
         }
@@ -37,19 +72,46 @@ Result store(Database& db, qint64 reservationId, const QList<PickedTable>& picke
     return result;
 }
 
-} // namespace
+QList<PickedTable> rewriteKeepingTables(Database& db, qint64 reservationId,
+                                        const std::function<void()>& write) {
+    SerialisedTransaction transaction(db);
+    const QList<PickedTable> held = heldTables(db, reservationId);
+    QList<qint64> ids;
+    for (const PickedTable& table : held)
+        ids << table.id;
+    transaction.lockTables(ids);
+    if (write)
+        write();
 
-Result replace(Database& db, qint64 reservationId, const QDate& date, const QTime& start,
-               int diningMinutes, qint64 venueId, const QList<PickedTable>& picked) {
-    return store(db, reservationId, picked, [&](qint64 tableId) {
-        return IsTableAvailable_IgnoreSelf(db, reservationId, tableId, date, start, diningMinutes,
-                                           venueId);
-    });
-}
-
-QList<PickedTable> replaceAsPicked(Database& db, qint64 reservationId,
-                                   const QList<PickedTable>& picked) {
-    return store(db, reservationId, picked, [](qint64) { return true; }).stored;
+    QList<PickedTable> released;
+    QSqlQuery row = db.exec(QStringLiteral("SELECT ReservationDate, ReservationToDate, VenueID, "
+                                           "ReservationStatusID FROM Reservation WHERE ID = ?"),
+                            {reservationId});
+    if (!held.isEmpty() && row.next()) {
+        const QDateTime start = DateFormats::ParseDateTime(row.value(0));
+        const QDateTime end = DateFormats::ParseDateTime(row.value(1));
+        const qint64 venueId = row.value(2).toLongLong();
+        const int status = row.value(3).toInt();
+        row.finish();
+        // Cancelled and departed reservations hold nothing, so they cannot clash; neither can
+        // an interval that cannot be read.
+        if (status != StatusCancelled && status != StatusDeparted && start.isValid() &&
+            end.isValid() && end >= start) {
+            // Tested as the chooser tests it: from the start to the end's next minute.
+            const QSet<qint64> booked = Occupancy::bookedTables(
+                db, reservationId, venueId, {start, WallClock::addMinutes(end, 1)});
+            for (const PickedTable& table : held) {
+                if (!booked.contains(table.id))
+                    continue;
+                db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ? "
+                                         "AND TableID = ?"),
+                          {reservationId, table.id});
+                released.append(table);
+            }
+        }
+    }
+    transaction.commit();
+    return released;
 }
 
 QString refusedText(const QString& tableName) {

@@ -4,12 +4,17 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <functional>
 
 namespace mesalto {
 
 class Database;
 
-// Replacing a reservation's tables with the ones staff picked.
+// Giving tables to a reservation. Every way of doing it (the list chooser, both floor plans,
+// completion, the time taken from the alternative times) tests the tables again and stores
+// them in one serialised transaction (SerialisedTransaction): when two terminals give the same
+// table to overlapping reservations at once, exactly one gets it and the other is told it is
+// no longer available.
 namespace TableAssignment {
 
 struct PickedTable {
@@ -22,18 +27,31 @@ struct Result {
     QList<PickedTable> refused; // taken meanwhile by another reservation
 };
 
-// Removes every table of the reservation and assigns the picked ones, each tested again
-// over the interval from start for diningMinutes; a table taken meanwhile is left out and
-// the others are still stored. One transaction.
-Result replace(Database& db, qint64 reservationId, const QDate& date, const QTime& start,
-               int diningMinutes, qint64 venueId, const QList<PickedTable>& picked);
+// Where the picked tables are wanted: the interval from start for diningMinutes on date, in
+// the venue.
+struct Placement {
+    QDate date;
+    QTime start;
+    int diningMinutes = 0;
+    qint64 venueId = 0;
+};
 
-// Replaces the reservation's tables with the picked ones as they stand, without testing
-// them again (the picture plan decides what is free once, when it opens). One transaction.
-QList<PickedTable> replaceAsPicked(Database& db, qint64 reservationId,
-                                   const QList<PickedTable>& picked);
+// Removes every table of the reservation and assigns the picked ones, each tested again over
+// the placement; a table taken meanwhile is left out and the others are still stored.
+// moveReservation also rewrites the reservation's start and end to the placement (end =
+// start + diningMinutes - 1 minute) in the same transaction, for a time taken from the
+// alternative times.
+Result replace(Database& db, qint64 reservationId, const Placement& placement,
+               const QList<PickedTable>& picked, bool moveReservation = false);
 
-// The message for a table left out by replace().
+// Runs write (which changes the reservation's start, end or status) and then tests each of
+// the reservation's tables again over its stored interval, all in one serialised
+// transaction. A table another reservation holds by then is released and given back, so
+// that no table is ever held twice. write may be empty.
+QList<PickedTable> rewriteKeepingTables(Database& db, qint64 reservationId,
+                                        const std::function<void()>& write);
+
+// The message for a table refused or released.
 QString refusedText(const QString& tableName);
 
 } // namespace TableAssignment

@@ -378,9 +378,14 @@ void frmAvailableTables::store() {
         if (row.selected && row.id > 0)
             picked.append({row.id, row.name});
     }
+    // A time taken from the alternative times moves the reservation together with its
+    // tables, so that no other terminal sees the tables at one time and the reservation at
+    // another.
+    const bool alternativeTaken = m_date != m_request.date || m_time != m_request.time;
     const TableAssignment::Result result =
-        TableAssignment::replace(m_db, m_request.reservationId, m_date, m_time,
-                                 m_request.diningMinutes, m_request.venueId, picked);
+        TableAssignment::replace(m_db, m_request.reservationId,
+                                 {m_date, m_time, m_request.diningMinutes, m_request.venueId},
+                                 picked, alternativeTaken);
     for (const TableAssignment::PickedTable& table : result.refused)
         Prompter::error(this, TableAssignment::refusedText(table.name));
     m_stored = true;

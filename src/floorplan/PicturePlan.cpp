@@ -27,13 +27,20 @@ QString picturePath(const QString& bookFolder, const QString& fileName) {
     return QFileInfo::exists(sample) ? sample : QString();
 }
 
-QList<PictureTable> open(Database& db, qint64 reservationId, const QDate& date,
-                         const QTime& start, qint64 venueId) {
+std::optional<int> planMinutes(Database& db) {
     const QVariant dineLength = db.scalar(QStringLiteral("SELECT DineLength FROM Settings LIMIT 1"));
     if (!dineLength.isValid())
+        return std::nullopt;
+    return dineLength.toInt();
+}
+
+QList<PictureTable> open(Database& db, qint64 reservationId, const QDate& date,
+                         const QTime& start, qint64 venueId) {
+    const std::optional<int> minutes = planMinutes(db);
+    if (!minutes)
         return {};
     const QSet<qint64> booked = Occupancy::bookedTables(
-        db, reservationId, venueId, Occupancy::requestedInterval(date, start, dineLength.toInt()));
+        db, reservationId, venueId, Occupancy::requestedInterval(date, start, *minutes));
     QSet<qint64> own;
     QSqlQuery held = db.exec(
         QStringLiteral("SELECT TableID FROM ReservationTable WHERE ReservationID = ?"),

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 namespace mesalto {
 
@@ -35,6 +36,9 @@ QString pictureFileName(Database& db);
 // that name. Only the file name is used, never a folder given with it. Empty when neither
 // exists.
 QString picturePath(const QString& bookFolder, const QString& fileName);
+
+// The length the plan tests tables over: the normal dining length of the settings row.
+std::optional<int> planMinutes(Database& db);
 
 // Every table in table order, tested over the normal dining length from the start time (not
 // the length chosen for the reservation); a free table is chosen when it is already one of

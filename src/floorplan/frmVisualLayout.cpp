@@ -151,7 +151,16 @@ void frmVisualLayout::store() {
         if (t.selected)
             picked.append({t.tableId, t.name});
     }
-    m_storedTables = TableAssignment::replaceAsPicked(m_db, m_request.reservationId, picked);
+    // Tested again as every chooser's tables are: another terminal may have taken one since
+    // the plan opened.
+    const TableAssignment::Result result = TableAssignment::replace(
+        m_db, m_request.reservationId,
+        {m_request.date, m_request.time, PicturePlan::planMinutes(m_db).value_or(0),
+         m_request.venueId},
+        picked);
+    for (const TableAssignment::PickedTable& table : result.refused)
+        Prompter::error(this, TableAssignment::refusedText(table.name));
+    m_storedTables = result.stored;
     m_stored = true;
     accept();
 }

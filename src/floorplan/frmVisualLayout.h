@@ -20,7 +20,7 @@ class PlanTableWidget;
 
 // "Visual Layout" over the restaurant's picture: each table's rectangle is outlined green when
 // free over the normal dining length, red when booked, blue when chosen. A click (or Space)
-// on a free table chooses it; OK stores the choice as it stands. When no picture is set up
+// on a free table chooses it; OK stores the chosen tables, each tested again. When no picture is set up
 // it says so and leaves only Cancel.
 //
 // Use as frmAvailableTables: exec(), then tablesStored(), storedTables(), showCustomerSearch().

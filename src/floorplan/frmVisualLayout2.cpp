@@ -121,8 +121,10 @@ void frmVisualLayout2::store() {
             picked.append({choice.position.tableId, choice.position.name});
     }
     const TableAssignment::Result result =
-        TableAssignment::replace(m_db, m_request.reservationId, m_request.date, m_request.time,
-                                 m_request.diningMinutes, m_request.venueId, picked);
+        TableAssignment::replace(m_db, m_request.reservationId,
+                                 {m_request.date, m_request.time, m_request.diningMinutes,
+                                  m_request.venueId},
+                                 picked);
     for (const TableAssignment::PickedTable& table : result.refused)
         Prompter::error(this, TableAssignment::refusedText(table.name));
     m_stored = true;

@@ -1,5 +1,6 @@
 #include "reservations/Completion.h"
 
+#include "availability/TableAssignment.h"
 #include "data/Database.h"
 #include "reservations/ReservationEntry.h"
 
@@ -25,8 +26,9 @@ QString message(Check check) {
     return {};
 }
 
-void complete(Database& db, const Input& input) {
-    Transaction transaction(db);
+namespace {
+
+void write(Database& db, const Input& input) {
     // The placeholder customer stays empty whatever the panel holds.
     if (input.customerId > 0 && input.customerId != ReservationEntry::PlaceholderCustomerId)
         ReservationEntryCustomer::store(db, input.customerId, input.customer);
@@ -38,7 +40,15 @@ void complete(Database& db, const Input& input) {
         ReservationEntry::lengthToStore(db, input.reservationId, input.minutes).value_or(1);
     ReservationEntry::writeStartEnd(db, input.reservationId,
                                     ReservationEntry::startOf(input.date, input.time), minutes);
-    transaction.commit();
+}
+
+} // namespace
+
+QList<TableAssignment::PickedTable> complete(Database& db, const Input& input) {
+    // The new start and end may reach a table's next reservation, booked here or on another
+    // terminal meanwhile: the tables are tested again with the writes, and a table held twice
+    // is given up.
+    return TableAssignment::rewriteKeepingTables(db, input.reservationId, [&] { write(db, input); });
 }
 
 } // namespace mesalto::Completion

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "availability/TableAssignment.h"
 #include "reservations/ReservationEntryCustomer.h"
 
 #include <QDate>
@@ -40,8 +41,10 @@ struct Input {
     QTime time;
     std::optional<int> minutes; // the selected dining length; none = the length kept
 };
-// Writes the customer, makes status 4 or 5 into 2 and rewrites start and end, all at once.
-void complete(Database& db, const Input& input);
+// Writes the customer, makes status 4 or 5 into 2 and rewrites start and end, and tests the
+// reservation's tables again over the new interval, all at once. Gives the tables released
+// because another reservation holds them by then (see TableAssignment::rewriteKeepingTables).
+QList<TableAssignment::PickedTable> complete(Database& db, const Input& input);
 
 } // namespace Completion
 } // namespace mesalto

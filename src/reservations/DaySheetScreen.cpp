@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -366,6 +367,21 @@ void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId) {
                                                              QItemSelectionModel::Rows);
     }
     m_grid->setUpdatesEnabled(true);
+}
+
+void DaySheetScreen::followBookChanges(const QList<QDate>& dates) {
+    if (m_app.gbSettingUp || (!dates.isEmpty() && !dates.contains(m_date->date())))
+        return;
+    QScrollBar* vertical = m_grid->verticalScrollBar();
+    QScrollBar* horizontal = m_grid->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    // The same reservation stays selected; when it has left the list, the same row number.
+    RefreshReservationScreen(currentRow(), selectedReservationId());
+    // The rows are laid out now, so the scroll range is that of the new list.
+    m_grid->doItemsLayout();
+    vertical->setValue(top);
+    horizontal->setValue(left);
 }
 
 void DaySheetScreen::setStatusOfSelected(int statusId) {

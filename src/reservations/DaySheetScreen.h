@@ -30,6 +30,9 @@ public:
     // selectId wins over it (0 selects by row alone). A row that does not exist keeps the
     // current row number.
     void RefreshReservationScreen(int selectRow, qint64 selectId);
+    // Another terminal changed the book (dates touched; empty = any): the list is read again
+    // when it shows one of them, keeping the selected reservation and the scroll position.
+    void followBookChanges(const QList<QDate>& dates);
 
     // Refills cboVenue: "All Venues" (-1), then the given venues. Keeps the chosen venue when it
     // is still there, else "All Venues". Does not refresh.

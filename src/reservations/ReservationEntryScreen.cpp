@@ -5,6 +5,7 @@
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
 #include "data/AppState.h"
+#include "data/BookChanges.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "data/TextLength.h"
@@ -23,6 +24,7 @@
 #include "uikit/TextLimit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -123,8 +126,16 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_cancel->setObjectName(QStringLiteral("cmdResCancel"));
     m_cancel->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255, 204, 204); padding: 4px 12px; }"));
+    m_changedNotice = new QLabel(QStringLiteral("Changed on another terminal"), buttonBar());
+    m_changedNotice->setObjectName(QStringLiteral("lblResChangedElsewhere"));
+    m_changedNotice->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));
+    QFont noticeFont = m_changedNotice->font();
+    noticeFont.setBold(true);
+    m_changedNotice->setFont(noticeFont);
+    m_changedNotice->hide();
     auto* barLayout = new QHBoxLayout(buttonBar());
     barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(m_changedNotice);
     barLayout->addStretch(1);
     barLayout->addWidget(m_complete);
     barLayout->addWidget(m_cancel);
@@ -185,6 +196,7 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         fillSpecialOccasions();
     }
     ShowHideOptionalFields();
+    m_followed.setFields(followedFields());
 }
 
 QWidget* ReservationEntryScreen::buildDetails() {
@@ -545,6 +557,7 @@ bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date
             m_db, m_state.giUserID, venueId, plan->start, plan->end, statusId);
         m_customerId = -1;
         prepareForScreen(2);
+        startFollowing();
         Q_EMIT screenRequested(2);
         if (enableComplete)
             m_complete->setEnabled(true);
@@ -576,15 +589,7 @@ void ReservationEntryScreen::ShowReservationEditScreen(qint64 id) {
     SelectCombo_ItemData(m_mealPlan, f->mealPlanId);
     SelectCombo_ItemData(m_venue, f->venueId);
     setTime(f->start.time());
-    fillDurations();
-    m_duration->setCurrentIndex(f->durationIndex);
-    // A length the list cannot show (ended by "Departed", or booked elsewhere) is shown as
-    // it stands and kept until staff choose another.
-    if (f->durationIndex < 0 && f->storedMinutes > 0)
-        m_duration->setPlaceholderText(QString::number(f->storedMinutes) +
-                                       QStringLiteral(" minutes"));
-    else if (f->durationIndex < 0)
-        m_duration->setCurrentIndex(0);
+    showDuration(*f);
     fillSpecialOccasions();
     m_occasion->setCurrentIndex(m_occasion->count() > 0 ? 0 : -1);
     SelectCombo_ItemData(m_occasion, f->specialOccasionId);
@@ -602,7 +607,136 @@ void ReservationEntryScreen::ShowReservationEditScreen(qint64 id) {
     m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
     m_tables->setText(ReservationEntry::tablesLabel(m_db, id));
     prepareForScreen(3);
+    startFollowing();
     Q_EMIT screenRequested(3);
+}
+
+void ReservationEntryScreen::showDuration(const ReservationEntry::ReservationFields& f) {
+    fillDurations();
+    m_duration->setCurrentIndex(f.durationIndex);
+    // A length the list cannot show (ended by "Departed", or booked elsewhere) is shown as
+    // it stands and kept until staff choose another.
+    if (f.durationIndex < 0 && f.storedMinutes > 0)
+        m_duration->setPlaceholderText(QString::number(f.storedMinutes) +
+                                       QStringLiteral(" minutes"));
+    else if (f.durationIndex < 0)
+        m_duration->setCurrentIndex(0);
+}
+
+QList<FollowedReservation::Field> ReservationEntryScreen::followedFields() {
+    using Fields = ReservationEntry::ReservationFields;
+    // Counts and amounts compare as the numbers they stand for, so that " 3" typed and 3
+    // stored are in step.
+    const auto count = [](const QString& text) {
+        const std::optional<qint64> value = ReservationEntry::parseCount(text);
+        return value ? QString::number(*value) : text;
+    };
+    const auto isoDate = [](const QDate& date) { return date.toString(Qt::ISODate); };
+    const auto id = [](qint64 value) { return QString::number(value); };
+    const auto text = [](QLineEdit* edit, QString Fields::*member) {
+        return FollowedReservation::Field{[member](const Fields& f) { return f.*member; },
+                                          [edit] { return edit->text(); },
+                                          [edit, member](const Fields& f) { edit->setText(f.*member); }};
+    };
+    const auto counted = [count](QLineEdit* edit, QString Fields::*member) {
+        return FollowedReservation::Field{
+            [member, count](const Fields& f) { return count(f.*member); },
+            [edit, count] { return count(edit->text()); },
+            [edit, member](const Fields& f) { edit->setText(f.*member); }};
+    };
+    const auto choice = [id](QComboBox* box, qint64 Fields::*member) {
+        return FollowedReservation::Field{[member, id](const Fields& f) { return id(f.*member); },
+                                          [box, id] { return id(comboId(box)); },
+                                          [box, member](const Fields& f) {
+                                              SelectCombo_ItemData(box, f.*member);
+                                          }};
+    };
+    return {
+        choice(m_venue, &Fields::venueId),
+        {[isoDate](const Fields& f) { return isoDate(f.start.date()); },
+         [this, isoDate] { return isoDate(date()); },
+         [this](const Fields& f) { m_date->setDate(f.start.date()); }},
+        {[](const Fields& f) { return f.start.time().toString(QStringLiteral("HH:mm")); },
+         [this] { return time().toString(QStringLiteral("HH:mm")); },
+         [this](const Fields& f) { setTime(f.start.time()); }},
+        // A length the list cannot show stands for the stored one until staff choose another.
+        {[](const Fields& f) { return QString::number(f.storedMinutes); },
+         [this] {
+             return QString::number(m_duration->currentIndex() >= 0 ? diningMinutes()
+                                                                    : m_followed.book().storedMinutes);
+         },
+         [this](const Fields& f) { showDuration(f); }},
+        counted(m_covers, &Fields::noGuests),
+        choice(m_occasion, &Fields::specialOccasionId),
+        choice(m_mealPlan, &Fields::mealPlanId),
+        text(m_takenBy, &Fields::takenBy),
+        {[](const Fields& f) { return ReservationEntry::formatPrice(f.price); },
+         [this] {
+             const std::optional<qint64> amount = ReservationEntry::parsePrice(m_price->text());
+             return amount ? ReservationEntry::formatPrice(*amount) : m_price->text();
+         },
+         [this](const Fields& f) { m_price->setText(ReservationEntry::formatPrice(f.price)); }},
+        {[](const Fields& f) { return f.notes; }, [this] { return m_notes->toPlainText(); },
+         [this](const Fields& f) { m_notes->setPlainText(f.notes); }},
+        {[isoDate](const Fields& f) { return isoDate(f.confirmedDate); },
+         [this, isoDate] {
+             const QDate d = m_confirmedDate->date();
+             return d == BlankDate ? QString() : isoDate(d);
+         },
+         [this](const Fields& f) {
+             m_confirmedDate->setDate(f.confirmedDate.isValid() ? f.confirmedDate : BlankDate);
+         }},
+        text(m_confirmedName, &Fields::confirmedName),
+        counted(m_adults, &Fields::noAdults),
+        counted(m_children, &Fields::noChildren),
+        counted(m_infants, &Fields::noInfants),
+    };
+}
+
+void ReservationEntryScreen::startFollowing() {
+    m_changedNotice->hide();
+    const std::optional<ReservationEntry::ReservationFields> f =
+        reservationId() > 0 ? ReservationEntry::loadReservation(m_db, reservationId())
+                            : std::nullopt;
+    m_following = f.has_value();
+    if (!f)
+        return;
+    m_followed.loaded(*f);
+    m_followedTables = ReservationEntry::tablesLabel(m_db, reservationId());
+}
+
+void ReservationEntryScreen::followBookChanges(const QList<QDate>& dates) {
+    if (!m_following || reservationId() <= 0)
+        return;
+    if (!dates.isEmpty() && !dates.contains(m_followed.book().start.date()))
+        return;
+    // Nothing changes under a dialog or message box: look again once it is closed.
+    if (QApplication::activeModalWidget()) {
+        if (!m_followPending) {
+            m_followPending = true;
+            QTimer::singleShot(BookChanges::PollIntervalMs, this, [this] {
+                m_followPending = false;
+                followBookChanges({});
+            });
+        }
+        return;
+    }
+    bool changed = false;
+    if (const auto now = ReservationEntry::loadReservation(m_db, reservationId())) {
+        changed = m_followed.follow(*now);
+        const QString tables = ReservationEntry::tablesLabel(m_db, reservationId());
+        if (tables != m_followedTables) {
+            m_followedTables = tables;
+            m_tables->setText(tables);
+            changed = true;
+        }
+    } else {
+        // Deleted elsewhere: nothing left to follow.
+        m_following = false;
+        changed = true;
+    }
+    if (changed)
+        m_changedNotice->show();
 }
 
 bool ReservationEntryScreen::walkIn(qint64 venueId) {
@@ -698,6 +832,11 @@ int ReservationEntryScreen::lengthMinutes() const {
 
 void ReservationEntryScreen::storeStartEnd() {
     ReservationEntry::storeStartEnd(m_db, reservationId(), date(), time(), chosenMinutes());
+}
+
+void ReservationEntryScreen::showReleased(const QList<TableAssignment::PickedTable>& released) {
+    for (const TableAssignment::PickedTable& table : released)
+        Prompter::error(this, TableAssignment::refusedText(table.name));
 }
 
 void ReservationEntryScreen::storeLeft(QObject* field) {
@@ -802,7 +941,9 @@ void ReservationEntryScreen::checkAvailability() {
             // carries the next day's date.
             m_date->setDate(result.alternativeTime->date());
             setTime(result.alternativeTime->time());
-            storeStartEnd();
+            // The reservation's tables move with it, each tested again at the new time.
+            showReleased(TableAssignment::rewriteKeepingTables(m_db, reservationId(),
+                                                               [this] { storeStartEnd(); }));
         }
         if (result.accepted) {
             if (!isEditing() && result.tablesStored > 0) {
@@ -814,6 +955,7 @@ void ReservationEntryScreen::checkAvailability() {
         }
     }
     m_tables->setText(ReservationEntry::tablesLabel(m_db, reservationId()));
+    m_followedTables = m_tables->text();
 }
 
 void ReservationEntryScreen::customerSearch() {
@@ -865,7 +1007,7 @@ void ReservationEntryScreen::completeReservation() {
     input.date = date();
     input.time = time();
     input.minutes = chosenMinutes();
-    Completion::complete(m_db, input);
+    showReleased(Completion::complete(m_db, input));
     const qint64 done = reservationId();
     m_state.giReservationID = -1;
     m_customerId = -1;
@@ -893,6 +1035,8 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(frmMain& main) {
         entry->ShowHideOptionalFields();
     });
     connect(&main, &frmMain::coverNameChanged, entry, &ReservationEntryScreen::setCoverName);
+    connect(main.bookChanges(), &BookChanges::changed, entry,
+            &ReservationEntryScreen::followBookChanges);
     connect(entry, &ReservationEntryScreen::screenRequested, &main,
             [&main](int screen) { main.ShowScreen(screen); });
     connect(entry, &ReservationEntryScreen::returnToDaySheet, &main, [&main](qint64 selectId) {

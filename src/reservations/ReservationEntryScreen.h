@@ -1,5 +1,7 @@
 #pragma once
 
+#include "availability/TableAssignment.h"
+#include "reservations/FollowedReservation.h"
 #include "reservations/ReservationEntryCustomer.h"
 #include "uikit/ScreenPanel.h"
 
@@ -92,6 +94,12 @@ public:
     // Stores the focused field as leaving it would.
     void commitPendingEdit() override;
 
+    // Another terminal changed the book (dates touched; empty = any). When the reservation on
+    // the screen was changed, the notice "Changed on another terminal" shows and the fields
+    // staff have not touched are shown afresh.
+    void followBookChanges(const QList<QDate>& dates);
+    QLabel* changedNotice() const { return m_changedNotice; }
+
     // The commands, as their buttons run them.
     void checkAvailability();
     void customerSearch();
@@ -117,6 +125,12 @@ private:
     void fillSpecialOccasions();
     void storeLeft(QObject* field);
     void storeStartEnd();
+    void showDuration(const ReservationEntry::ReservationFields& fields);
+    QList<FollowedReservation::Field> followedFields();
+    // Follows the reservation now on the screen, from what the book holds of it.
+    void startFollowing();
+    // The "no longer available" message for each table given up.
+    void showReleased(const QList<TableAssignment::PickedTable>& released);
     std::optional<int> chosenMinutes() const;
     void clearCustomerPanel();
     void showCustomer(const CustomerRecord& fields);
@@ -198,6 +212,12 @@ private:
     QPushButton* m_complete = nullptr;
     QPushButton* m_cancel = nullptr;
     QLabel* m_instructions = nullptr;
+    QLabel* m_changedNotice = nullptr;
+
+    FollowedReservation m_followed;
+    bool m_following = false;
+    bool m_followPending = false;
+    QString m_followedTables; // the tables label as the book gave it last
 };
 
 } // namespace mesalto

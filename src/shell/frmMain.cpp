@@ -7,6 +7,7 @@
 #include "customers/frmCustomerHistory.h"
 #include "floorplan/frmVLDesigner.h"
 #include "data/AppState.h"
+#include "data/BookChanges.h"
 #include "data/BookCheck.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -67,7 +68,8 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     , m_app(app)
     , m_stack(new QStackedWidget(this))
     , m_daySheet(new DaySheetScreen(db, settings, app, m_stack))
-    , m_bookCheck(new BackgroundBookCheck(this)) {
+    , m_bookCheck(new BackgroundBookCheck(this))
+    , m_bookChanges(new BookChanges(db, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvane Mesalto"));
     setWindowIcon(ShellPictures::windowIcon());
@@ -87,6 +89,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
             });
 
     addScreen(ViewReservations, m_daySheet);
+    connect(m_bookChanges, &BookChanges::changed, m_daySheet, &DaySheetScreen::followBookChanges);
     ReservationEntryScreen::attachTo(*this);
     frmConfigureMenu::attachTo(*this);
     frmPrintMenu::attachTo(*this);
@@ -622,6 +625,8 @@ void frmMain::runLoadSteps() {
     ShowScreen(ViewReservations);
     m_app.giUserID = 1;
     m_app.gbSettingUp = false;
+    // What other terminals store from now on is shown as it happens.
+    m_bookChanges->start();
 }
 
 } // namespace mesalto

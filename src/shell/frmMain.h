@@ -15,6 +15,7 @@ class QToolBar;
 namespace mesalto {
 
 class BackgroundBookCheck;
+class BookChanges;
 class Database;
 class DaySheetScreen;
 class frmHelp;
@@ -66,6 +67,8 @@ public:
     // reported when the check ends, with the way back to a backup.
     void startBookCheck();
     BackgroundBookCheck* bookCheck() const { return m_bookCheck; }
+    // Reports changes other terminals make to the book, from the end of load on.
+    BookChanges* bookChanges() const { return m_bookChanges; }
 
     void ShowScreen(int screen);
     // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).
@@ -128,6 +131,7 @@ private:
     QStackedWidget* m_stack;
     DaySheetScreen* m_daySheet;
     BackgroundBookCheck* m_bookCheck;
+    BookChanges* m_bookChanges;
     QToolBar* m_toolBar = nullptr;
     frmHelp* m_helpWindow = nullptr;
     QHash<int, QWidget*> m_screens;

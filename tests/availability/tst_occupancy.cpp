@@ -119,7 +119,7 @@ void tst_occupancy::replaceStoresFreeTablesAndRefusesTakenOnes() {
     book.assignTable(other, t2);
 
     const TableAssignment::Result result =
-        TableAssignment::replace(book.db, self, Day, QTime(19, 0), 120, 1,
+        TableAssignment::replace(book.db, self, {Day, QTime(19, 0), 120, 1},
                                  {{t3, QStringLiteral("T3")}, {t2, QStringLiteral("T2")}});
     QCOMPARE(result.stored.size(), 1);
     QCOMPARE(result.stored.first().id, t3);
@@ -135,7 +135,7 @@ void tst_occupancy::replaceStoresFreeTablesAndRefusesTakenOnes() {
     QCOMPARE(ids, QList<qint64>{t3});
 
     // Nothing picked leaves the reservation without tables.
-    TableAssignment::replace(book.db, self, Day, QTime(19, 0), 120, 1, {});
+    TableAssignment::replace(book.db, self, {Day, QTime(19, 0), 120, 1}, {});
     QCOMPARE(book.db
                  .scalar(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
                                         "ReservationID = ?"),

@@ -150,7 +150,7 @@ void tst_setup_from_scratch::newRestaurantSetsUpAndBooks() {
     const qint64 reservation =
         book.addReservation(QDateTime(tomorrow, QTime(19, 0)), 120, 4, terrace, 4);
     const TableAssignment::Result booked = TableAssignment::replace(
-        book.db, reservation, tomorrow, QTime(19, 0), 120, terrace, {{table1, "T1"}});
+        book.db, reservation, {tomorrow, QTime(19, 0), 120, terrace}, {{table1, "T1"}});
     QCOMPARE(booked.stored.size(), 1);
     QVERIFY(booked.refused.isEmpty());
     QCOMPARE(offered(book, terrace, tomorrow, QTime(19, 30), ServicePeriods::Dinner),

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+namespace mesalto {
+
+class Database;
+
+// Tells when another terminal has changed the book, so that what is shown can be read again.
+//
+// On a file it asks SQLite every interval whether another connection has committed since
+// (PRAGMA data_version); it cannot say what changed, so every date counts as touched. On a
+// server it listens for the notification the book sends with each change of a reservation or
+// its tables, naming the dates touched (the changes of this terminal's own connection are
+// not reported).
+class BookChanges : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PollIntervalMs = 250;
+    // The notification channel of the server book.
+    static constexpr const char* Channel = "mesalto_book_changed";
+
+    explicit BookChanges(Database& db, QObject* parent = nullptr);
+    ~BookChanges() override;
+
+    // Starts following the open book from its present state; again after the book was
+    // replaced or reopened. Stops following a book opened before.
+    void start();
+    void stop();
+    bool isFollowing() const { return m_following; }
+
+    // On a file: looks at once instead of waiting for the next interval.
+    void checkNow();
+
+Q_SIGNALS:
+    // Another terminal changed the book. dates: the reservation dates touched, or empty when
+    // any date may have been.
+    void changed(const QList<QDate>& dates);
+
+private:
+    void notified(const QString& name, int source, const QVariant& payload);
+    qint64 dataVersion();
+
+    Database& m_db;
+    QTimer m_poll;
+    qint64 m_version = -1;
+    bool m_following = false;
+    bool m_subscribed = false;
+};
+
+} // namespace mesalto

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <source_location>
+
+namespace mesalto {
+
+class Database;
+
+// A transaction for a test-then-store that must not interleave with the same work on another
+// terminal (giving tables to a reservation): whoever comes second waits until the first has
+// committed, then tests against what the first stored.
+//
+// On a file the whole book is locked for writing from the start (BEGIN IMMEDIATE). On a
+// server only the Table rows named by lockTables() are held (SELECT ... FOR UPDATE), in id
+// order, so that two terminals locking overlapping sets never wait on each other crosswise.
+// Either way: open it, lock the tables concerned, test, write, commit. Rolled back unless
+// committed.
+class SerialisedTransaction {
+public:
+    explicit SerialisedTransaction(Database& db,
+                                   std::source_location where = std::source_location::current());
+    ~SerialisedTransaction();
+    SerialisedTransaction(const SerialisedTransaction&) = delete;
+    SerialisedTransaction& operator=(const SerialisedTransaction&) = delete;
+
+    // Holds the tables until commit or rollback. Call it before testing them.
+    void lockTables(QList<qint64> tableIds,
+                    std::source_location where = std::source_location::current());
+    void commit(std::source_location where = std::source_location::current());
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace mesalto

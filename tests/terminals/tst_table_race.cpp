@@ -1,0 +1,178 @@
+#include "availability/TableAssignment.h"
+#include "data/Database.h"
+#include "support/TestBook.h"
+#include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
+
+#include <QtTest>
+
+#include <barrier>
+#include <functional>
+#include <thread>
+
+using namespace mesalto;
+
+namespace {
+
+const QDate FirstDay(2027, 3, 1);
+constexpr int Rounds = 200;
+constexpr qint64 Venue = 1;
+
+// What one terminal saw in one round.
+struct Outcome {
+    int stored = 0;
+    int refused = 0;
+    QString failure;
+};
+
+// Two terminals, each with its own connection to the same book, run their attempt of each
+// round at the same moment.
+class TwoTerminals {
+public:
+    using Attempt = std::function<Outcome(Database& db, int terminal, int round)>;
+
+    static QList<std::array<Outcome, 2>> race(const QString& bookPath, int rounds,
+                                               const Attempt& attempt) {
+        QList<std::array<Outcome, 2>> outcomes(rounds);
+        std::barrier start(2);
+        const auto terminal = [&](int which) {
+            Database db;
+            QString error;
+            const bool opened = db.open(bookPath, &error);
+            for (int round = 0; round < rounds; ++round) {
+                start.arrive_and_wait();
+                Outcome& outcome = outcomes[round][which];
+                if (!opened) {
+                    outcome.failure = error;
+                    continue;
+                }
+                try {
+                    outcome = attempt(db, which, round);
+                } catch (const DbError& e) {
+                    outcome.failure = e.message();
+                }
+            }
+        };
+        std::thread first(terminal, 0);
+        std::thread second(terminal, 1);
+        first.join();
+        second.join();
+        return outcomes;
+    }
+};
+
+int linksOf(Database& db, const QList<qint64>& reservations, qint64 tableId) {
+    int links = 0;
+    for (qint64 id : reservations)
+        links += db.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
+                                          "ReservationID = ? AND TableID = ?"),
+                           {id, tableId})
+                     .toInt();
+    return links;
+}
+
+} // namespace
+
+class tst_table_race : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void twoChoosersGiveOneTableOnce();
+    void completionAndChooserGiveOneTableOnce();
+};
+
+// Both terminals give table T to their own reservation, the two overlapping, at the same
+// moment: one gets it, the other is refused with nothing stored.
+void tst_table_race::twoChoosersGiveOneTableOnce() {
+    test::TestBook book;
+    const qint64 table = book.addTable(QStringLiteral("T"), 4, Venue);
+    QList<std::array<qint64, 2>> reservations;
+    Transaction fixture(book.db);
+    for (int round = 0; round < Rounds; ++round) {
+        const QDate day = FirstDay.addDays(round);
+        reservations.append({book.addReservation(QDateTime(day, QTime(19, 0)), 120, 2, Venue, 4),
+                             book.addReservation(QDateTime(day, QTime(20, 0)), 120, 2, Venue, 4)});
+    }
+    fixture.commit();
+
+    const auto outcomes = TwoTerminals::race(
+        book.bookPath(), Rounds, [&](Database& db, int terminal, int round) {
+            const TableAssignment::Result result = TableAssignment::replace(
+                db, reservations[round][terminal],
+                {FirstDay.addDays(round), terminal == 0 ? QTime(19, 0) : QTime(20, 0), 120,
+                 Venue},
+                {{table, QStringLiteral("T")}});
+            return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+        });
+
+    int winners = 0;
+    int doubleBookings = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto& pair = outcomes[round];
+        QVERIFY2(pair[0].failure.isEmpty() && pair[1].failure.isEmpty(),
+                 qPrintable(pair[0].failure + pair[1].failure));
+        // Exactly one stored T, the other was refused it.
+        QCOMPARE(pair[0].stored + pair[1].stored, 1);
+        QCOMPARE(pair[0].refused + pair[1].refused, 1);
+        winners += pair[0].stored + pair[1].stored;
+        const int links = linksOf(book.db, {reservations[round][0], reservations[round][1]}, table);
+        QCOMPARE(links, 1);
+        doubleBookings += links > 1 ? 1 : 0;
+    }
+    qInfo("two choosers: %d attempts, %d winners, %d double bookings", Rounds, winners,
+          doubleBookings);
+}
+
+// One terminal gives T to a reservation at 7:00 PM while the other completes its own
+// reservation, which holds T at 5:00 PM, moved to 7:30 PM: only one of them keeps T.
+void tst_table_race::completionAndChooserGiveOneTableOnce() {
+    test::TestBook book;
+    const qint64 table = book.addTable(QStringLiteral("T"), 4, Venue);
+    QList<std::array<qint64, 2>> reservations;
+    Transaction fixture(book.db);
+    for (int round = 0; round < Rounds; ++round) {
+        const QDate day = FirstDay.addDays(round);
+        const qint64 chosen = book.addReservation(QDateTime(day, QTime(19, 0)), 120, 2, Venue, 4);
+        const qint64 moved = book.addReservation(QDateTime(day, QTime(17, 0)), 120, 2, Venue, 4);
+        book.assignTable(moved, table);
+        reservations.append({chosen, moved});
+    }
+    fixture.commit();
+
+    const auto outcomes = TwoTerminals::race(
+        book.bookPath(), Rounds, [&](Database& db, int terminal, int round) {
+            const QDate day = FirstDay.addDays(round);
+            const qint64 id = reservations[round][terminal];
+            if (terminal == 0) {
+                const TableAssignment::Result result =
+                    TableAssignment::replace(db, id, {day, QTime(19, 0), 120, Venue},
+                                             {{table, QStringLiteral("T")}});
+                return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+            }
+            const QList<TableAssignment::PickedTable> released =
+                TableAssignment::rewriteKeepingTables(db, id, [&] {
+                    const QDateTime start(day, QTime(19, 30));
+                    db.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                                             "ReservationToDate = ? WHERE ID = ?"),
+                              {DateFormats::MakeIntDateTime(start),
+                               DateFormats::MakeIntDateTime(WallClock::addMinutes(start, 119)),
+                               id});
+                });
+            return Outcome{released.isEmpty() ? 1 : 0, int(released.size()), {}};
+        });
+
+    int winners = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto& pair = outcomes[round];
+        QVERIFY2(pair[0].failure.isEmpty() && pair[1].failure.isEmpty(),
+                 qPrintable(pair[0].failure + pair[1].failure));
+        QCOMPARE(pair[0].stored + pair[1].stored, 1);
+        QCOMPARE(pair[0].refused + pair[1].refused, 1);
+        winners += pair[0].stored + pair[1].stored;
+        QCOMPARE(linksOf(book.db, {reservations[round][0], reservations[round][1]}, table), 1);
+    }
+    qInfo("completion against chooser: %d attempts, %d winners, 0 double bookings", Rounds,
+          winners);
+}
+
+QTEST_GUILESS_MAIN(tst_table_race)
+#include "tst_table_race.moc"
