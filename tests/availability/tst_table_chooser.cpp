@@ -396,7 +396,7 @@ void tst_table_chooser::alternativeTimePastMidnightIsOnTheNextDay() {
     QCOMPARE(storedTables(r.book, r.self).size(), 1);
     QCOMPARE(r.book.db.scalar("SELECT ReservationDate FROM Reservation WHERE ID = ?", {r.self})
                  .toString(),
-             QStringLiteral("2026-12-12 19:00:00")); // the entry screen stores the new time
+             QStringLiteral("2026-12-13 00:05:00")); // moved with its tables, in one go
 }
 
 QTEST_MAIN(tst_table_chooser)

@@ -96,7 +96,7 @@ private Q_SLOTS:
     void chooserClicksAndStoresWithTheFinalTest();
     void chooserWithKeyboardOnly();
     void pictureChooserNotInstalled();
-    void pictureChooserStoresWithoutSecondTest();
+    void pictureChooserTestsAgainOnOk();
     void checkAvailabilityOpensTheChooserOfTheSettings_data();
     void checkAvailabilityOpensTheChooserOfTheSettings();
 };
@@ -299,7 +299,7 @@ void tst_floor_plan_windows::pictureChooserNotInstalled() {
     }
 }
 
-void tst_floor_plan_windows::pictureChooserStoresWithoutSecondTest() {
+void tst_floor_plan_windows::pictureChooserTestsAgainOnOk() {
     Evening e;
     test::TestBook& book = e.book;
     // The sample plan's first three tables (twips).
@@ -335,11 +335,13 @@ void tst_floor_plan_windows::pictureChooserStoresWithoutSecondTest() {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, {500, 400}); // nothing there
     QCOMPARE(shown(canvas), (QMap<QString, QString>{{"1", "chosen"}, {"2", "booked"}, {"3", "chosen"}}));
 
-    // Taken meanwhile, stored all the same: this plan tests once, when it opens.
+    // Taken meanwhile (by another terminal, say): OK tests again and leaves it out.
     e.holdElsewhere(one);
     test::click(&chooser, "cmdOK");
-    QVERIFY(prompter.texts().isEmpty());
-    QCOMPARE(storedTables(book, e.self), (QList<qint64>{one, three}));
+    QCOMPARE(prompter.texts(),
+             QStringList{"Table 1 is no longer available, it has not been reserved for this "
+                         "reservation."});
+    QCOMPARE(storedTables(book, e.self), (QList<qint64>{three}));
     QVERIFY(chooser.showCustomerSearch());
 }
 

@@ -1,5 +1,6 @@
 #include "availability/TableAssignment.h"
 #include "data/Database.h"
+#include "reservations/Completion.h"
 #include "support/TestBook.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
@@ -78,6 +79,7 @@ class tst_table_race : public QObject {
 private Q_SLOTS:
     void twoChoosersGiveOneTableOnce();
     void completionAndChooserGiveOneTableOnce();
+    void completionGivesUpATableHeldByThen();
 };
 
 // Both terminals give table T to their own reservation, the two overlapping, at the same
@@ -172,6 +174,46 @@ void tst_table_race::completionAndChooserGiveOneTableOnce() {
     }
     qInfo("completion against chooser: %d attempts, %d winners, 0 double bookings", Rounds,
           winners);
+}
+
+// Completing at a new time tests the reservation's tables there: one held by another
+// reservation by then is given up (and named), the others stay.
+void tst_table_race::completionGivesUpATableHeldByThen() {
+    test::TestBook book;
+    const qint64 taken = book.addTable(QStringLiteral("T1"), 4, Venue);
+    const qint64 free = book.addTable(QStringLiteral("T2"), 4, Venue);
+    const QDate day = FirstDay;
+    const qint64 other = book.addReservation(QDateTime(day, QTime(19, 0)), 120, 2, Venue, 2);
+    book.assignTable(other, taken);
+    const qint64 id = book.addReservation(QDateTime(day, QTime(17, 0)), 120, 2, Venue, 4);
+    book.assignTable(id, taken);
+    book.assignTable(id, free);
+
+    Completion::Input input;
+    input.reservationId = id;
+    input.date = day;
+    input.time = QTime(16, 30);
+    input.minutes = 120;
+    // Still clear of 7:00 PM: nothing is given up.
+    QVERIFY(Completion::complete(book.db, input).isEmpty());
+    QCOMPARE(linksOf(book.db, {id}, taken), 1);
+
+    input.time = QTime(18, 30);
+    const QList<TableAssignment::PickedTable> released = Completion::complete(book.db, input);
+    QCOMPARE(released.size(), 1);
+    QCOMPARE(released.first().name, QStringLiteral("T1"));
+    QCOMPARE(linksOf(book.db, {id}, taken), 0);
+    QCOMPARE(linksOf(book.db, {other}, taken), 1);
+    QCOMPARE(linksOf(book.db, {id}, free), 1);
+    // The rest of completion is stored all the same.
+    QCOMPARE(book.db.scalar(QStringLiteral("SELECT ReservationStatusID FROM Reservation WHERE ID = ?"),
+                            {id})
+                 .toInt(),
+             2);
+    QCOMPARE(book.db.scalar(QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"),
+                            {id})
+                 .toString(),
+             DateFormats::MakeIntDateTime(QDateTime(day, QTime(18, 30))));
 }
 
 QTEST_GUILESS_MAIN(tst_table_race)

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void statusSetInOneShowsInTheOtherWithinASecond();
     void otherDatesLeaveTheDaySheetAlone();
     void entryScreenReloadsUntouchedFieldsAndSaysSo();
+    void alternativeTimeGivesUpATableHeldThere();
 };
 
 void tst_terminal_windows::statusSetInOneShowsInTheOtherWithinASecond() {
@@ -196,6 +197,53 @@ void tst_terminal_windows::entryScreenReloadsUntouchedFieldsAndSaysSo() {
     host.select(shared.evening.at(1));
     host.find<QPushButton>("cmdViewResEdit")->click();
     QVERIFY(notice->isHidden());
+}
+
+// A time taken from the alternative times moves the reservation with its tables, each tested
+// again there: one held by then by another reservation is given up with the chooser's
+// message.
+void tst_terminal_windows::alternativeTimeGivesUpATableHeldThere() {
+    SharedBook shared;
+    const qint64 table = shared.book.addTable(QStringLiteral("T9"), 4, 1);
+    const qint64 moved = shared.evening.first(); // 5:00 PM
+    shared.book.assignTable(moved, table);
+    const qint64 later = shared.book.addReservation(QDateTime(Day, QTime(21, 0)), 120, 2, 1, 2);
+    shared.book.assignTable(later, table);
+    Terminal host(shared.book, true);
+    ScriptedPrompter prompter;
+
+    host.select(moved);
+    host.find<QPushButton>("cmdViewResEdit")->click();
+    auto* entry = qobject_cast<ReservationEntryScreen*>(
+        host.window->screenPanel(frmMain::EditReservation));
+    QVERIFY(entry);
+    entry->setTableChooser([](ReservationEntryScreen&) {
+        ReservationEntryScreen::ChooserResult result;
+        result.alternativeTime = QDateTime(Day, QTime(20, 0));
+        return result;
+    });
+    entry->checkAvailability();
+
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("Table T9 is no longer available, it has not been "
+                                        "reserved for this reservation.")});
+    QCOMPARE(shared.book.db
+                 .scalar(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE TableID = ?"),
+                         {table})
+                 .toInt(),
+             1);
+    QCOMPARE(shared.book.db
+                 .scalar(QStringLiteral("SELECT ReservationID FROM ReservationTable WHERE "
+                                        "TableID = ?"),
+                         {table})
+                 .toLongLong(),
+             later);
+    QCOMPARE(shared.book.db
+                 .scalar(QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"),
+                         {moved})
+                 .toString(),
+             QStringLiteral("2024-03-07 20:00:00"));
+    QCOMPARE(host.find<QLabel>("lblResTables")->text(), QStringLiteral("Tables: "));
 }
 
 QTEST_MAIN(tst_terminal_windows)
