@@ -6,14 +6,6 @@
 
 namespace mesalto {
 
-namespace {
-
-bool onServer(const Database& db) {
-    return db.connection().driverName() == QLatin1String("QPSQL");
-}
-
-} // namespace
-
 BookChanges::BookChanges(Database& db, QObject* parent)
     : QObject(parent)
     , m_db(db) {
@@ -30,7 +22,7 @@ void BookChanges::start() {
     if (!m_db.isOpen())
         return;
     m_following = true;
-    if (onServer(m_db)) {
+    if (m_db.isServer()) {
         QSqlDriver* driver = m_db.connection().driver();
         m_subscribed = driver->subscribeToNotification(QString::fromLatin1(Channel));
         connect(driver, &QSqlDriver::notification, this,

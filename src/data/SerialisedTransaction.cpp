@@ -2,22 +2,13 @@
 
 #include "data/Database.h"
 
-#include <QSqlDriver>
 #include <algorithm>
 
 namespace mesalto {
 
-namespace {
-
-bool onServer(const Database& db) {
-    return db.connection().driverName() == QLatin1String("QPSQL");
-}
-
-} // namespace
-
 SerialisedTransaction::SerialisedTransaction(Database& db, std::source_location where)
     : m_db(db) {
-    if (onServer(m_db))
+    if (m_db.isServer())
         m_db.beginTransaction(where);
     else
         // The write lock at once, not at the first write: a second terminal's test waits here
@@ -31,7 +22,7 @@ SerialisedTransaction::~SerialisedTransaction() {
 }
 
 void SerialisedTransaction::lockTables(QList<qint64> tableIds, std::source_location where) {
-    if (!onServer(m_db))
+    if (!m_db.isServer())
         return; // the file is locked as a whole already
     std::sort(tableIds.begin(), tableIds.end());
     tableIds.erase(std::unique(tableIds.begin(), tableIds.end()), tableIds.end());

@@ -2,6 +2,7 @@
 #include "data/Database.h"
 #include "reservations/Completion.h"
 #include "support/TestBook.h"
+#include "support/TestServer.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
 
@@ -32,14 +33,14 @@ class TwoTerminals {
 public:
     using Attempt = std::function<Outcome(Database& db, int terminal, int round)>;
 
-    static QList<std::array<Outcome, 2>> race(const QString& bookPath, int rounds,
+    static QList<std::array<Outcome, 2>> race(const StoreLocation& book, int rounds,
                                                const Attempt& attempt) {
         QList<std::array<Outcome, 2>> outcomes(rounds);
         std::barrier start(2);
         const auto terminal = [&](int which) {
             Database db;
             QString error;
-            const bool opened = db.open(bookPath, &error);
+            const bool opened = db.open(book, &error);
             for (int round = 0; round < rounds; ++round) {
                 start.arrive_and_wait();
                 Outcome& outcome = outcomes[round][which];
@@ -62,6 +63,27 @@ public:
     }
 };
 
+// Builds the test books of its lifetime on a file or on the test cluster.
+class StoreChoice {
+public:
+    explicit StoreChoice(bool server)
+        : m_saved(qgetenv("MESALTO_TEST_STORE")) {
+        qputenv("MESALTO_TEST_STORE", server ? "server" : "file");
+    }
+    ~StoreChoice() { qputenv("MESALTO_TEST_STORE", m_saved); }
+    StoreChoice(const StoreChoice&) = delete;
+    StoreChoice& operator=(const StoreChoice&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+void addStores() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
 int linksOf(Database& db, const QList<qint64>& reservations, qint64 tableId) {
     int links = 0;
     for (qint64 id : reservations)
@@ -77,7 +99,9 @@ int linksOf(Database& db, const QList<qint64>& reservations, qint64 tableId) {
 class tst_table_race : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void twoChoosersGiveOneTableOnce_data() { addStores(); }
     void twoChoosersGiveOneTableOnce();
+    void completionAndChooserGiveOneTableOnce_data() { addStores(); }
     void completionAndChooserGiveOneTableOnce();
     void completionGivesUpATableHeldByThen();
 };
@@ -85,6 +109,10 @@ private Q_SLOTS:
 // Both terminals give table T to their own reservation, the two overlapping, at the same
 // moment: one gets it, the other is refused with nothing stored.
 void tst_table_race::twoChoosersGiveOneTableOnce() {
+    QFETCH(bool, server);
+    if (server)
+        MESALTO_REQUIRE_SERVER();
+    const StoreChoice store(server);
     test::TestBook book;
     const qint64 table = book.addTable(QStringLiteral("T"), 4, Venue);
     QList<std::array<qint64, 2>> reservations;
@@ -97,7 +125,7 @@ void tst_table_race::twoChoosersGiveOneTableOnce() {
     fixture.commit();
 
     const auto outcomes = TwoTerminals::race(
-        book.bookPath(), Rounds, [&](Database& db, int terminal, int round) {
+        book.location(), Rounds, [&](Database& db, int terminal, int round) {
             const TableAssignment::Result result = TableAssignment::replace(
                 db, reservations[round][terminal],
                 {FirstDay.addDays(round), terminal == 0 ? QTime(19, 0) : QTime(20, 0), 120,
@@ -120,13 +148,17 @@ void tst_table_race::twoChoosersGiveOneTableOnce() {
         QCOMPARE(links, 1);
         doubleBookings += links > 1 ? 1 : 0;
     }
-    qInfo("two choosers: %d attempts, %d winners, %d double bookings", Rounds, winners,
-          doubleBookings);
+    qInfo("two choosers on a %s: %d attempts, %d winners, %d double bookings",
+          server ? "server" : "file", Rounds, winners, doubleBookings);
 }
 
 // One terminal gives T to a reservation at 7:00 PM while the other completes its own
 // reservation, which holds T at 5:00 PM, moved to 7:30 PM: only one of them keeps T.
 void tst_table_race::completionAndChooserGiveOneTableOnce() {
+    QFETCH(bool, server);
+    if (server)
+        MESALTO_REQUIRE_SERVER();
+    const StoreChoice store(server);
     test::TestBook book;
     const qint64 table = book.addTable(QStringLiteral("T"), 4, Venue);
     QList<std::array<qint64, 2>> reservations;
@@ -141,7 +173,7 @@ void tst_table_race::completionAndChooserGiveOneTableOnce() {
     fixture.commit();
 
     const auto outcomes = TwoTerminals::race(
-        book.bookPath(), Rounds, [&](Database& db, int terminal, int round) {
+        book.location(), Rounds, [&](Database& db, int terminal, int round) {
             const QDate day = FirstDay.addDays(round);
             const qint64 id = reservations[round][terminal];
             if (terminal == 0) {
@@ -172,8 +204,8 @@ void tst_table_race::completionAndChooserGiveOneTableOnce() {
         winners += pair[0].stored + pair[1].stored;
         QCOMPARE(linksOf(book.db, {reservations[round][0], reservations[round][1]}, table), 1);
     }
-    qInfo("completion against chooser: %d attempts, %d winners, 0 double bookings", Rounds,
-          winners);
+    qInfo("completion against chooser on a %s: %d attempts, %d winners, 0 double bookings",
+          server ? "server" : "file", Rounds, winners);
 }
 
 // Completing at a new time tests the reservation's tables there: one held by another
