@@ -1,6 +1,7 @@
 #include "availability/TableAssignment.h"
 #include "data/Database.h"
 #include "reservations/Completion.h"
+#include "support/StoreChoice.h"
 #include "support/TestBook.h"
 #include "support/TestServer.h"
 #include "timekeeping/DateFormats.h"
@@ -63,27 +64,6 @@ public:
     }
 };
 
-// Builds the test books of its lifetime on a file or on the test cluster.
-class StoreChoice {
-public:
-    explicit StoreChoice(bool server)
-        : m_saved(qgetenv("MESALTO_TEST_STORE")) {
-        qputenv("MESALTO_TEST_STORE", server ? "server" : "file");
-    }
-    ~StoreChoice() { qputenv("MESALTO_TEST_STORE", m_saved); }
-    StoreChoice(const StoreChoice&) = delete;
-    StoreChoice& operator=(const StoreChoice&) = delete;
-
-private:
-    QByteArray m_saved;
-};
-
-void addStores() {
-    QTest::addColumn<bool>("server");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
-}
-
 int linksOf(Database& db, const QList<qint64>& reservations, qint64 tableId) {
     int links = 0;
     for (qint64 id : reservations)
@@ -99,9 +79,9 @@ int linksOf(Database& db, const QList<qint64>& reservations, qint64 tableId) {
 class tst_table_race : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void twoChoosersGiveOneTableOnce_data() { addStores(); }
+    void twoChoosersGiveOneTableOnce_data() { test::StoreChoice::addRows(); }
     void twoChoosersGiveOneTableOnce();
-    void completionAndChooserGiveOneTableOnce_data() { addStores(); }
+    void completionAndChooserGiveOneTableOnce_data() { test::StoreChoice::addRows(); }
     void completionAndChooserGiveOneTableOnce();
     void completionGivesUpATableHeldByThen();
 };
@@ -112,7 +92,7 @@ void tst_table_race::twoChoosersGiveOneTableOnce() {
     QFETCH(bool, server);
     if (server)
         MESALTO_REQUIRE_SERVER();
-    const StoreChoice store(server);
+    const test::StoreChoice store(server);
     test::TestBook book;
     const qint64 table = book.addTable(QStringLiteral("T"), 4, Venue);
     QList<std::array<qint64, 2>> reservations;
@@ -158,7 +138,7 @@ void tst_table_race::completionAndChooserGiveOneTableOnce() {
     QFETCH(bool, server);
     if (server)
         MESALTO_REQUIRE_SERVER();
-    const StoreChoice store(server);
+    const test::StoreChoice store(server);
     test::TestBook book;
     const qint64 table = book.addTable(QStringLiteral("T"), 4, Venue);
     QList<std::array<qint64, 2>> reservations;

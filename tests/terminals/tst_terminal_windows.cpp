@@ -7,7 +7,9 @@
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/frmMain.h"
 #include "support/Scripted.h"
+#include "support/StoreChoice.h"
 #include "support/TestBook.h"
+#include "support/TestServer.h"
 #include "timekeeping/Clock.h"
 
 #include <QLabel>
@@ -70,12 +72,16 @@ struct Terminal {
     }
 };
 
-// A book shared by two terminals, with an evening long enough to scroll.
+// A book shared by two terminals, with an evening long enough to scroll; on a file, or on
+// the test cluster when the store chosen says so.
 struct SharedBook {
     TestBook book;
     QList<qint64> evening;
     SharedBook() {
-        book.settings.setDbPath(book.folder() + u'/');
+        if (book.location().isServer())
+            book.settings.setStoreLocation(book.location());
+        else
+            book.settings.setDbPath(book.folder() + u'/');
         Transaction transaction(book.db);
         for (int i = 0; i < 40; ++i)
             evening << book.addReservation(QDateTime(Day, QTime(17, 0).addSecs(i * 300)), 120, 2,
@@ -90,6 +96,7 @@ class tst_terminal_windows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void statusSetInOneShowsInTheOtherWithinASecond_data() { test::StoreChoice::addRows(); }
     void statusSetInOneShowsInTheOtherWithinASecond();
     void otherDatesLeaveTheDaySheetAlone();
     void entryScreenReloadsUntouchedFieldsAndSaysSo();
@@ -97,6 +104,10 @@ private Q_SLOTS:
 };
 
 void tst_terminal_windows::statusSetInOneShowsInTheOtherWithinASecond() {
+    QFETCH(bool, server);
+    if (server)
+        MESALTO_REQUIRE_SERVER();
+    const test::StoreChoice store(server);
     SharedBook shared;
     Terminal front(shared.book, true);
     Terminal host(shared.book, false);

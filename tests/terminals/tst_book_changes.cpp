@@ -1,0 +1,81 @@
+#include "data/BookChanges.h"
+#include "data/Database.h"
+#include "support/StoreChoice.h"
+#include "support/TestBook.h"
+#include "support/TestServer.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace mesalto;
+
+namespace {
+
+const QDate Day(2027, 5, 14);
+
+QList<QDate> datesOf(const QSignalSpy& spy, int index) {
+    return spy.at(index).at(0).value<QList<QDate>>();
+}
+
+} // namespace
+
+class tst_book_changes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void onlyOtherTerminalsChangesAreReported_data() { test::StoreChoice::addRows(); }
+    void onlyOtherTerminalsChangesAreReported();
+};
+
+// This terminal's own writes are not news to it; another terminal's are, named by the dates
+// they touched where the store can tell (a server), else as "any date" (a file).
+void tst_book_changes::onlyOtherTerminalsChangesAreReported() {
+    QFETCH(bool, server);
+    if (server)
+        MESALTO_REQUIRE_SERVER();
+    const test::StoreChoice store(server);
+    test::TestBook book;
+    const qint64 id = book.addReservation(QDateTime(Day, QTime(19, 0)), 120, 2, 1);
+    Database other;
+    QVERIFY(other.open(book.location()));
+
+    BookChanges changes(book.db);
+    QSignalSpy spy(&changes, &BookChanges::changed);
+    changes.start();
+    QVERIFY(changes.isFollowing());
+
+    // Own write first, then another terminal's: only the second is reported.
+    book.db.change(QStringLiteral("UPDATE Reservation SET NoGuests = 3 WHERE ID = ?"), {id});
+    changes.checkNow();
+    other.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = 7 WHERE ID = ?"),
+                 {id});
+    changes.checkNow();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 1000);
+    QCOMPARE(datesOf(spy, 0), server ? QList<QDate>{Day} : QList<QDate>{});
+
+    // A reservation moved to another day touches both.
+    other.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                                "ReservationToDate = ? WHERE ID = ?"),
+                 {QStringLiteral("2027-05-15 19:00:00"), QStringLiteral("2027-05-15 20:59:00"),
+                  id});
+    changes.checkNow();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 1000);
+    if (server)
+        QCOMPARE(datesOf(spy, 1), (QList<QDate>{Day, Day.addDays(1)}));
+
+    // A table given elsewhere names its reservation's day.
+    const qint64 table = book.addTable(QStringLiteral("T"), 4, 1);
+    changes.checkNow();
+    spy.clear();
+    other.insert(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) VALUES (?, ?)"),
+                 {id, table});
+    changes.checkNow();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 1000);
+    if (server)
+        QCOMPARE(datesOf(spy, 0), QList<QDate>{Day.addDays(1)});
+
+    changes.stop();
+    QVERIFY(!changes.isFollowing());
+}
+
+QTEST_GUILESS_MAIN(tst_book_changes)
+#include "tst_book_changes.moc"
