@@ -31,6 +31,14 @@ const char* const OccupiedSql = "SELECT DISTINCT rt.TableID FROM Reservation r "
                                 "OR (r.ReservationDate < ? AND r.ReservationToDate >= ?) "
                                 "OR (r.ReservationDate >= ? AND r.ReservationToDate < ?))";
 
+// The server knows no CROSS JOIN with ON; its planner takes the date index first by itself.
+QString occupiedSql(const Database& db) {
+    QString sql = QString::fromLatin1(OccupiedSql);
+    if (db.isServer())
+        sql.replace(QLatin1String("CROSS JOIN"), QLatin1String("JOIN"));
+    return sql;
+}
+
 QVariantList occupiedValues(qint64 selfId, qint64 venueId, const Interval& interval) {
     const auto text = [](const QDateTime& value) { return DateFormats::MakeIntDateTime(value); };
     const QString from = text(interval.from);
@@ -54,7 +62,7 @@ bool tableBooked(Database& db, qint64 selfId, qint64 tableId, qint64 venueId,
     QVariantList values = occupiedValues(selfId, venueId, interval);
     values << tableId;
     return db
-        .scalar(QString::fromLatin1(OccupiedSql) + QStringLiteral(" AND rt.TableID = ?"), values)
+        .scalar(occupiedSql(db) + QStringLiteral(" AND rt.TableID = ?"), values)
         .isValid();
 }
 
@@ -68,7 +76,7 @@ Interval requestedInterval(const QDate& date, const QTime& start, int diningMinu
 QSet<qint64> bookedTables(Database& db, qint64 selfId, qint64 venueId, const Interval& interval) {
     QSet<qint64> booked;
     QSqlQuery query =
-        db.exec(QString::fromLatin1(OccupiedSql), occupiedValues(selfId, venueId, interval));
+        db.exec(occupiedSql(db), occupiedValues(selfId, venueId, interval));
     while (query.next())
         booked.insert(query.value(0).toLongLong());
     return booked;

@@ -65,8 +65,26 @@ QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder) {
     return folder;
 }
 
+QString serverFailureText(const QString& reason) {
+    // libpq indents its hints with a tab.
+    QStringList lines = reason.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    return QStringLiteral("Unable to open ") + lines.join(u'\n');
+}
+
 bool open(Database& db, StoredSettings& settings, QString* failureMessage,
           const QString& fallbackFolder) {
+    const StoreLocation location = settings.storeLocation();
+    if (location.isServer()) {
+        // The message names the server and gives the reason it refused.
+        QString reason;
+        if (db.open(location, &reason))
+            return true;
+        if (failureMessage)
+            *failureMessage = serverFailureText(reason);
+        return false;
+    }
     const bool stored = settings.dbPath().has_value();
     const QString folder = resolveFolder(settings, fallbackFolder);
     const QString path = folder + QString::fromLatin1(Database::FileName);
