@@ -54,21 +54,25 @@ QString periodCondition(ServicePeriods::Period period) {
     return QStringLiteral(" AND b.AvailBreak = 1");
 }
 
-QString orderClause(TableOrder order) {
+QString orderClause(const SqlDialect& sql, TableOrder order) {
     // Equal values keep one steady order (by table, then block) from search to search.
+    QString key;
     switch (order) {
     case TableOrder::Name:
-        return QStringLiteral(" ORDER BY t.Name COLLATE NOCASE, t.ID, b.ID");
-    case TableOrder::TotalCovers:
-        return QStringLiteral(" ORDER BY t.TotalCovers, t.ID, b.ID");
+        key = sql.caselessAscending(QStringLiteral("t.Name"));
+        break;
     case TableOrder::Comments:
-        return QStringLiteral(" ORDER BY t.Comments COLLATE NOCASE, t.ID, b.ID");
+        key = sql.caselessAscending(QStringLiteral("t.Comments"));
+        break;
     case TableOrder::TableBlockName:
-        return QStringLiteral(" ORDER BY b.Name COLLATE NOCASE, t.ID, b.ID");
+        key = sql.caselessAscending(QStringLiteral("b.Name"));
+        break;
+    case TableOrder::TotalCovers:
     case TableOrder::Standard:
+        key = QStringLiteral("t.TotalCovers");
         break;
     }
-    return QStringLiteral(" ORDER BY t.TotalCovers, t.ID, b.ID");
+    return QStringLiteral(" ORDER BY ") + key + QStringLiteral(", t.ID, b.ID");
 }
 
 struct CandidateRow {
@@ -100,7 +104,7 @@ QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
         QStringLiteral(" AND b.Enabled = 1 AND ") + TableBlockDates::condition(QStringLiteral("b"));
     values << TableBlockDates::values(search.date);
     sql += periodCondition(search.period);
-    sql += orderClause(search.order);
+    sql += orderClause(db.dialect(), search.order);
 
     QList<CandidateRow> rows;
     QSqlQuery query = db.exec(sql, values);

@@ -17,19 +17,23 @@ QDateTime earliestStart(const Interval& interval) {
     return WallClock::addMinutes(interval.from, -24 * 60);
 }
 
-// The date index leads (CROSS JOIN keeps Reservation as the outer loop): a table's whole
-// history is far longer than the two days looked at.
+// The date index leads (SQLite's CROSS JOIN keeps Reservation as the outer loop; the server's
+// planner finds that order itself): a table's whole history is far longer than the two days
+// looked at.
 // Clash with another reservation [S, E] when the requested start lies in it, the requested
 // end lies in it, or it lies wholly inside the request. Stored values are compared to the
 // minute: "S <= t" is written "S < t + 1 minute".
-const char* const OccupiedSql = "SELECT DISTINCT rt.TableID FROM Reservation r "
-                                "CROSS JOIN ReservationTable rt ON rt.ReservationID = r.ID "
+QString occupiedSql(const Database& db) {
+    return QStringLiteral("SELECT DISTINCT rt.TableID FROM Reservation r ") +
+           db.dialect().outerLoopJoin() +
+           QStringLiteral(" ReservationTable rt ON rt.ReservationID = r.ID "
                                 "WHERE r.ReservationDate >= ? AND r.ReservationDate < ? "
                                 "AND r.ID <> ? AND r.VenueID = ? "
                                 "AND r.ReservationStatusID <> 5 AND r.ReservationStatusID <> 6 "
                                 "AND ((r.ReservationDate < ? AND r.ReservationToDate >= ?) "
                                 "OR (r.ReservationDate < ? AND r.ReservationToDate >= ?) "
-                                "OR (r.ReservationDate >= ? AND r.ReservationToDate < ?))";
+                                "OR (r.ReservationDate >= ? AND r.ReservationToDate < ?))");
+}
 
 // The server knows no CROSS JOIN with ON; its planner takes the date index first by itself.
 QString occupiedSql(const Database& db) {

@@ -20,7 +20,9 @@ int yesNo(bool value) {
 QList<BlockEntry> editableBlocks(Database& db) {
     QList<BlockEntry> list;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name, Enabled FROM TableBlock WHERE ID <> ? "
-                                         "ORDER BY Name COLLATE NOCASE, ID"),
+                                         "ORDER BY ") +
+                              db.dialect().caselessAscending(QStringLiteral("Name")) +
+                              QStringLiteral(", ID"),
                           {DefaultBlockId});
     while (q.next())
         list.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt() != 0});
@@ -88,7 +90,9 @@ void remove(Database& db, qint64 blockId) {
 ListEntries blocksForAssignment(Database& db) {
     ListEntries list{{DefaultBlockId, QString::fromLatin1(DefaultBlockName)}};
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM TableBlock WHERE ID <> ? "
-                                         "ORDER BY Name COLLATE NOCASE, ID"),
+                                         "ORDER BY ") +
+                              db.dialect().caselessAscending(QStringLiteral("Name")) +
+                              QStringLiteral(", ID"),
                           {DefaultBlockId});
     while (q.next())
         list.append({q.value(0).toLongLong(), q.value(1).toString()});

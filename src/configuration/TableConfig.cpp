@@ -6,10 +6,13 @@ namespace mesalto::TableConfig {
 
 ListEntries tables(Database& db) {
     ListEntries list;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT \"Table\".ID, \"Table\".Name, Venue.Name AS vname FROM \"Table\", Venue "
-        "WHERE \"Table\".VenueID = Venue.ID "
-        "ORDER BY Venue.Name COLLATE NOCASE, \"Table\".Name COLLATE NOCASE, \"Table\".ID"));
+    const SqlDialect& sql = db.dialect();
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT \"Table\".ID, \"Table\".Name, Venue.Name AS vname "
+                       "FROM \"Table\", Venue WHERE \"Table\".VenueID = Venue.ID ORDER BY ") +
+        sql.caselessAscending(QStringLiteral("Venue.Name")) + QStringLiteral(", ") +
+        sql.caselessAscending(QStringLiteral("\"Table\".Name")) +
+        QStringLiteral(", \"Table\".ID"));
     while (q.next()) {
         list.append({q.value(0).toLongLong(),
                      q.value(1).toString() + QStringLiteral(" (") + q.value(2).toString() + u')'});

@@ -18,22 +18,25 @@ constexpr qint64 PlaceholderCustomer = 1;
 // phone numbers sort without regard to letter case; names sort in their folded form (case
 // and accents dropped), so "Émile" sorts with "Emile". The id keeps equal entries in a
 // stable order.
-QString listStatement(CustomerList::Order order) {
+QString listStatement(const SqlDialect& sql, CustomerList::Order order) {
+    QString key;
     switch (order) {
     case CustomerList::Order::Address:
-        return QStringLiteral(
-            "SELECT ID FROM Customer WHERE ID <> ? ORDER BY Address1 COLLATE NOCASE, ID");
-    case CustomerList::Order::Postcode:
-        return QStringLiteral(
-            "SELECT ID FROM Customer WHERE ID <> ? ORDER BY PostCode COLLATE NOCASE, ID");
-    case CustomerList::Order::Phone:
-        return QStringLiteral(
-            "SELECT ID FROM Customer WHERE ID <> ? ORDER BY Phone COLLATE NOCASE, ID");
-    case CustomerList::Order::Name:
+        key = QStringLiteral("Address1");
         break;
+    case CustomerList::Order::Postcode:
+        key = QStringLiteral("PostCode");
+        break;
+    case CustomerList::Order::Phone:
+        key = QStringLiteral("Phone");
+        break;
+    case CustomerList::Order::Name:
+        return QStringLiteral("SELECT ID FROM CustomerSearchName WHERE ID <> ? ORDER BY ") +
+               sql.ascending(QStringLiteral("LastName")) + QStringLiteral(", ") +
+               sql.ascending(QStringLiteral("FirstName")) + QStringLiteral(", ID");
     }
-    return QStringLiteral(
-        "SELECT ID FROM CustomerSearchName WHERE ID <> ? ORDER BY LastName, FirstName, ID");
+    return QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ") +
+           sql.caselessAscending(key) + QStringLiteral(", ID");
 }
 
 } // namespace
@@ -60,7 +63,7 @@ int CustomerList::totalCustomers() const {
 std::vector<qint64> CustomerList::orderedIds(Order order) const {
     // Only the ids: the texts are read when a row is shown (rowsFor), which keeps a file
     // of many thousands quick to list and to sort.
-    QSqlQuery query = m_db.exec(listStatement(order), {PlaceholderCustomer});
+    QSqlQuery query = m_db.exec(listStatement(m_db.dialect(), order), {PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());

@@ -24,6 +24,24 @@ QString phrase(const QString& foldedWord) {
     return u'"' + QString(foldedWord).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// A LIKE pattern finding the text anywhere, every character of it taken as itself.
+QString containing(const QString& foldedWord) {
+    QString escaped = foldedWord;
+    escaped.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+// On the server the folded names carry trigram indexes (pg_trgm), which serve LIKE with a
+// pattern of three or more characters and leave shorter ones to a scan.
+QSqlQuery serverSearch(Database& db, const QString& first, const QString& second) {
+    return db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
+                                  "WHERE (FirstName LIKE ? OR LastName LIKE ?) AND ID <> ? "
+                                  "ORDER BY ID"),
+                   {containing(first), containing(second), PlaceholderCustomer});
+}
+
 } // namespace
 
 CustomerSearch::CustomerSearch(Database& db)
@@ -46,18 +64,18 @@ std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const {
     // "%" and "_" find themselves.
     const QString first = foldedForSearch(words.firstName);
     const QString second = words.lastName.isEmpty() ? first : foldedForSearch(words.lastName);
-    QSqlQuery query =
-        indexServes(first) && indexServes(second)
-            ? m_db.exec(QStringLiteral("SELECT rowid FROM CustomerSearchIndex "
-                                       "WHERE CustomerSearchIndex MATCH ? AND rowid <> ? "
-                                       "ORDER BY rowid"),
-                        {QString(QStringLiteral("FirstName : ") + phrase(first) +
-                                 QStringLiteral(" OR LastName : ") + phrase(second)),
-                         PlaceholderCustomer})
-            : m_db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
-                                       "WHERE (instr(FirstName, ?) > 0 OR instr(LastName, ?) > 0) "
-                                       "AND ID <> ? ORDER BY ID"),
-                        {first, second, PlaceholderCustomer});
+    QSqlQuery query = m_db.isServer() ? serverSearch(m_db, first, second)
+                      : indexServes(first) && indexServes(second)
+                          ? m_db.exec(QStringLiteral("SELECT rowid FROM CustomerSearchIndex "
+                                                     "WHERE CustomerSearchIndex MATCH ? AND rowid <> ? "
+                                                     "ORDER BY rowid"),
+                                      {QString(QStringLiteral("FirstName : ") + phrase(first) +
+                                               QStringLiteral(" OR LastName : ") + phrase(second)),
+                                       PlaceholderCustomer})
+                          : m_db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
+                                                     "WHERE (instr(FirstName, ?) > 0 OR instr(LastName, ?) > 0) "
+                                                     "AND ID <> ? ORDER BY ID"),
+                                      {first, second, PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());

@@ -566,24 +566,45 @@ void Database::close() {
         db.close();
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
-                         std::source_location where) {
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (values.isEmpty() && isServer()) {
+namespace {
+// MESALTO_TRACE_SQL=1 writes every failing statement to the debug output (development only).
+[[noreturn]] void fail(const QSqlQuery& query, const QString& sql, std::source_location where) {
+    static const bool trace = qEnvironmentVariableIsSet("MESALTO_TRACE_SQL");
+    if (trace)
+        qDebug("failed: %s\n  %s", qPrintable(query.lastError().text()), qPrintable(sql));
+    throw DbError(query.lastError().text(), sql, where, Database::nativeCode(query.lastError()));
+}
+} // namespace
+
+namespace {
+// Runs one statement on query, prepared with its values bound in order.
+void run(QSqlQuery& query, bool server, const QString& sql, const QVariantList& values,
+         std::source_location where) {
+    if (values.isEmpty() && server) {
         // The server prepares only queries and row changes, not schema statements; without
         // values there is nothing to prepare for.
         if (!query.exec(sql))
-            throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
-        return query;
+            fail(query, sql, where);
+        return;
     }
     if (!query.prepare(sql))
-        throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
+        fail(query, sql, where);
     for (const QVariant& value : values)
         // Yes/no columns hold 0 and 1 on both stores; the server takes no bool for them.
         query.addBindValue(value.typeId() == QMetaType::Bool ? QVariant(value.toInt()) : value);
     if (!query.exec())
-        throw DbError(query.lastError().text(), sql, where, nativeCode(query.lastError()));
+        fail(query, sql, where);
+}
+} // namespace
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
+                         std::source_location where) {
+    QSqlQuery query(connection());
+    // The server's driver streams a forward-only result row by row and drops what is left of
+    // it as soon as the next statement runs on the connection; callers read one result while
+    // they run others, so on the server the rows are fetched whole.
+    query.setForwardOnly(!isServer());
+    run(query, isServer(), sql, values, where);
     return query;
 }
 
@@ -614,8 +635,10 @@ void Database::scan(const QString& sql, const QVariantList& values,
                     const std::function<void(const ScanRow&)>& onRow, std::source_location where) {
     sqlite3* connectionHandle = nativeHandle(connection());
     if (!connectionHandle) {
-        // Other stores: row by row through Qt.
-        QSqlQuery query = exec(sql, values, where);
+        // The server: row by row as they come (onRow runs no statement of its own).
+        QSqlQuery query(connection());
+        query.setForwardOnly(true);
+        run(query, isServer(), sql, values, where);
         const QueryRow row(query);
         while (query.next())
             onRow(row);

@@ -3,6 +3,7 @@
 #include "data/BookCheck.h"
 #include "data/Database.h"
 #include "data/PrivateFiles.h"
+#include "data/ServerDump.h"
 #include "data/StoredSettings.h"
 
 #include <QDateTime>
@@ -45,6 +46,21 @@ QString firstProblem(const QStringList& problems) {
     static const QRegularExpression heading(
         QStringLiteral("^\\*\\*\\* in database \\w+ \\*\\*\\*\\s*"));
     return QString(problems.first()).remove(heading).trimmed();
+}
+
+const BackupResult Succeeded{true, QStringLiteral("Successfully backed up database file.")};
+
+// pg_dump writes the server's book into a file beside target, which replaces target once
+// the dump is complete; the server's own backups are its administrator's.
+BackupResult backupFromServer(const Database& db, const QString& target,
+                              const BackupResult& failure) {
+    QTemporaryFile staging(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!makeStaging(staging))
+        return failure;
+    if (!ServerDump::write(db.location(), staging.fileName()) ||
+        !PrivateFiles::sync(staging.fileName()) || !replace(staging.fileName(), target))
+        return failure;
+    return Succeeded;
 }
 
 } // namespace
@@ -135,6 +151,8 @@ BackupResult backup(Database& db, const QString& target) {
     const BackupResult failure{false, QStringLiteral("Unable to write to file ") + target};
     if (!db.isOpen())
         return failure;
+    if (db.isServer())
+        return backupFromServer(db, target, failure);
     // A damaged book copied over last night's good backup would leave nothing to go back to.
     const QStringList problems = db.quickCheck();
     if (!problems.isEmpty())
@@ -156,7 +174,7 @@ BackupResult backup(Database& db, const QString& target) {
     if (!BookCheck::inspect(staging.fileName()).sound() ||
         !PrivateFiles::sync(staging.fileName()) || !replace(staging.fileName(), target))
         return failure;
-    return {true, QStringLiteral("Successfully backed up database file.")};
+    return Succeeded;
 }
 
 QString beforeRestoreName(const QString& bookPath) {

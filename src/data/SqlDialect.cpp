@@ -22,10 +22,14 @@ QStringList SqlDialect::schemaScripts() const {
             QStringLiteral(":/sql/reference-data.sql")};
 }
 
-QString SqlDialect::caseless(const QString& column) const {
+QString SqlDialect::caselessAscending(const QString& column) const {
     // On the server the columns are collated "C", so lower() folds A to Z only, as NOCASE.
-    return isServer() ? QStringLiteral("lower(%1)").arg(column)
+    return isServer() ? QStringLiteral("lower(%1) NULLS FIRST").arg(column)
                       : column + QStringLiteral(" COLLATE NOCASE");
+}
+
+QString SqlDialect::ascending(const QString& column) const {
+    return isServer() ? column + QStringLiteral(" NULLS FIRST") : column;
 }
 
 QString SqlDialect::insertReturningId(const QString& insert) const {
@@ -34,8 +38,14 @@ QString SqlDialect::insertReturningId(const QString& insert) const {
     return isServer() ? insert + QStringLiteral(" RETURNING ID") : insert;
 }
 
-QString SqlDialect::joinedTexts(const QString& expression, const QString& separator) const {
-    return isServer() ? QStringLiteral("string_agg(%1, '%2')").arg(expression, separator)
+QString SqlDialect::outerLoopJoin() const {
+    return isServer() ? QStringLiteral("JOIN") : QStringLiteral("CROSS JOIN");
+}
+
+QString SqlDialect::joinedTexts(const QString& expression, const QString& separator,
+                                const QString& orderBy) const {
+    return isServer() ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)")
+                            .arg(expression, separator, orderBy)
                       : QStringLiteral("group_concat(%1, '%2')").arg(expression, separator);
 }
 

@@ -21,15 +21,25 @@ public:
     // The scripts that lay out a new book, in order (resource paths).
     QStringList schemaScripts() const;
 
-    // An ORDER BY key comparing a text column without regard to the case of A to Z (SQLite's
-    // NOCASE; the server's columns compare byte by byte, as SQLite does).
-    QString caseless(const QString& column) const;
+    // An ascending ORDER BY key comparing a text column without regard to the case of A to Z
+    // (SQLite's NOCASE; the server's columns otherwise compare byte by byte, as SQLite's do).
+    // Empty values (NULL) come first on both stores.
+    QString caselessAscending(const QString& column) const;
+    // An ascending ORDER BY key with empty values (NULL) first, as SQLite sorts them.
+    QString ascending(const QString& column) const;
 
     // An INSERT statement that hands the new row's ID back as its one result value.
     QString insertReturningId(const QString& insert) const;
 
-    // The texts of a group joined by separator (a fixed text of the program, never input).
-    QString joinedTexts(const QString& expression, const QString& separator) const;
+    // An inner join whose left side stays the outer loop (SQLite's planner takes CROSS JOIN
+    // as that order; the server plans the order itself).
+    QString outerLoopJoin() const;
+
+    // The texts of a group joined by separator (a fixed text of the program, never input),
+    // in the order of orderBy (SQLite joins them in the order it reads the rows, which its
+    // index gives as the same order).
+    QString joinedTexts(const QString& expression, const QString& separator,
+                        const QString& orderBy) const;
 
 private:
     explicit SqlDialect(Engine engine)

@@ -87,11 +87,13 @@ QString rowSource(const Choices& choices, QVariantList& values) {
 }
 
 // The column expression of a field in the SELECT list.
-QString expression(const Field& field) {
+QString expression(const SqlDialect& sql, const Field& field) {
     switch (field.kind) {
     case Kind::TableNames:
-        return QStringLiteral("(SELECT group_concat(t.Name, ' ') FROM ReservationTable rt "
-                              "JOIN \"Table\" t ON rt.TableID = t.ID "
+        return QStringLiteral("(SELECT ") +
+               sql.joinedTexts(QStringLiteral("t.Name"), QStringLiteral(" "),
+                               QStringLiteral("rt.ID")) +
+               QStringLiteral(" FROM ReservationTable rt JOIN \"Table\" t ON rt.TableID = t.ID "
                               "WHERE rt.ReservationID = Reservation.ID)");
     case Kind::Plain:
     case Kind::OneLine:
@@ -212,18 +214,19 @@ void storeChoices(StoredSettings& settings, const Choices& choices) {
     settings.setExportToDate(storedDateText(choices.toDate));
 }
 
-Statement selectStatement(const Choices& choices) {
+Statement selectStatement(const SqlDialect& sql, const Choices& choices) {
     QStringList columns;
     for (int i = 0; i < FieldCount; ++i) {
         const Field& f = Catalogue[size_t(i)];
         if (choices.fields[size_t(i)])
-            columns << expression(f) + QStringLiteral(" AS ") + f.alias();
+            columns << expression(sql, f) + QStringLiteral(" AS ") + f.alias();
     }
     Statement statement;
     statement.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                     rowSource(choices, statement.values);
     if (choices.orderBy >= 0 && choices.orderBy < TableNames)
-        statement.sql += QStringLiteral(" ORDER BY ") + Catalogue[size_t(choices.orderBy)].fieldName();
+        statement.sql += QStringLiteral(" ORDER BY ") +
+                         sql.ascending(Catalogue[size_t(choices.orderBy)].fieldName());
     return statement;
 }
 
@@ -289,7 +292,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         return {ExportResult::Failed, file.errorString(), file.errorNumber()};
     file.write(header.join(gap) + lineEnd);
 
-    const Statement statement = selectStatement(choices);
+    const Statement statement = selectStatement(db.dialect(), choices);
     DelimitedText::DateText dates;
     QString line;
     qint64 done = 0;

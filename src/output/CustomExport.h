@@ -11,6 +11,7 @@
 namespace mesalto {
 
 class Database;
+class SqlDialect;
 class StoredSettings;
 
 // File, "Custom Export...": the customer and reservation fields the user ticks, one line per
@@ -83,7 +84,7 @@ struct Statement {
     QString sql;
     QVariantList values;
 };
-Statement selectStatement(const Choices& choices);
+Statement selectStatement(const SqlDialect& sql, const Choices& choices);
 
 // Writes the file, with the fields tickRequiredFields adds; nothing ticked gives NothingToWrite.
 ExportResult write(Database& db, const Choices& choices, const QString& coverName,

@@ -124,10 +124,14 @@ QString DateText::dateAndPaddedTime(const QVariant& stored) {
 
 MappedReading::MappedReading(Database& db)
     : m_db(db) {
-    m_db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    // A server's book is read over its connection; there is no file to map.
+    if (!m_db.isServer())
+        m_db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
 }
 
 MappedReading::~MappedReading() {
+    if (m_db.isServer())
+        return;
     try {
         m_db.exec(QStringLiteral("PRAGMA mmap_size = 0"));
     } catch (const DbError&) {

@@ -592,6 +592,13 @@ bool frmMain::load() {
 }
 
 void frmMain::startBookCheck() {
+    // A server checks its own pages, and its backups are restored by its administrator
+    // (pg_restore), not from this menu.
+    if (m_db.isServer()) {
+        if (auto* restore = findChild<QAction*>(QStringLiteral("mnuFileRestore")))
+            restore->setEnabled(false);
+        return;
+    }
     m_bookCheck->start(m_db.filePath());
 }
 

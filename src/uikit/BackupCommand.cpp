@@ -13,11 +13,14 @@ namespace mesalto {
 
 namespace {
 const QString BackupFilter = QStringLiteral("Database backup (*.sqlite)");
-}
+// pg_dump's custom format, read back by pg_restore.
+const QString ServerBackupFilter = QStringLiteral("PostgreSQL dump (*.dump)");
+} // namespace
 
 void runBackupCommand(QWidget* parent, Database& db, StoredSettings* settings) {
     const std::optional<QString> target =
-        FileDialogs::saveFileName(parent, QStringLiteral("Backup Database"), BackupFilter);
+        FileDialogs::saveFileName(parent, QStringLiteral("Backup Database"),
+                                  db.isServer() ? ServerBackupFilter : BackupFilter);
     if (!target || target->isEmpty())
         return;
     ReservationBook::BackupResult result;

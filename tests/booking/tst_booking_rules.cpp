@@ -367,7 +367,11 @@ void tst_booking_rules::textLimitsCountWholeCharacters() {
     QCOMPARE(column(book, "Notes", id).toString(), full);
     // Read back as bytes, the stored text is valid UTF-8 ending in the whole emoji.
     const QByteArray bytes =
-        book.db.scalar("SELECT CAST(Notes AS BLOB) FROM Reservation WHERE ID = ?", {id})
+        book.db
+            .scalar(book.db.isServer()
+                        ? "SELECT convert_to(Notes, 'UTF8') FROM Reservation WHERE ID = ?"
+                        : "SELECT CAST(Notes AS BLOB) FROM Reservation WHERE ID = ?",
+                    {id})
             .toByteArray();
     QVERIFY(bytes.endsWith("\xF0\x9F\x8D\x95"));
     QCOMPARE(QString::fromUtf8(bytes), full);

@@ -188,8 +188,15 @@ private Q_SLOTS:
         const qint64 guest = book.addCustomer(QStringLiteral("Pat"), QStringLiteral("Past"));
         const qint64 reservation =
             book.addReservation(QDateTime(QDate(2020, 1, 1), QTime(19, 0)), 60, 2, 1, 6, guest);
-        book.db.runScript(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Customer BEGIN "
-                                         "SELECT RAISE(ABORT, 'no'); END;"));
+        if (book.db.isServer())
+            book.db.runScript(QStringLiteral(
+                "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN RAISE EXCEPTION 'no'; END $$; "
+                "CREATE TRIGGER refuse BEFORE DELETE ON Customer "
+                "FOR EACH ROW EXECUTE FUNCTION refuse();"));
+        else
+            book.db.runScript(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Customer "
+                                             "BEGIN SELECT RAISE(ABORT, 'no'); END;"));
         QVERIFY_THROWS_EXCEPTION(DbError, CustomerList(book.db).deleteCustomer(guest));
         QCOMPARE(count(book.db, "Reservation", "ID = ?", {reservation}), 1);
     }

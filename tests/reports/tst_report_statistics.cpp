@@ -166,6 +166,8 @@ private Q_SLOTS:
     // A book of the previous release gains the index the reports read the book by when opened.
     void upgradeAddsTheReportsIndex() {
         TestBook book;
+        if (book.db.isServer())
+            QSKIP("a file's upgrade: server books begin with the index");
         const QString index = QStringLiteral("idx_reservation_date_guests_status");
         const QString lookUp =
             QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");

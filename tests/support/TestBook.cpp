@@ -7,11 +7,22 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace mesalto::test {
 
 TestBook::TestBook()
     : settings(QString()) {
     settings = StoredSettings(m_dir.path() + QStringLiteral("/settings"));
+    if (TestServer::storeIsServer() && !TestServer::available()) {
+        if (TestServer::required())
+            qFatal("no PostgreSQL test cluster (MESALTO_TEST_PGHOST) answers");
+        // The whole server run is skipped (ctest's SKIP_RETURN_CODE).
+        std::fputs("no PostgreSQL test cluster (MESALTO_TEST_PGHOST): server run skipped\n",
+                   stderr);
+        std::_Exit(77);
+    }
     m_location = TestServer::storeIsServer() ? TestServer::freshDatabase()
                                              : StoreLocation::file(bookPath());
     QString error;
