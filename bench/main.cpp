@@ -26,6 +26,10 @@
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -161,6 +165,56 @@ QStringList timeKeys(const QList<NaiveAlternative>& times) {
 
 } // namespace
 
+// A database of the bench's own on the server, made through the server's maintenance database
+// and dropped again at the end, when no empty database is named with --server-database.
+class ThrowawayDatabase {
+public:
+    explicit ThrowawayDatabase(StoreLocation& location) {
+        if (!location.database.isEmpty())
+            return;
+        m_location = location;
+        m_location.database = QStringLiteral("postgres");
+        location.database = QStringLiteral("mesalto_bench_%1_%2")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        if (run(QStringLiteral("CREATE DATABASE \"%1\"").arg(location.database)))
+            m_made = location.database;
+    }
+    ~ThrowawayDatabase() {
+        if (!m_made.isEmpty())
+            run(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_made));
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    }
+    ThrowawayDatabase(const ThrowawayDatabase&) = delete;
+    ThrowawayDatabase& operator=(const ThrowawayDatabase&) = delete;
+
+private:
+    bool run(const QString& statement) {
+        QSqlDatabase admin = QSqlDatabase::contains(QStringLiteral("bench-admin"))
+                                 ? QSqlDatabase::database(QStringLiteral("bench-admin"))
+                                 : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
+                                                             QStringLiteral("bench-admin"));
+        admin.setHostName(m_location.host);
+        admin.setPort(m_location.port);
+        admin.setDatabaseName(m_location.database);
+        admin.setUserName(m_location.user);
+        if (!admin.isOpen() && !admin.open()) {
+            std::fprintf(stderr, "cannot reach the server: %s\n",
+                         qPrintable(admin.lastError().text()));
+            return false;
+        }
+        QSqlQuery query(admin);
+        if (!query.exec(statement)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(statement),
+                         qPrintable(query.lastError().text()));
+            return false;
+        }
+        return true;
+    }
+    StoreLocation m_location;
+    QString m_made;
+};
+
 int main(int argc, char* argv[]) {
     // The floor plan's window is timed too; it is built, never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -196,9 +250,39 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption noNaiveOption(
         QStringLiteral("no-naive"),
         QStringLiteral("Skip the table-by-table searches (over a minute at full size)."));
+    const QCommandLineOption storeOption(
+        QStringLiteral("store"),
+        QStringLiteral("Where the book is kept: file (SQLite, the default) or server "
+                       "(PostgreSQL)."),
+        QStringLiteral("file|server"), QStringLiteral("file"));
+    const QCommandLineOption hostOption(
+        QStringLiteral("server-host"),
+        QStringLiteral("The server's host or Unix-socket folder (default: PGHOST, else "
+                       "libpq's socket)."),
+        QStringLiteral("host"), qEnvironmentVariable("PGHOST"));
+    const QCommandLineOption portOption(QStringLiteral("server-port"),
+                                        QStringLiteral("The server's port (default: PGPORT, "
+                                                       "else 5432)."),
+                                        QStringLiteral("n"),
+                                        qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
+    const QCommandLineOption userOption(QStringLiteral("server-user"),
+                                        QStringLiteral("The user to log in as (default: PGUSER, "
+                                                       "else the login name)."),
+                                        QStringLiteral("user"), qEnvironmentVariable("PGUSER"));
+    const QCommandLineOption databaseOption(
+        QStringLiteral("server-database"),
+        QStringLiteral("An empty database to build the book in (default: one of the bench's "
+                       "own, dropped at the end)."),
+        QStringLiteral("name"));
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
-                       runsOption, keepOption, generateOnlyOption, noNaiveOption});
+                       runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
+                       hostOption, portOption, userOption, databaseOption});
     parser.process(app);
+    const QString store = parser.value(storeOption);
+    if (store != QLatin1String("file") && store != QLatin1String("server")) {
+        std::fprintf(stderr, "--store is file or server\n");
+        return 2;
+    }
 
     RestaurantSize size;
     int runs = 7;
@@ -230,22 +314,37 @@ int main(int argc, char* argv[]) {
     const QString path = parser.isSet(keepOption)
                              ? parser.value(keepOption)
                              : folder.filePath(QString::fromLatin1(Database::FileName));
-    if (QFileInfo::exists(path)) {
+    StoreLocation location = StoreLocation::file(path);
+    if (store == QLatin1String("server")) {
+        int port = 0;
+        intOption(portOption, port);
+        location = StoreLocation::server(parser.value(hostOption), port,
+                                         parser.value(databaseOption), parser.value(userOption));
+    } else if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s exists; give a new file name\n", qPrintable(path));
         return 2;
     }
+    const ThrowawayDatabase throwaway(location);
+    const bool onServer = location.isServer();
 
     int failures = 0;
     try {
         Database db;
         QString error;
-        if (!db.create(path, &error)) {
-            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path), qPrintable(error));
+        if (!db.create(location, &error)) {
+            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(location.describe()),
+                         qPrintable(error));
             return 1;
         }
 
         const Stopwatch generation;
         const GeneratedRestaurant made = generateRestaurant(db, size);
+        if (onServer) {
+            // The generator gives its rows their ids; new rows continue after them. The
+            // planner's statistics are what the server's autovacuum would gather soon after.
+            db.restartIdCounters();
+            db.exec(QStringLiteral("ANALYZE"));
+        }
         const Timing generated{generation.wallMs(), made.reservations, generation.cpuMs()};
         note(QStringLiteral("%1 venues, %2 tables, %3 table blocks, %4 days from %5, seed %6")
                  .arg(size.venues)
@@ -265,9 +364,16 @@ int main(int argc, char* argv[]) {
                       DateFormats::MakeIntDate(made.busiestDay))
                  .arg(made.busiestDayCount)
                  .arg(DateFormats::MakeIntDate(made.busyEvening)));
-        note(QStringLiteral("median of %1 runs after one warm-up run; file %2 MB")
+        const double megabytes =
+            onServer ? db.scalar(QStringLiteral("SELECT pg_database_size(current_database())"))
+                               .toDouble() /
+                           1048576.0
+                     : static_cast<double>(QFileInfo(path).size()) / 1048576.0;
+        note(QStringLiteral("median of %1 runs after one warm-up run; %2 %3, %4 MB")
                  .arg(runs)
-                 .arg(static_cast<double>(QFileInfo(path).size()) / 1048576.0, 0, 'f', 1));
+                 .arg(onServer ? QStringLiteral("server") : QStringLiteral("file"))
+                 .arg(location.describe())
+                 .arg(megabytes, 0, 'f', 1));
         out() << QStringLiteral("%1 %2 %3 %4")
                      .arg(QStringLiteral("operation"), -46)
                      .arg(QStringLiteral("median_ms"), 10)
@@ -564,7 +670,7 @@ int main(int argc, char* argv[]) {
                        [&] {
                            Database opened;
                            QString openError;
-                           if (!opened.open(path, &openError))
+                           if (!opened.open(location, &openError))
                                throw DbError(openError, QString());
                            QSqlQuery venuesQuery = opened.exec(
                                QStringLiteral("SELECT ID, Name FROM Venue ORDER BY ID"));
@@ -574,6 +680,12 @@ int main(int argc, char* argv[]) {
                            return refreshDaySheet(opened, firstSheet);
                        }),
                300);
+
+        // The file's own work: the server checks its pages and reclaims space itself.
+        if (onServer) {
+            note(QStringLiteral("book check and compaction: the file's alone"));
+            return failures == 0 ? 0 : 1;
+        }
 
         // The check after start-up: the whole book read on a connection of its own in a
         // worker thread while this thread goes on handling events; a 10 ms timer stands in

@@ -2,10 +2,14 @@
 // opened and refused. The queries of the subsystems run on the server through every core
 // suite's server run.
 #include "data/Database.h"
+#include "data/ReservationBook.h"
+#include "data/ServerDump.h"
 #include "data/StoredSettings.h"
 #include "support/TestServer.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +47,8 @@ private Q_SLOTS:
     void unreachableServerNamesItselfAndTheReason();
     void rowsGetTheirCreationTimeAndSearchNames();
     void closingDoesNotCompactOnTheServer();
+    void backupIsADumpThatRestores();
+    void failedBackupLeavesTheOldFile();
 };
 
 void tst_server_store::describeNamesTheStore_data() {
@@ -259,6 +265,80 @@ void tst_server_store::closingDoesNotCompactOnTheServer() {
     QVERIFY(db.quickCheck().isEmpty());
     QVERIFY(db.compactAndClose());
     QVERIFY(!db.isOpen());
+}
+
+void tst_server_store::backupIsADumpThatRestores() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    Database db;
+    QVERIFY(db.create(fresh.location));
+    db.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"), {QStringLiteral("Garden")});
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("book.dump"));
+    const ReservationBook::BackupResult result = ReservationBook::backup(db, target);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.message, QStringLiteral("Successfully backed up database file."));
+    QFile dump(target);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    QCOMPARE(dump.read(5), QByteArray("PGDMP"));
+    QCOMPARE(dump.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // Only the backup is left in the folder: no staging file stays behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("book.dump")});
+    // The book is still open and at work.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Venue")).toInt(), 2);
+
+    // pg_restore puts it into an empty database, where it opens as the same book.
+    FreshDatabase restored;
+    QProcess restore;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGHOST"), restored.location.host);
+    environment.insert(QStringLiteral("PGPORT"), QString::number(restored.location.port));
+    environment.insert(QStringLiteral("PGUSER"), restored.location.user);
+    environment.insert(QStringLiteral("PGDATABASE"), restored.location.database);
+    restore.setProcessEnvironment(environment);
+    restore.start(QFileInfo(ServerDump::program()).absolutePath() + QStringLiteral("/pg_restore"),
+                  {QStringLiteral("--no-owner"), QStringLiteral("--dbname=") +
+                                                     restored.location.database,
+                   target});
+    QVERIFY(restore.waitForFinished(60000));
+    QVERIFY2(restore.exitCode() == 0, restore.readAllStandardError().constData());
+    Database reopened;
+    QString error;
+    QVERIFY2(reopened.open(restored.location, &error), qPrintable(error));
+    QCOMPARE(reopened.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = 2")),
+             QVariant(QStringLiteral("Garden")));
+    QCOMPARE(reopened.insert(QStringLiteral("INSERT INTO Venue (Name) VALUES (?)"),
+                             {QStringLiteral("Bar")}),
+             3);
+}
+
+void tst_server_store::failedBackupLeavesTheOldFile() {
+    MESALTO_REQUIRE_SERVER();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("book.dump"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("last night's backup");
+    }
+    FreshDatabase fresh;
+    Database db;
+    QVERIFY(db.create(fresh.location));
+    // A folder that is not there: nothing is written.
+    const QString nowhere = dir.filePath(QStringLiteral("missing/book.dump"));
+    ReservationBook::BackupResult result = ReservationBook::backup(db, nowhere);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, QStringLiteral("Unable to write to file ") + nowhere);
+
+    // The database goes away under the open book: pg_dump fails, the old backup stays.
+    TestServer::dropDatabase(fresh.location);
+    result = ReservationBook::backup(db, target);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, QStringLiteral("Unable to write to file ") + target);
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("last night's backup"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("book.dump")});
 }
 
 QTEST_GUILESS_MAIN(tst_server_store)
