@@ -170,7 +170,7 @@ QStringList timeKeys(const QList<NaiveAlternative>& times) {
 class ThrowawayDatabase {
 public:
     explicit ThrowawayDatabase(StoreLocation& location) {
-        if (!location.database.isEmpty())
+        if (!location.isServer() || !location.database.isEmpty())
             return;
         m_location = location;
         m_location.database = QStringLiteral("postgres");

@@ -35,7 +35,8 @@ QSqlDatabase admin() {
     db.setDatabaseName(location.database);
     db.setUserName(location.user);
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    db.open();
+    if (db.open())
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
     return db;
 }
 
