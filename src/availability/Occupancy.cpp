@@ -35,14 +35,6 @@ QString occupiedSql(const Database& db) {
                                 "OR (r.ReservationDate >= ? AND r.ReservationToDate < ?))");
 }
 
-// The server knows no CROSS JOIN with ON; its planner takes the date index first by itself.
-QString occupiedSql(const Database& db) {
-    QString sql = QString::fromLatin1(OccupiedSql);
-    if (db.isServer())
-        sql.replace(QLatin1String("CROSS JOIN"), QLatin1String("JOIN"));
-    return sql;
-}
-
 QVariantList occupiedValues(qint64 selfId, qint64 venueId, const Interval& interval) {
     const auto text = [](const QDateTime& value) { return DateFormats::MakeIntDateTime(value); };
     const QString from = text(interval.from);
