@@ -14,6 +14,7 @@
 #include "data/MakerInfo.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
+#include "data/frmStoreCommands.h"
 #include "help/HelpTopics.h"
 #include "help/frmAbout.h"
 #include "help/frmHelp.h"
@@ -96,6 +97,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     frmVLDesigner::attachTo(*this);
     ReportsScreen::attachTo(*this);
     frmExportCommands::attachTo(*this);
+    frmStoreCommands::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
@@ -261,6 +263,11 @@ void frmMain::buildMenus() {
                                  QStringLiteral("&Backup Database..."), {}, on);
     QAction* restore = makeAction(file, QStringLiteral("mnuFileRestore"),
                                   QStringLiteral("Res&tore Database..."), {}, on);
+    makeAction(file, QStringLiteral("mnuFileStoreSettings"), QStringLiteral("Book &Location..."));
+    makeAction(file, QStringLiteral("mnuFileCopyToServer"),
+               QStringLiteral("C&opy Book to Server..."));
+    makeAction(file, QStringLiteral("mnuFileCopyToFile"),
+               QStringLiteral("Copy Book to &New File..."));
     file->addSeparator();
     QAction* exit =
         makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
@@ -568,10 +575,15 @@ bool frmMain::load() {
 
     QString failure;
     // A book given on the command line has been opened already.
-    if (!m_db.isOpen() && !ReservationBook::open(m_db, m_settings, &failure)) {
+    while (!m_db.isOpen() && !ReservationBook::open(m_db, m_settings, &failure)) {
         Prompter::error(nullptr, failure);
-        m_app.gbSettingUp = false;
-        return false;
+        // A server out of reach may be down for a while or mistyped: its settings are offered
+        // again. A file that cannot be opened, or Cancel, ends the program as before.
+        if (!m_settings.storeLocation().isServer() ||
+            !frmStoreCommands::chooseStore(nullptr, m_settings, true)) {
+            m_app.gbSettingUp = false;
+            return false;
+        }
     }
 
     try {
