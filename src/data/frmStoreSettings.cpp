@@ -41,7 +41,6 @@ QString withSeparator(QString folder) {
 frmStoreSettings::frmStoreSettings(const StoreLocation& current, const QString& bookFolder,
                                    Purpose purpose, QWidget* parent)
     : QDialog(parent)
-    , m_purpose(purpose)
     , m_file(new QRadioButton(QStringLiteral("&File on this computer"), this))
     , m_server(new QRadioButton(QStringLiteral("PostgreSQL &server"), this))
     , m_folder(textBox(QStringLiteral("txtFolder"), QDir::toNativeSeparators(bookFolder), this))
@@ -106,11 +105,16 @@ frmStoreSettings::frmStoreSettings(const StoreLocation& current, const QString& 
         m_folder->hide();
         fileForm->labelForField(m_folder)->hide();
     }
-    layout->addWidget(m_server);
-    auto* indentServer = new QHBoxLayout;
-    indentServer->addSpacing(twipsToPixels(300));
-    indentServer->addLayout(serverForm);
-    layout->addLayout(indentServer);
+    if (!copying) {
+        layout->addWidget(m_server);
+        auto* indentServer = new QHBoxLayout;
+        indentServer->addSpacing(twipsToPixels(300));
+        indentServer->addLayout(serverForm);
+        layout->addLayout(indentServer);
+    } else {
+        m_server->hide(); // the one choice there is
+        layout->addLayout(serverForm);
+    }
 
     QDialogButtonBox* buttons = OkCancelButtons(this, [this] {
         if (checkFields())
@@ -126,7 +130,6 @@ frmStoreSettings::frmStoreSettings(const StoreLocation& current, const QString& 
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     (copying || current.isServer() ? m_server : m_file)->setChecked(true);
-    m_server->setEnabled(!copying); // the one choice there is
     connect(m_file, &QRadioButton::toggled, this, &frmStoreSettings::showKind);
     showKind();
     if (copying)

@@ -38,7 +38,6 @@ private:
     bool checkFields();
     void testConnection();
 
-    Purpose m_purpose;
     QRadioButton* m_file;
     QRadioButton* m_server;
     QLineEdit* m_folder;

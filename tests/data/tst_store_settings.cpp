@@ -1,0 +1,188 @@
+// Where the book is kept: the book location dialog, the start-up that offers it again when
+// the server cannot be reached, and the File menu's copy commands.
+#include "configuration/ModalDriver.h"
+#include "data/AppState.h"
+#include "data/frmStoreCommands.h"
+#include "data/frmStoreSettings.h"
+#include "shell/frmMain.h"
+#include "support/DialogTesting.h"
+#include "support/Scripted.h"
+#include "support/TestBook.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace mesalto;
+using namespace mesalto::test;
+
+namespace {
+
+template <class T> T* field(QWidget* dialog, const char* name) {
+    auto* found = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no field %s", name);
+    return found;
+}
+
+void fillServer(frmStoreSettings* dialog, const StoreLocation& server) {
+    field<QRadioButton>(dialog, "optServer")->click();
+    field<QLineEdit>(dialog, "txtHost")->setText(server.host);
+    field<QSpinBox>(dialog, "txtPort")->setValue(server.port);
+    field<QLineEdit>(dialog, "txtDatabase")->setText(server.database);
+    field<QLineEdit>(dialog, "txtUser")->setText(server.user);
+}
+
+// A server nobody listens on: a socket folder without a socket.
+StoreLocation unreachableServer(const QString& folder) {
+    StoreLocation server;
+    server.kind = StoreLocation::Kind::Server;
+    server.host = folder;
+    server.port = 1;
+    server.database = QStringLiteral("mesalto");
+    server.user = QStringLiteral("frontdesk");
+    return server;
+}
+
+bool sameServer(const StoreLocation& a, const StoreLocation& b) {
+    return a.kind == b.kind && a.host == b.host && a.port == b.port && a.database == b.database &&
+           a.user == b.user;
+}
+
+} // namespace
+
+class tst_store_settings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dialogChecksItsFieldsAndAsksNoPassword() {
+        ScriptedPrompter prompter;
+        TestBook book;
+        const QString folder = book.folder() + u'/';
+        frmStoreSettings dialog(StoreLocation{}, folder);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), field<QRadioButton>(&dialog, "optFile"));
+        QVERIFY(!field<QLineEdit>(&dialog, "txtHost")->isEnabled());
+        for (const QLineEdit* box : dialog.findChildren<QLineEdit*>())
+            QCOMPARE(box->echoMode(), QLineEdit::Normal);
+
+        field<QRadioButton>(&dialog, "optServer")->click();
+        QVERIFY(!field<QLineEdit>(&dialog, "txtFolder")->isEnabled());
+        QVERIFY(field<QLineEdit>(&dialog, "txtHost")->isEnabled());
+        click(&dialog, "cmdOK");
+        QCOMPARE(prompter.lastText(), QStringLiteral("Please enter the server's host name."));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "txtHost"));
+
+        const StoreLocation server = unreachableServer(QStringLiteral("/run/postgresql"));
+        fillServer(&dialog, server);
+        field<QLineEdit>(&dialog, "txtDatabase")->clear();
+        click(&dialog, "cmdOK");
+        QCOMPARE(prompter.lastText(), QStringLiteral("Please enter the name of the database."));
+        QVERIFY(dialog.isVisible());
+
+        fillServer(&dialog, server);
+        click(&dialog, "cmdOK");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(sameServer(dialog.location(), server));
+    }
+
+    void aFolderWithoutABookIsRefused() {
+        ScriptedPrompter prompter;
+        TestBook book;
+        QTemporaryDir empty;
+        frmStoreSettings dialog(StoreLocation{}, book.folder() + u'/');
+        dialog.show();
+        field<QLineEdit>(&dialog, "txtFolder")->setText(empty.path());
+        click(&dialog, "cmdOK");
+        QCOMPARE(prompter.lastText(),
+                 QStringLiteral("There is no reservation book in ") + empty.path() + u"/.");
+        QVERIFY(dialog.isVisible());
+
+        field<QLineEdit>(&dialog, "txtFolder")->setText(book.folder());
+        click(&dialog, "cmdOK");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.location().filePath, book.bookPath());
+    }
+
+    void theChosenServerIsStoredWithoutAPassword() {
+        ScriptedPrompter prompter;
+        TestBook book;
+        const StoreLocation server = unreachableServer(QStringLiteral("db1.example"));
+        ModalDriver driver;
+        driver.then<frmStoreSettings>([&server](frmStoreSettings* dialog) {
+            fillServer(dialog, server);
+            click(dialog, "cmdOK");
+        });
+        QVERIFY(frmStoreCommands::chooseStore(nullptr, book.settings));
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(sameServer(book.settings.storeLocation(), server));
+        QCOMPARE(prompter.lastText(),
+                 QStringLiteral("Mesalto opens the book in ") + server.describe() +
+                     QStringLiteral(" from its next start."));
+        // Nothing like a password in the settings files.
+        for (const QString& name : QDir(book.settings.folder()).entryList(QDir::Files)) {
+            QFile ini(book.settings.folder() + u'/' + name);
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QVERIFY2(!ini.readAll().toLower().contains("pass"), qPrintable(name));
+        }
+
+        // Cancel keeps what was stored.
+        driver.then<frmStoreSettings>([](frmStoreSettings* dialog) {
+            field<QRadioButton>(dialog, "optFile")->click();
+            click(dialog, "cmdCancel");
+        });
+        QVERIFY(!frmStoreCommands::chooseStore(nullptr, book.settings));
+        QVERIFY(sameServer(book.settings.storeLocation(), server));
+    }
+
+    // Start-up with a server out of reach: one message naming the server, then its settings
+    // again; Cancel ends as before, a working choice opens the book.
+    void startUpOffersTheSettingsAgain_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancel ends") << true;
+        QTest::newRow("the file book instead") << false;
+    }
+    void startUpOffersTheSettingsAgain() {
+        QFETCH(bool, cancel);
+        ScriptedPrompter prompter;
+        TestBook book;
+        book.settings.setFirstRun(false);
+        book.settings.setDbPath(book.folder() + u'/');
+        book.db.close();
+        QTemporaryDir nobody;
+        const StoreLocation server = unreachableServer(nobody.path());
+        book.settings.setStoreLocation(server);
+
+        AppState app;
+        frmMain window(book.db, book.settings, app);
+        ModalDriver driver;
+        bool offered = false;
+        driver.then<frmStoreSettings>([&](frmStoreSettings* dialog) {
+            offered = sameServer(dialog->location(), server);
+            if (cancel) {
+                click(dialog, "cmdCancel");
+                return;
+            }
+            field<QRadioButton>(dialog, "optFile")->click();
+            click(dialog, "cmdOK");
+        });
+        QCOMPARE(window.load(), !cancel);
+        QVERIFY(offered);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
+        QVERIFY2(prompter.lastText().contains(server.describe()), qPrintable(prompter.lastText()));
+        QCOMPARE(book.settings.storeLocation().isServer(), cancel);
+        if (!cancel) {
+            QVERIFY(book.db.isOpen());
+            QVERIFY(window.action(QStringLiteral("mnuFileCopyToServer"))->isEnabled());
+            QVERIFY(!window.action(QStringLiteral("mnuFileCopyToFile"))->isEnabled());
+        }
+    }
+};
+
+QTEST_MAIN(tst_store_settings)
+#include "tst_store_settings.moc"
