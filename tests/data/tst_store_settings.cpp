@@ -182,6 +182,53 @@ private Q_SLOTS:
             QVERIFY(!window.action(QStringLiteral("mnuFileCopyToFile"))->isEnabled());
         }
     }
+
+    // The command copies whatever store is open; here a file stands in for the server.
+    void copyToANewFile() {
+        ScriptedPrompter prompter;
+        ScriptedFileDialogs files;
+        TestBook book;
+        book.settings.setDbPath(book.folder() + u'/');
+        const qint64 table = book.addTable(QStringLiteral("T1"), 4, 1);
+        const qint64 guest = book.addCustomer(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+        book.assignTable(book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 4,
+                                             1, 2, guest),
+                         table);
+        QTemporaryDir elsewhere;
+
+        // A file that is there is never written over.
+        const QString taken = elsewhere.filePath(QStringLiteral("taken.sqlite"));
+        {
+            QFile file(taken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        files.answer(taken);
+        frmStoreCommands::copyToFile(nullptr, book.db, book.settings);
+        QCOMPARE(prompter.lastText(), QStringLiteral("The book was not copied: ") + taken +
+                                          QStringLiteral(" exists already. Choose a new file name."));
+        QFile kept(taken);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+
+        // Under the book's own name the copy is offered as the book from the next start.
+        const QString copy = elsewhere.filePath(QStringLiteral("db.sqlite"));
+        files.answer(copy);
+        prompter.answer(Prompter::Yes);
+        frmStoreCommands::copyToFile(nullptr, book.db, book.settings);
+        QCOMPARE(prompter.lastText(), QStringLiteral("The book has been copied to ") + copy +
+                                          QStringLiteral(". Use this file from the next start "
+                                                         "of Mesalto?"));
+        QCOMPARE(book.settings.dbPath().value_or(QString()), elsewhere.path() + u'/');
+        QVERIFY(!book.settings.storeLocation().isServer());
+        Database copied;
+        QVERIFY(copied.open(copy));
+        QCOMPARE(count(copied, QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
+                                              "TableID = ?"),
+                       {table}),
+                 1);
+        QCOMPARE(count(copied, QStringLiteral("SELECT CustomerID FROM Reservation")), guest);
+    }
 };
 
 QTEST_MAIN(tst_store_settings)
