@@ -131,6 +131,11 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
             return result;
         }
 
+        // The source is read as it stands at the start, whatever else writes to it meanwhile.
+        Transaction reading(source);
+        if (const QString stable = source.dialect().stableReads(); !stable.isEmpty())
+            source.exec(stable);
+
         QList<ColumnPairs> columns;
         qint64 total = 0;
         for (const QString& table : tables()) {
@@ -147,8 +152,6 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
                          .toLongLong();
         }
 
-        // The source is read as it stands at the start, whatever else writes to it meanwhile.
-        Transaction reading(source);
         Transaction writing(target);
         // The new book's reference rows make way for the source's, children first.
         for (auto table = tables().crbegin(); table != tables().crend(); ++table)
@@ -196,6 +199,8 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
                 }
             }
         }
+        // New rows go on after the copied ids.
+        target.restartIdCounters();
         writing.commit();
         if (progress)
             progress(result.rows, total);

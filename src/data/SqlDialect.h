@@ -31,6 +31,10 @@ public:
     // The texts of a group joined by separator (a fixed text of the program, never input).
     QString joinedTexts(const QString& expression, const QString& separator) const;
 
+    // The statement that opens a transaction's reads onto one unchanging state of the book,
+    // whatever other connections commit meanwhile; empty where every read transaction does.
+    QString stableReads() const;
+
 private:
     explicit SqlDialect(Engine engine)
         : m_engine(engine) {}

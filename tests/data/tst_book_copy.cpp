@@ -5,10 +5,12 @@
 #include "data/BookCopy.h"
 #include "data/Database.h"
 #include "support/DialogTesting.h"
+#include "support/TestServer.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace mesalto;
 using namespace mesalto::test;
@@ -62,6 +64,14 @@ QString firstDifference(Database& a, Database& b) {
     return {};
 }
 
+// Every row of every table, to compare a book with itself at another time.
+QList<QList<QVariantList>> everyRow(Database& db) {
+    QList<QList<QVariantList>> rows;
+    for (const QString& table : BookCopy::tables())
+        rows << rowsOf(db, table);
+    return rows;
+}
+
 qint64 rowsIn(Database& db) {
     qint64 total = 0;
     for (const QString& table : BookCopy::tables())
@@ -105,6 +115,21 @@ struct FileBook {
     }
 };
 
+// A new book in an empty database of its own on the test cluster, removed afterwards.
+struct ServerBook {
+    StoreLocation location = TestServer::freshDatabase();
+    Database db;
+    ServerBook() {
+        QString error;
+        if (!db.create(location, &error))
+            qFatal("cannot create a book on the server: %s", qPrintable(error));
+    }
+    ~ServerBook() {
+        db.close();
+        TestServer::dropDatabase(location);
+    }
+};
+
 } // namespace
 
 class tst_book_copy : public QObject {
@@ -126,15 +151,31 @@ private Q_SLOTS:
         QCOMPARE(copied, stored);
     }
 
+    // The bench's book from a file to the other store and back into a new file.
+    void roundTripKeepsEveryRow_data() {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("through the server") << true;
+        QTest::newRow("through a file") << false;
+    }
     void roundTripKeepsEveryRow() {
+        QFETCH(bool, server);
+        if (server)
+            MESALTO_REQUIRE_SERVER();
         FileBook original;
         fillBook(original.db);
-        FileBook middle;
+        std::unique_ptr<ServerBook> onServer;
+        std::unique_ptr<FileBook> inFile;
+        if (server)
+            onServer = std::make_unique<ServerBook>();
+        else
+            inFile = std::make_unique<FileBook>();
+        Database& middle = server ? onServer->db : inFile->db;
+        QCOMPARE(middle.isServer(), server);
         FileBook back;
 
         QList<std::pair<qint64, qint64>> reports;
         const BookCopy::Result there = BookCopy::copy(
-            original.db, middle.db, [&reports](qint64 done, qint64 total) {
+            original.db, middle, [&reports](qint64 done, qint64 total) {
                 reports << std::pair{done, total};
                 return true;
             });
@@ -145,16 +186,17 @@ private Q_SLOTS:
         QCOMPARE(reports.first(), std::pair(qint64(0), total));
         QCOMPARE(reports.last(), std::pair(total, total));
 
-        const BookCopy::Result home = BookCopy::copy(middle.db, back.db);
+        const BookCopy::Result home = BookCopy::copy(middle, back.db);
         QCOMPARE(int(home.outcome), int(BookCopy::Outcome::Copied));
-        QCOMPARE(firstDifference(original.db, middle.db), QString());
+        QCOMPARE(firstDifference(original.db, middle), QString());
         QCOMPARE(firstDifference(original.db, back.db), QString());
 
         // The copy is a working book: names are found, and new rows follow the copied ids.
-        QCOMPARE(count(back.db, QStringLiteral("SELECT count(*) FROM CustomerSearchName")),
-                 count(original.db, QStringLiteral("SELECT count(*) FROM Customer")));
+        for (Database* db : {&middle, &back.db})
+            QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM CustomerSearchName")),
+                     count(original.db, QStringLiteral("SELECT count(*) FROM Customer")));
         const qint64 lastId = count(original.db, QStringLiteral("SELECT max(ID) FROM Reservation"));
-        for (Database* db : {&middle.db, &back.db}) {
+        for (Database* db : {&middle, &back.db}) {
             const qint64 id = db->insert(QStringLiteral(
                 "INSERT INTO Reservation (CustomerID, NoGuests) VALUES (1, 2)"));
             QVERIFY2(id > lastId, qPrintable(QString::number(id)));
@@ -176,26 +218,27 @@ private Q_SLOTS:
     void cancelledOrFailedCopyLeavesTheNewBook() {
         FileBook source;
         fillBook(source.db);
-        FileBook untouched;
 
         FileBook cancelled;
+        const auto before = everyRow(cancelled.db);
         int reports = 0;
         const BookCopy::Result stopped =
             BookCopy::copy(source.db, cancelled.db, [&reports](qint64, qint64) {
                 return ++reports < 3;
             });
         QCOMPARE(int(stopped.outcome), int(BookCopy::Outcome::Cancelled));
-        QCOMPARE(firstDifference(untouched.db, cancelled.db), QString());
+        QVERIFY(everyRow(cancelled.db) == before);
 
         // A row the target refuses (here a note longer than a book allows) stops the copy.
         FileBook failed;
+        const auto empty = everyRow(failed.db);
         source.db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
         source.db.exec(QStringLiteral("UPDATE Reservation SET Notes = ? WHERE ID = 3"),
                        {QString(300, u'x')});
         const BookCopy::Result broken = BookCopy::copy(source.db, failed.db);
         QCOMPARE(int(broken.outcome), int(BookCopy::Outcome::Failed));
         QVERIFY(!broken.reason.isEmpty());
-        QCOMPARE(firstDifference(untouched.db, failed.db), QString());
+        QVERIFY(everyRow(failed.db) == empty);
         // The target is still a new book: the copy can be made again once the row is mended.
         source.db.exec(QStringLiteral("UPDATE Reservation SET Notes = '' WHERE ID = 3"));
         QCOMPARE(int(BookCopy::copy(source.db, failed.db).outcome),
