@@ -66,6 +66,30 @@ void frmStoreCommands::attachTo(frmMain& main) {
     });
 }
 
+bool frmStoreCommands::openBook(Database& db, StoredSettings& settings) {
+    QString failure;
+    while (!ReservationBook::open(db, settings, &failure)) {
+        const StoreLocation location = settings.storeLocation();
+        if (location.isServer() && db.lastOpenFailure() == Database::OpenFailure::NotABook) {
+            // The first start against a new, empty database lays the book out there.
+            if (Prompter::question(nullptr, QStringLiteral("The %1 holds no reservation book. "
+                                                           "Start a new, empty book there?")
+                                                .arg(location.describe())) == Prompter::Yes) {
+                if (db.create(location, &failure))
+                    return true;
+                Prompter::error(nullptr, failure);
+            }
+        } else {
+            Prompter::error(nullptr, failure);
+        }
+        // A server out of reach may be down for a while or mistyped: its settings are offered
+        // again. A file that cannot be opened, or Cancel, ends the program as before.
+        if (!location.isServer() || !chooseStore(nullptr, settings, true))
+            return false;
+    }
+    return true;
+}
+
 bool frmStoreCommands::chooseStore(QWidget* parent, StoredSettings& settings, bool atStartup) {
     const StoreLocation current = settings.storeLocation();
     const QString folder = ReservationBook::resolveFolder(settings);

@@ -21,6 +21,12 @@ public:
     // takes effect at the next start, which the user is told.
     static bool chooseStore(QWidget* parent, StoredSettings& settings, bool atStartup = false);
 
+    // Opens the book at start-up. A server that cannot be reached is named with the reason,
+    // and its settings are offered again until the book opens or the user cancels; an empty
+    // server database is offered a new book. False when the program is to end (the message
+    // has been shown).
+    static bool openBook(Database& db, StoredSettings& settings);
+
     // Copies the open file book into an empty server database, then offers to use it.
     static void copyToServer(QWidget* parent, Database& db, StoredSettings& settings);
     // Copies the open server book into a new file.

@@ -176,8 +176,7 @@ bool frmStoreSettings::checkFields() {
                                          QDir::toNativeSeparators(bookFolder()) + u'.');
         return true;
     }
-    if (m_host->text().trimmed().isEmpty())
-        return missing(m_host, QStringLiteral("Please enter the server's host name."));
+    // An empty host is the server on this computer, through libpq's own socket folder.
     if (m_database->text().trimmed().isEmpty())
         return missing(m_database, QStringLiteral("Please enter the name of the database."));
     return true;

@@ -573,17 +573,10 @@ bool frmMain::load() {
     m_app.gbTakenByMandatory = m_settings.mandatoryTakenBy();
     m_app.gbHideBreakfastOnNew = m_settings.hideBreakfastOnNew();
 
-    QString failure;
     // A book given on the command line has been opened already.
-    while (!m_db.isOpen() && !ReservationBook::open(m_db, m_settings, &failure)) {
-        Prompter::error(nullptr, failure);
-        // A server out of reach may be down for a while or mistyped: its settings are offered
-        // again. A file that cannot be opened, or Cancel, ends the program as before.
-        if (!m_settings.storeLocation().isServer() ||
-            !frmStoreCommands::chooseStore(nullptr, m_settings, true)) {
-            m_app.gbSettingUp = false;
-            return false;
-        }
+    if (!m_db.isOpen() && !frmStoreCommands::openBook(m_db, m_settings)) {
+        m_app.gbSettingUp = false;
+        return false;
     }
 
     try {

@@ -8,6 +8,7 @@
 #include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
+#include "support/TestServer.h"
 
 #include <QAction>
 #include <QFile>
@@ -73,16 +74,11 @@ private Q_SLOTS:
         QVERIFY(!field<QLineEdit>(&dialog, "txtFolder")->isEnabled());
         QVERIFY(field<QLineEdit>(&dialog, "txtHost")->isEnabled());
         click(&dialog, "cmdOK");
-        QCOMPARE(prompter.lastText(), QStringLiteral("Please enter the server's host name."));
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "txtHost"));
-
-        const StoreLocation server = unreachableServer(QStringLiteral("/run/postgresql"));
-        fillServer(&dialog, server);
-        field<QLineEdit>(&dialog, "txtDatabase")->clear();
-        click(&dialog, "cmdOK");
         QCOMPARE(prompter.lastText(), QStringLiteral("Please enter the name of the database."));
         QVERIFY(dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "txtDatabase"));
+
+        const StoreLocation server = unreachableServer(QStringLiteral("/run/postgresql"));
 
         fillServer(&dialog, server);
         click(&dialog, "cmdOK");
@@ -181,6 +177,74 @@ private Q_SLOTS:
             QVERIFY(window.action(QStringLiteral("mnuFileCopyToServer"))->isEnabled());
             QVERIFY(!window.action(QStringLiteral("mnuFileCopyToFile"))->isEnabled());
         }
+    }
+
+    void startUpOnAnEmptyServerDatabaseOffersANewBook() {
+        MESALTO_REQUIRE_SERVER();
+        ScriptedPrompter prompter;
+        TestBook book;
+        book.settings.setFirstRun(false);
+        book.db.close();
+        const StoreLocation server = TestServer::freshDatabase();
+        book.settings.setStoreLocation(server);
+        prompter.answer(Prompter::Yes);
+        {
+            AppState app;
+            frmMain window(book.db, book.settings, app);
+            QVERIFY(window.load());
+            QCOMPARE(prompter.texts(),
+                     QStringList{QStringLiteral("The ") + server.describe() +
+                                 QStringLiteral(" holds no reservation book. Start a new, empty "
+                                                "book there?")});
+            QVERIFY(book.db.isServer());
+            QCOMPARE(count(book.db, QStringLiteral("SELECT count(*) FROM ReservationStatus")), 11);
+            QVERIFY(!window.action(QStringLiteral("mnuFileCopyToServer"))->isEnabled());
+            QVERIFY(window.action(QStringLiteral("mnuFileCopyToFile"))->isEnabled());
+        }
+        book.db.close();
+        TestServer::dropDatabase(server);
+    }
+
+    void copyToAnEmptyServerDatabase() {
+        MESALTO_REQUIRE_SERVER();
+        ScriptedPrompter prompter;
+        TestBook book;
+        const qint64 table = book.addTable(QStringLiteral("T1"), 4, 1);
+        const qint64 guest = book.addCustomer(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+        book.assignTable(book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 4,
+                                             1, 2, guest),
+                         table);
+        const StoreLocation server = TestServer::freshDatabase();
+        ModalDriver driver;
+        auto fill = [&server](frmStoreSettings* dialog) {
+            QVERIFY(!dialog->findChild<QRadioButton*>(QStringLiteral("optFile"))->isVisible());
+            fillServer(dialog, server);
+            click(dialog, "cmdOK");
+        };
+        driver.then<frmStoreSettings>(fill);
+        prompter.answer(Prompter::Yes);
+        frmStoreCommands::copyToServer(nullptr, book.db, book.settings);
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(prompter.lastText(), QStringLiteral("The book has been copied to ") +
+                                          server.describe() +
+                                          QStringLiteral(". Use the book on the server from the "
+                                                         "next start of Mesalto?"));
+        QVERIFY(sameServer(book.settings.storeLocation(), server));
+        {
+            Database copied;
+            QVERIFY(copied.open(server));
+            QCOMPARE(count(copied, QStringLiteral("SELECT CustomerID FROM Reservation")), guest);
+            QCOMPARE(count(copied, QStringLiteral("SELECT TableID FROM ReservationTable")), table);
+        }
+
+        // Never over a book with bookings.
+        driver.then<frmStoreSettings>(fill);
+        frmStoreCommands::copyToServer(nullptr, book.db, book.settings);
+        QCOMPARE(prompter.lastText(), QStringLiteral("The book was not copied: ") +
+                                          server.describe() +
+                                          QStringLiteral(" already holds a reservation book. "
+                                                         "Copy it into an empty database."));
+        TestServer::dropDatabase(server);
     }
 
     // The command copies whatever store is open; here a file stands in for the server.
