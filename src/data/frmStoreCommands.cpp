@@ -47,19 +47,32 @@ void frmStoreCommands::attachTo(frmMain& main) {
     QAction* toServer = main.action(QStringLiteral("mnuFileCopyToServer"));
     QAction* toFile = main.action(QStringLiteral("mnuFileCopyToFile"));
     location->setEnabled(true);
-    QObject::connect(location, &QAction::triggered, &main, [&main, &settings] {
-        if (frmAdminPromptPassword::passGate(settings, &main))
-            chooseStore(&main, settings);
+    QObject::connect(location, &QAction::triggered, &main, [&main, &db, &settings] {
+        if (!frmAdminPromptPassword::passGate(settings, &main))
+            return;
+        std::optional<StoreLocation> chosen = askStore(&main, settings);
+        if (!chosen)
+            return;
+        if (!chosen->isServer() && chosen->filePath.isEmpty())
+            chosen->filePath = db.isServer() ? ReservationBook::resolveFolder(settings) +
+                                                   QString::fromLatin1(Database::FileName)
+                                             : db.filePath();
+        if (!(*chosen == db.location()))
+            switchBook(main, *chosen);
     });
     QObject::connect(toServer, &QAction::triggered, &main, [&main, &db, &settings] {
-        if (frmAdminPromptPassword::passGate(settings, &main))
-            copyToServer(&main, db, settings);
+        if (!frmAdminPromptPassword::passGate(settings, &main))
+            return;
+        if (const std::optional<StoreLocation> copy = copyToServer(&main, db, settings))
+            switchBook(main, *copy);
     });
     QObject::connect(toFile, &QAction::triggered, &main, [&main, &db, &settings] {
-        if (frmAdminPromptPassword::passGate(settings, &main))
-            copyToFile(&main, db, settings);
+        if (!frmAdminPromptPassword::passGate(settings, &main))
+            return;
+        if (const std::optional<StoreLocation> copy = copyToFile(&main, db))
+            switchBook(main, *copy);
     });
-    // Known once the book is open.
+    // Known once the book is open, and again whenever another is opened.
     main.addLoadStep([&db, toServer, toFile] {
         toServer->setEnabled(!db.isServer());
         toFile->setEnabled(db.isServer());
@@ -84,40 +97,63 @@ bool frmStoreCommands::openBook(Database& db, StoredSettings& settings) {
         }
         // A server out of reach may be down for a while or mistyped: its settings are offered
         // again. A file that cannot be opened, or Cancel, ends the program as before.
-        if (!location.isServer() || !chooseStore(nullptr, settings, true))
+        if (!location.isServer())
             return false;
+        const std::optional<StoreLocation> chosen = askStore(nullptr, settings);
+        if (!chosen)
+            return false;
+        settings.setStoreLocation(*chosen);
     }
     return true;
 }
 
-bool frmStoreCommands::chooseStore(QWidget* parent, StoredSettings& settings, bool atStartup) {
-    const StoreLocation current = settings.storeLocation();
+std::optional<StoreLocation> frmStoreCommands::askStore(QWidget* parent,
+                                                        StoredSettings& settings) {
     const QString folder = ReservationBook::resolveFolder(settings);
-    frmStoreSettings dialog(current, folder, frmStoreSettings::Purpose::ChooseStore, parent);
+    frmStoreSettings dialog(settings.storeLocation(), folder,
+                            frmStoreSettings::Purpose::ChooseStore, parent);
     if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    StoreLocation chosen = dialog.location();
+    // The folder as it was leaves DBPath as it was, stored or not.
+    if (!chosen.isServer() && dialog.bookFolder() == folder)
+        chosen.filePath.clear();
+    return chosen;
+}
+
+bool frmStoreCommands::switchBook(frmMain& main, const StoreLocation& location) {
+    Database& db = main.database();
+    QString error;
+    bool opens = false;
+    {
+        const BusyCursor busy;
+        Database probe;
+        opens = probe.open(location, &error);
+    }
+    if (opens) {
+        const StoreLocation previous = db.location();
+        db.close();
+        if (!db.open(location, &error)) {
+            opens = false;
+            db.open(previous);
+        }
+    }
+    if (!opens) {
+        Prompter::error(&main, error);
         return false;
-    const StoreLocation chosen = dialog.location();
-    if (!chosen.isServer() && dialog.bookFolder() != folder)
-        settings.setDbPath(dialog.bookFolder());
-    settings.setStoreLocation(chosen);
-    const bool moved = chosen.isServer() != current.isServer() ||
-                       (chosen.isServer() ? chosen.describe() != current.describe()
-                                          : dialog.bookFolder() != folder);
-    if (moved && !atStartup)
-        Prompter::information(parent, QStringLiteral("Mesalto opens the book in %1 from its "
-                                                     "next start.")
-                                          .arg(chosen.isServer() ? chosen.describe()
-                                                                 : QDir::toNativeSeparators(
-                                                                       chosen.filePath)));
+    }
+    main.settings().setStoreLocation(location);
+    main.bookReplaced();
     return true;
 }
 
-void frmStoreCommands::copyToServer(QWidget* parent, Database& db, StoredSettings& settings) {
+std::optional<StoreLocation> frmStoreCommands::copyToServer(QWidget* parent, Database& db,
+                                                            StoredSettings& settings) {
     StoreLocation suggested = settings.storeLocation();
     suggested.kind = StoreLocation::Kind::Server;
     frmStoreSettings dialog(suggested, QString(), frmStoreSettings::Purpose::CopyTarget, parent);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return std::nullopt;
     const StoreLocation target = dialog.location();
     const QString where = target.describe();
 
@@ -139,41 +175,41 @@ void frmStoreCommands::copyToServer(QWidget* parent, Database& db, StoredSetting
                                                      "database.")
                                           .arg(where)
                                     : error);
-        return;
+        return std::nullopt;
     }
     const BookCopy::Result result =
         copyWithProgress(parent, db, server, QStringLiteral("Copying the book to the server..."));
     server.close();
     if (result.outcome != BookCopy::Outcome::Copied) {
         reportNotCopied(parent, where, result);
-        return;
+        return std::nullopt;
     }
-    if (Prompter::question(parent, QStringLiteral("The book has been copied to %1. Use the book "
-                                                  "on the server from the next start of "
-                                                  "Mesalto?")
-                                       .arg(where)) == Prompter::Yes)
-        settings.setStoreLocation(target);
+    if (Prompter::question(parent, QStringLiteral("The book has been copied to %1. Work on the "
+                                                  "book on the server from now on?")
+                                       .arg(where)) != Prompter::Yes)
+        return std::nullopt;
+    return target;
 }
 
-void frmStoreCommands::copyToFile(QWidget* parent, Database& db, StoredSettings& settings) {
+std::optional<StoreLocation> frmStoreCommands::copyToFile(QWidget* parent, Database& db) {
     const std::optional<QString> name = FileDialogs::saveFileName(
         parent, QStringLiteral("Copy Book to New File"),
         QStringLiteral("Reservation book (*.sqlite)"), QString::fromLatin1(Database::FileName));
     if (!name || name->isEmpty())
-        return;
+        return std::nullopt;
     const QString shown = QDir::toNativeSeparators(*name);
     // A copy never goes over a file that is there, whatever the file dialog was told.
     if (QFileInfo::exists(*name)) {
         Prompter::error(parent, QStringLiteral("The book was not copied: %1 exists already. "
                                                "Choose a new file name.")
                                     .arg(shown));
-        return;
+        return std::nullopt;
     }
     Database file;
     QString error;
     if (!file.create(*name, &error)) {
         Prompter::error(parent, QStringLiteral("Unable to write to file ") + shown);
-        return;
+        return std::nullopt;
     }
     const BookCopy::Result result =
         copyWithProgress(parent, db, file, QStringLiteral("Copying the book to a file..."));
@@ -181,23 +217,19 @@ void frmStoreCommands::copyToFile(QWidget* parent, Database& db, StoredSettings&
     if (result.outcome != BookCopy::Outcome::Copied) {
         QFile::remove(*name);
         reportNotCopied(parent, shown, result);
-        return;
+        return std::nullopt;
     }
     // Only a file under the book's own name can be the book of a folder.
     const QFileInfo copied(*name);
     if (copied.fileName() != QLatin1String(Database::FileName)) {
         Prompter::information(parent, QStringLiteral("The book has been copied to %1.").arg(shown));
-        return;
+        return std::nullopt;
     }
-    if (Prompter::question(parent, QStringLiteral("The book has been copied to %1. Use this file "
-                                                  "from the next start of Mesalto?")
-                                       .arg(shown)) == Prompter::Yes) {
-        StoreLocation location = settings.storeLocation();
-        location.kind = StoreLocation::Kind::File;
-        location.filePath = copied.absoluteFilePath();
-        settings.setDbPath(copied.absolutePath() + u'/');
-        settings.setStoreLocation(location);
-    }
+    if (Prompter::question(parent, QStringLiteral("The book has been copied to %1. Work on this "
+                                                  "file from now on?")
+                                       .arg(shown)) != Prompter::Yes)
+        return std::nullopt;
+    return StoreLocation::file(copied.absoluteFilePath());
 }
 
 } // namespace mesalto

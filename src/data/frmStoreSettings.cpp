@@ -59,7 +59,7 @@ frmStoreSettings::frmStoreSettings(const StoreLocation& current, const QString& 
                                  "book that is already there.")
                 : QStringLiteral("Instructions - choose where the reservation book is kept. "
                                  "Every computer that should share one book uses the same "
-                                 "server. A change takes effect the next time Mesalto starts."),
+                                 "server. The book chosen is opened at once."),
         this);
     instruction->setWordWrap(true);
 
@@ -149,7 +149,8 @@ void frmStoreSettings::showKind() {
 StoreLocation frmStoreSettings::location() const {
     StoreLocation location;
     location.kind = m_server->isChecked() ? StoreLocation::Kind::Server : StoreLocation::Kind::File;
-    location.filePath = bookFolder() + QString::fromLatin1(Database::FileName);
+    if (!location.isServer())
+        location.filePath = bookFolder() + QString::fromLatin1(Database::FileName);
     location.host = m_host->text().trimmed();
     location.port = m_port->value();
     location.database = m_database->text().trimmed();
@@ -171,7 +172,7 @@ bool frmStoreSettings::checkFields() {
     if (!m_server->isChecked()) {
         if (bookFolder().isEmpty())
             return missing(m_folder, QStringLiteral("Please enter the folder of the book."));
-        if (!QFileInfo(location().filePath).isFile())
+        if (!QFileInfo(bookFolder() + QString::fromLatin1(Database::FileName)).isFile())
             return missing(m_folder, QStringLiteral("There is no reservation book in ") +
                                          QDir::toNativeSeparators(bookFolder()) + u'.');
         return true;

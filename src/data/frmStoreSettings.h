@@ -28,7 +28,8 @@ public:
     frmStoreSettings(const StoreLocation& current, const QString& bookFolder,
                      Purpose purpose = Purpose::ChooseStore, QWidget* parent = nullptr);
 
-    // What the fields say; a file book's filePath is its folder plus the book's file name.
+    // What the fields say; a file book's filePath is its folder plus the book's file name
+    // (empty for a server).
     StoreLocation location() const;
     // The folder as typed, ending with a separator.
     QString bookFolder() const;

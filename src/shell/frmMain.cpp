@@ -601,9 +601,12 @@ void frmMain::startBookCheck() {
 }
 
 void frmMain::restoreBook() {
-    if (!runRestoreCommand(this, m_db))
-        return;
-    // A check still reading the replaced book has nothing to say about the restored one.
+    if (runRestoreCommand(this, m_db))
+        bookReplaced();
+}
+
+void frmMain::bookReplaced() {
+    // A check still reading the replaced book has nothing to say about the one now open.
     m_bookCheck->blockSignals(true);
     // Everything on screen came from the book that was replaced.
     runLoadSteps();

@@ -104,21 +104,59 @@ private Q_SLOTS:
         QCOMPARE(dialog.location().filePath, book.bookPath());
     }
 
-    void theChosenServerIsStoredWithoutAPassword() {
+    // "Book Location..." opens the chosen book at once, once it has been seen to open; a place
+    // that does not open is named with the reason and the book in use stays open.
+    void bookLocationFromTheMenu() {
         ScriptedPrompter prompter;
         TestBook book;
-        const StoreLocation server = unreachableServer(QStringLiteral("db1.example"));
+        book.settings.setFirstRun(false);
+        book.settings.setDbPath(book.folder() + u'/');
+        book.db.close();
+        AppState app;
+        frmMain window(book.db, book.settings, app);
+        QVERIFY(window.load());
+        QAction* menu = window.action(QStringLiteral("mnuFileStoreSettings"));
+        QVERIFY(menu->isEnabled());
         ModalDriver driver;
-        driver.then<frmStoreSettings>([&server](frmStoreSettings* dialog) {
-            fillServer(dialog, server);
-            click(dialog, "cmdOK");
-        });
-        QVERIFY(frmStoreCommands::chooseStore(nullptr, book.settings));
+        auto choose = [&driver](const StoreLocation& server) {
+            driver.then<frmStoreSettings>([server](frmStoreSettings* dialog) {
+                fillServer(dialog, server);
+                click(dialog, "cmdOK");
+            });
+        };
+
+        QTemporaryDir nobody;
+        const StoreLocation unreachable = unreachableServer(nobody.path());
+        choose(unreachable);
+        menu->trigger();
         QCOMPARE(driver.pending(), 0);
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY2(prompter.lastText().contains(unreachable.describe()),
+                 qPrintable(prompter.lastText()));
+        QVERIFY(!book.db.isServer());
+        QVERIFY(book.db.isOpen());
+        QVERIFY(!book.settings.storeLocation().isServer());
+
+        // Cancel changes nothing.
+        driver.then<frmStoreSettings>([](frmStoreSettings* dialog) { click(dialog, "cmdCancel"); });
+        menu->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(!book.db.isServer());
+
+        if (!TestServer::available() && !TestServer::required())
+            return; // the rest needs a server
+        MESALTO_REQUIRE_SERVER();
+        const StoreLocation server = TestServer::freshDatabase();
+        {
+            Database laid;
+            QVERIFY(laid.create(server));
+        }
+        choose(server);
+        menu->trigger();
+        QVERIFY(book.db.isServer());
         QVERIFY(sameServer(book.settings.storeLocation(), server));
-        QCOMPARE(prompter.lastText(),
-                 QStringLiteral("Mesalto opens the book in ") + server.describe() +
-                     QStringLiteral(" from its next start."));
+        QVERIFY(window.action(QStringLiteral("mnuFileCopyToFile"))->isEnabled());
+        QVERIFY(!window.action(QStringLiteral("mnuFileCopyToServer"))->isEnabled());
         // Nothing like a password in the settings files.
         for (const QString& name : QDir(book.settings.folder()).entryList(QDir::Files)) {
             QFile ini(book.settings.folder() + u'/' + name);
@@ -126,13 +164,18 @@ private Q_SLOTS:
             QVERIFY2(!ini.readAll().toLower().contains("pass"), qPrintable(name));
         }
 
-        // Cancel keeps what was stored.
+        // Back to the file in the folder as it was: the folder setting is left as it was.
         driver.then<frmStoreSettings>([](frmStoreSettings* dialog) {
             field<QRadioButton>(dialog, "optFile")->click();
-            click(dialog, "cmdCancel");
+            click(dialog, "cmdOK");
         });
-        QVERIFY(!frmStoreCommands::chooseStore(nullptr, book.settings));
-        QVERIFY(sameServer(book.settings.storeLocation(), server));
+        menu->trigger();
+        QVERIFY(!book.db.isServer());
+        QCOMPARE(book.db.filePath(), book.bookPath());
+        QVERIFY(!book.settings.storeLocation().isServer());
+        QCOMPARE(book.settings.dbPath().value_or(QString()), book.folder() + u'/');
+        book.db.close();
+        TestServer::dropDatabase(server);
     }
 
     // Start-up with a server out of reach: one message naming the server, then its settings
@@ -223,13 +266,14 @@ private Q_SLOTS:
         };
         driver.then<frmStoreSettings>(fill);
         prompter.answer(Prompter::Yes);
-        frmStoreCommands::copyToServer(nullptr, book.db, book.settings);
+        const std::optional<StoreLocation> use =
+            frmStoreCommands::copyToServer(nullptr, book.db, book.settings);
         QCOMPARE(driver.pending(), 0);
         QCOMPARE(prompter.lastText(), QStringLiteral("The book has been copied to ") +
                                           server.describe() +
-                                          QStringLiteral(". Use the book on the server from the "
-                                                         "next start of Mesalto?"));
-        QVERIFY(sameServer(book.settings.storeLocation(), server));
+                                          QStringLiteral(". Work on the book on the server from "
+                                                         "now on?"));
+        QVERIFY(use && sameServer(*use, server));
         {
             Database copied;
             QVERIFY(copied.open(server));
@@ -239,7 +283,7 @@ private Q_SLOTS:
 
         // Never over a book with bookings.
         driver.then<frmStoreSettings>(fill);
-        frmStoreCommands::copyToServer(nullptr, book.db, book.settings);
+        QVERIFY(!frmStoreCommands::copyToServer(nullptr, book.db, book.settings));
         QCOMPARE(prompter.lastText(), QStringLiteral("The book was not copied: ") +
                                           server.describe() +
                                           QStringLiteral(" already holds a reservation book. "
@@ -268,23 +312,22 @@ private Q_SLOTS:
             file.write("keep");
         }
         files.answer(taken);
-        frmStoreCommands::copyToFile(nullptr, book.db, book.settings);
+        QVERIFY(!frmStoreCommands::copyToFile(nullptr, book.db));
         QCOMPARE(prompter.lastText(), QStringLiteral("The book was not copied: ") + taken +
                                           QStringLiteral(" exists already. Choose a new file name."));
         QFile kept(taken);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
 
-        // Under the book's own name the copy is offered as the book from the next start.
+        // Under the book's own name the copy is offered as the book to work on.
         const QString copy = elsewhere.filePath(QStringLiteral("db.sqlite"));
         files.answer(copy);
         prompter.answer(Prompter::Yes);
-        frmStoreCommands::copyToFile(nullptr, book.db, book.settings);
+        const std::optional<StoreLocation> use = frmStoreCommands::copyToFile(nullptr, book.db);
         QCOMPARE(prompter.lastText(), QStringLiteral("The book has been copied to ") + copy +
-                                          QStringLiteral(". Use this file from the next start "
-                                                         "of Mesalto?"));
-        QCOMPARE(book.settings.dbPath().value_or(QString()), elsewhere.path() + u'/');
-        QVERIFY(!book.settings.storeLocation().isServer());
+                                          QStringLiteral(". Work on this file from now on?"));
+        QVERIFY(use && !use->isServer());
+        QCOMPARE(use->filePath, copy);
         Database copied;
         QVERIFY(copied.open(copy));
         QCOMPARE(count(copied, QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
