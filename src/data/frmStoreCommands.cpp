@@ -90,7 +90,7 @@ bool frmStoreCommands::openBook(Database& db, StoredSettings& settings) {
                                                 .arg(location.describe())) == Prompter::Yes) {
                 if (db.create(location, &failure))
                     return true;
-                Prompter::error(nullptr, failure);
+                Prompter::error(nullptr, ReservationBook::serverFailureText(failure));
             }
         } else {
             Prompter::error(nullptr, failure);
@@ -139,7 +139,10 @@ bool frmStoreCommands::switchBook(frmMain& main, const StoreLocation& location) 
         }
     }
     if (!opens) {
-        Prompter::error(&main, error);
+        Prompter::error(&main, location.isServer()
+                                   ? ReservationBook::serverFailureText(error)
+                                   : QStringLiteral("Unable to open database %1\n\n%2")
+                                         .arg(QDir::toNativeSeparators(location.filePath), error));
         return false;
     }
     main.settings().setStoreLocation(location);
@@ -174,7 +177,7 @@ std::optional<StoreLocation> frmStoreCommands::copyToServer(QWidget* parent, Dat
                                                      "a reservation book. Copy it into an empty "
                                                      "database.")
                                           .arg(where)
-                                    : error);
+                                    : ReservationBook::serverFailureText(error));
         return std::nullopt;
     }
     const BookCopy::Result result =

@@ -1,6 +1,7 @@
 #include "data/frmStoreSettings.h"
 
 #include "data/Database.h"
+#include "data/ReservationBook.h"
 #include "uikit/BusyCursor.h"
 #include "uikit/DialogButtons.h"
 #include "uikit/ListHelpers.h"
@@ -197,7 +198,8 @@ void frmStoreSettings::testConnection() {
         Prompter::information(this, QStringLiteral("The reservation book in %1 opens.")
                                         .arg(chosen.describe()));
     else
-        Prompter::error(this, error);
+        Prompter::error(this, chosen.isServer() ? ReservationBook::serverFailureText(error)
+                                                : error);
 }
 
 } // namespace mesalto
