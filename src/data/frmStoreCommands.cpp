@@ -1,6 +1,7 @@
 #include "data/frmStoreCommands.h"
 
 #include "configuration/frmAdminPromptPassword.h"
+#include "data/BookChanges.h"
 #include "data/BookCopy.h"
 #include "data/Database.h"
 #include "data/ReservationBook.h"
@@ -131,11 +132,15 @@ bool frmStoreCommands::switchBook(frmMain& main, const StoreLocation& location) 
         opens = probe.open(location, &error);
     }
     if (opens) {
+        // Changes are followed on the connection being closed; the new book's load starts
+        // following them again.
+        main.bookChanges()->stop();
         const StoreLocation previous = db.location();
         db.close();
         if (!db.open(location, &error)) {
             opens = false;
             db.open(previous);
+            main.bookChanges()->start();
         }
     }
     if (!opens) {
