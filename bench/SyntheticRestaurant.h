@@ -21,6 +21,15 @@ struct RestaurantSize {
     quint64 seed = 20161;
     QDate firstDay = QDate(2016, 1, 1);
     int futureDays = 28; // bookings after "today", the last days of the range
+
+    // A month of a small restaurant (--tiny): proves the bench runs, and gives the tests a
+    // whole book of every kind of row.
+    static RestaurantSize tiny() {
+        RestaurantSize size;
+        size.days = 30;
+        size.customers = 2000;
+        return size;
+    }
 };
 
 // What the generator made, and the days worth timing.

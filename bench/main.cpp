@@ -287,8 +287,7 @@ int main(int argc, char* argv[]) {
     RestaurantSize size;
     int runs = 7;
     if (parser.isSet(tinyOption)) {
-        size.days = 30;
-        size.customers = 2000;
+        size = RestaurantSize::tiny();
         runs = 3;
     }
     auto intOption = [&](const QCommandLineOption& option, auto& target) {

@@ -31,6 +31,10 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
 // line: "Unable to open database " + the absolute path + ": " + the reason.
 bool openGiven(Database& db, const QString& filePath, QString* failureLine);
 
+// "Unable to open " and why a book on a server did not open (the message of Database::open,
+// which names the server and gives libpq's reason), one line per line of it.
+QString serverFailureText(const QString& reason);
+
 struct BackupResult {
     bool ok = false;
     QString message; // the exact text to show

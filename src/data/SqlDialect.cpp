@@ -49,4 +49,10 @@ QString SqlDialect::joinedTexts(const QString& expression, const QString& separa
                       : QStringLiteral("group_concat(%1, '%2')").arg(expression, separator);
 }
 
+QString SqlDialect::stableReads() const {
+    // SQLite holds its read lock, and so one state of the file, until the transaction ends.
+    return isServer() ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")
+                      : QString();
+}
+
 } // namespace mesalto

@@ -41,6 +41,10 @@ public:
     QString joinedTexts(const QString& expression, const QString& separator,
                         const QString& orderBy) const;
 
+    // The statement that opens a transaction's reads onto one unchanging state of the book,
+    // whatever other connections commit meanwhile; empty where every read transaction does.
+    QString stableReads() const;
+
 private:
     explicit SqlDialect(Engine engine)
         : m_engine(engine) {}

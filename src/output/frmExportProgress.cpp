@@ -4,10 +4,11 @@
 
 namespace mesalto {
 
-frmExportProgress::frmExportProgress(QWidget* parent, const QString& label)
+frmExportProgress::frmExportProgress(QWidget* parent, const QString& label,
+                                     const QString& title)
     : m_dialog(new QProgressDialog(parent)) {
     m_dialog->setObjectName(QStringLiteral("frmExportProgress"));
-    m_dialog->setWindowTitle(QStringLiteral("Export"));
+    m_dialog->setWindowTitle(title);
     m_dialog->setLabelText(label);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), m_dialog);
     cancel->setObjectName(QStringLiteral("cmdCancel"));

@@ -14,7 +14,8 @@ class frmExportProgress {
 public:
     static constexpr int ShowAfterMs = 1000;
 
-    frmExportProgress(QWidget* parent, const QString& label);
+    frmExportProgress(QWidget* parent, const QString& label,
+                      const QString& title = QStringLiteral("Export"));
     ~frmExportProgress();
     frmExportProgress(const frmExportProgress&) = delete;
     frmExportProgress& operator=(const frmExportProgress&) = delete;

@@ -14,6 +14,7 @@
 #include "data/MakerInfo.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
+#include "data/frmStoreCommands.h"
 #include "help/HelpTopics.h"
 #include "help/frmAbout.h"
 #include "help/frmHelp.h"
@@ -96,6 +97,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     frmVLDesigner::attachTo(*this);
     ReportsScreen::attachTo(*this);
     frmExportCommands::attachTo(*this);
+    frmStoreCommands::attachTo(*this);
 
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
@@ -261,6 +263,11 @@ void frmMain::buildMenus() {
                                  QStringLiteral("&Backup Database..."), {}, on);
     QAction* restore = makeAction(file, QStringLiteral("mnuFileRestore"),
                                   QStringLiteral("Res&tore Database..."), {}, on);
+    makeAction(file, QStringLiteral("mnuFileStoreSettings"), QStringLiteral("Book &Location..."));
+    makeAction(file, QStringLiteral("mnuFileCopyToServer"),
+               QStringLiteral("C&opy Book to Server..."));
+    makeAction(file, QStringLiteral("mnuFileCopyToFile"),
+               QStringLiteral("Copy Book to &New File..."));
     file->addSeparator();
     QAction* exit =
         makeAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), {}, on);
@@ -566,10 +573,8 @@ bool frmMain::load() {
     m_app.gbTakenByMandatory = m_settings.mandatoryTakenBy();
     m_app.gbHideBreakfastOnNew = m_settings.hideBreakfastOnNew();
 
-    QString failure;
     // A book given on the command line has been opened already.
-    if (!m_db.isOpen() && !ReservationBook::open(m_db, m_settings, &failure)) {
-        Prompter::error(nullptr, failure);
+    if (!m_db.isOpen() && !frmStoreCommands::openBook(m_db, m_settings)) {
         m_app.gbSettingUp = false;
         return false;
     }
@@ -603,9 +608,12 @@ void frmMain::startBookCheck() {
 }
 
 void frmMain::restoreBook() {
-    if (!runRestoreCommand(this, m_db))
-        return;
-    // A check still reading the replaced book has nothing to say about the restored one.
+    if (runRestoreCommand(this, m_db))
+        bookReplaced();
+}
+
+void frmMain::bookReplaced() {
+    // A check still reading the replaced book has nothing to say about the one now open.
     m_bookCheck->blockSignals(true);
     // Everything on screen came from the book that was replaced.
     runLoadSteps();

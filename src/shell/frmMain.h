@@ -69,6 +69,9 @@ public:
     BackgroundBookCheck* bookCheck() const { return m_bookCheck; }
     // Reports changes other terminals make to the book, from the end of load on.
     BookChanges* bookChanges() const { return m_bookChanges; }
+    // Another book is open on the connection (a restored backup, a book moved to another
+    // store): the screens and lists are read afresh from it.
+    void bookReplaced();
 
     void ShowScreen(int screen);
     // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).

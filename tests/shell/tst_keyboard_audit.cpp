@@ -21,6 +21,7 @@
 #include "configuration/ConfigWizard.h"
 #include "configuration/frmConfigWizard.h"
 #include "data/AppState.h"
+#include "data/frmStoreSettings.h"
 #include "floorplan/frmVLDesigner.h"
 #include "floorplan/frmVisualLayout2.h"
 #include "help/frmAbout.h"
@@ -262,6 +263,14 @@ private Q_SLOTS:
         row("frmAbout", [](Restaurant& r) -> QDialog* { return new frmAbout(r.window.get()); });
         row("frmDefaultTimeOfDay", [](Restaurant& r) -> QDialog* {
             return new frmDefaultTimeOfDay(r.book.settings, r.window.get());
+        });
+        row("frmStoreSettings", [](Restaurant& r) -> QDialog* {
+            return new frmStoreSettings(StoreLocation{}, r.book.folder() + u'/',
+                                        frmStoreSettings::Purpose::ChooseStore, r.window.get());
+        });
+        row("frmStoreSettings copy target", [](Restaurant& r) -> QDialog* {
+            return new frmStoreSettings(StoreLocation{}, QString(),
+                                        frmStoreSettings::Purpose::CopyTarget, r.window.get());
         });
     }
     void dialogs() {

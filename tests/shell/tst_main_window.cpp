@@ -398,6 +398,9 @@ private Q_SLOTS:
              QKeySequence(QStringLiteral("Ctrl+P")), true},
             {"mnuFileBackup", "&Backup Database...", {}, true},
             {"mnuFileRestore", "Res&tore Database...", {}, true},
+            {"mnuFileStoreSettings", "Book &Location...", {}, true},
+            {"mnuFileCopyToServer", "C&opy Book to Server...", {}, true}, // the book is a file
+            {"mnuFileCopyToFile", "Copy Book to &New File...", {}, false},
             {"mnuFileExit", "E&xit", {}, true},
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
             {"mnuEditClear", "C&lear", {}, true},
@@ -446,7 +449,9 @@ private Q_SLOTS:
                               "Export D&isplayed Reservations...", "&Custom Export...", "-",
                               "Page &Setup...", "&Print...", "Print Reser&vation...",
                               "Print &Displayed Reservations...", "-", "&Backup Database...",
-                              "Res&tore Database...", "-", "E&xit"}));
+                              "Res&tore Database...", "Book &Location...",
+                              "C&opy Book to Server...", "Copy Book to &New File...", "-",
+                              "E&xit"}));
         QCOMPARE(layout("mnuEdit"),
                  (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear", "Select &All",
                               "-", "Find Reservation...", "Find Customer..."}));
