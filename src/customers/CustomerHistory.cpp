@@ -6,6 +6,7 @@
 #include "reservations/DaySheet.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace mesalto::CustomerHistory {
@@ -17,6 +18,24 @@ constexpr qint64 CancelledStatus = 5;
 QString when(const QVariant& value) {
     const QDateTime at = DateFormats::ParseDateTime(value);
     return at.isValid() ? DateFormats::dayMonthYearTime(at) : QString();
+}
+
+// The table names of each of the customer's reservations, joined by ", " in the order they
+// were assigned: one statement for the whole history rather than one per reservation.
+QHash<qint64, QString> tableListsOf(Database& db, qint64 customerId) {
+    QHash<qint64, QStringList> names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
+                                         "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
+                                         "JOIN \"Table\" t ON rt.TableID = t.ID "
+                                         "WHERE r.CustomerID = ? ORDER BY rt.ID"),
+                          {customerId});
+    while (q.next())
+        names[q.value(0).toLongLong()] << q.value(1).toString();
+    QHash<qint64, QString> lists;
+    lists.reserve(names.size());
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        lists.insert(it.key(), it.value().join(QStringLiteral(", ")));
+    return lists;
 }
 
 } // namespace
@@ -37,11 +56,12 @@ QList<Row> rows(Database& db, qint64 customerId) {
                                          "JOIN Customer c ON r.CustomerID = c.ID "
                                          "WHERE r.CustomerID = ? ORDER BY r.ReservationDate, r.ID"),
                           {customerId});
+    const QHash<qint64, QString> tables = tableListsOf(db, customerId);
     QList<Row> result;
     while (q.next()) {
         Row row;
         row.reservationId = q.value(0).toLongLong();
-        row.tables = GetReservedTableList(db, row.reservationId);
+        row.tables = tables.value(row.reservationId);
         row.arrival = when(q.value(1));
         row.departure = when(q.value(2));
         row.status = DateFormats::Nz(q.value(3));
@@ -67,11 +87,12 @@ QString reservationsText(Database& db, qint64 customerId) {
                                "WHERE c.ID = ? AND r.ReservationStatusID <> ? "
                                "ORDER BY r.ReservationDate, r.ID"),
                 {customerId, CancelledStatus});
+    const QHash<qint64, QString> tables = tableListsOf(db, customerId);
     while (q.next()) {
         PrintedDocuments::addReservationLines(
             o, {q.value(3), q.value(4), q.value(5), q.value(1), q.value(2)});
         AddLine(o, QString());
-        PrintedDocuments::addTablesLine(o, db, q.value(0).toLongLong());
+        AddLine(o, QStringLiteral("Tables: ") + tables.value(q.value(0).toLongLong()));
         AddLine(o, QStringLiteral("---"));
     }
     return o;
