@@ -114,6 +114,37 @@ private Q_SLOTS:
                  QStringLiteral("Customer's Reservations.\r\n\r\n"));
     }
 
+    // Each reservation shows its own tables in the order they were given, never those of
+    // the customer's other reservations or of another customer's.
+    void tablesStayWithTheirReservation() {
+        TestBook book;
+        const qint64 ada = book.addCustomer(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+        const qint64 cy = book.addCustomer(QStringLiteral("Cy"), QStringLiteral("Young"));
+        const qint64 one = book.addTable(QStringLiteral("1"), 4, 1);
+        const qint64 two = book.addTable(QStringLiteral("2"), 4, 1);
+        const qint64 three = book.addTable(QStringLiteral("3"), 4, 1);
+        const QDateTime day(QDate(2005, 3, 3), QTime(19, 0));
+        const qint64 first = book.addReservation(day, 60, 6, 1, 1, ada);
+        book.assignTable(first, three);
+        book.assignTable(first, one);
+        const qint64 other = book.addReservation(day, 60, 2, 1, 1, cy);
+        book.assignTable(other, two);
+        const qint64 second = book.addReservation(day.addDays(1), 60, 2, 1, 1, ada);
+        book.assignTable(second, two);
+
+        const QList<CustomerHistory::Row> rows = CustomerHistory::rows(book.db, ada);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].reservationId, first);
+        QCOMPARE(rows[0].tables, QStringLiteral("3, 1"));
+        QCOMPARE(rows[1].reservationId, second);
+        QCOMPARE(rows[1].tables, QStringLiteral("2"));
+        const QString text = CustomerHistory::reservationsText(book.db, ada);
+        const qsizetype firstTables = text.indexOf(QStringLiteral("Tables: 3, 1\r\n"));
+        QVERIFY(firstTables > 0);
+        QVERIFY(text.indexOf(QStringLiteral("Tables: 2\r\n")) > firstTables);
+        QCOMPARE(text.count(QStringLiteral("Tables: ")), 2);
+    }
+
     void dialogShowsTheRowsAndHandsBackTheChosenOne() {
         History h;
         frmCustomerHistory dialog(h.book.db, h.ada);
