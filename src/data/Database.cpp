@@ -292,15 +292,7 @@ bool Database::open(const QString& filePath, QString* error) {
         m_openFailure = OpenFailure::Unreadable;
         return false;
     }
-    try {
-        if (!identify(error) || !isWritable(error))
-            return false;
-        if (!upgrade(error))
-            return refuse(OpenFailure::Unreadable, error ? *error : QString(), error);
-    } catch (const DbError& failure) {
-        return refuse(OpenFailure::Unreadable, failure.message(), error);
-    }
-    return true;
+    return admitOpenedBook(error);
 }
 
 bool Database::open(const StoreLocation& location, QString* error) {
@@ -311,8 +303,14 @@ bool Database::open(const StoreLocation& location, QString* error) {
         m_openFailure = OpenFailure::Unreachable;
         return false;
     }
+    return admitOpenedBook(error);
+}
+
+bool Database::admitOpenedBook(QString* error) {
     try {
-        if (!identifyOnServer(error) || !isWritableOnServer(error))
+        const bool admitted = isServer() ? identifyOnServer(error) && isWritableOnServer(error)
+                                         : identify(error) && isWritable(error);
+        if (!admitted)
             return false;
         if (!upgrade(error))
             return refuse(OpenFailure::Unreadable, error ? *error : QString(), error);

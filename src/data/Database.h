@@ -120,6 +120,8 @@ private:
     bool identifyOnServer(QString* error);
     bool isWritable(QString* error);
     bool isWritableOnServer(QString* error);
+    // Once connected: refuses what is not a writable book of ours, and upgrades an older one.
+    bool admitOpenedBook(QString* error);
     bool upgrade(QString* error);
     void layOutBook();
     bool refuse(OpenFailure failure, const QString& reason, QString* error);
