@@ -1,6 +1,7 @@
 #include "SyntheticRestaurant.h"
 
 #include "data/Database.h"
+#include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
 #include "timekeeping/DateFormats.h"
 
@@ -195,6 +196,7 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
     GeneratedRestaurant made;
     Random rng(size.seed);
     Transaction transaction(db);
+    ReservationFigures::BulkWrite figures(db);
 
     // Venues: the reference rows bring the first one.
     std::vector<qint64> venues;
@@ -602,6 +604,7 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
     if (!made.busyEvening.isValid())
         made.busyEvening = made.today;
 
+    figures.finish();
     transaction.commit();
     return made;
 }

@@ -1,6 +1,7 @@
 #include "data/BookCopy.h"
 
 #include "data/Database.h"
+#include "data/ReservationFigures.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -153,6 +154,7 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
         }
 
         Transaction writing(target);
+        ReservationFigures::BulkWrite figures(target);
         // The new book's reference rows make way for the source's, children first.
         for (auto table = tables().crbegin(); table != tables().crend(); ++table)
             target.exec(QStringLiteral("DELETE FROM %1").arg(*table));
@@ -200,6 +202,7 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
             }
         }
         // New rows go on after the copied ids.
+        figures.finish();
         target.restartIdCounters();
         writing.commit();
         if (progress)

@@ -15,7 +15,8 @@ class Database;
 class BookCopy {
 public:
     // The book's tables, parents before the rows that point to them. Tables the book keeps
-    // for itself (the customers' searchable names) are not copied: the target rebuilds them.
+    // for itself (the customers' searchable names, the reservations' running figures) are
+    // not copied: the target rebuilds them.
     static const QStringList& tables();
 
     // Whether the book holds anything beyond the rows of a newly created book: a copy never

@@ -2,6 +2,7 @@
 
 #include "data/BookCheck.h"
 #include "data/PrivateFiles.h"
+#include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
 
 #include <QDir>
@@ -521,6 +522,8 @@ bool Database::upgrade(QString*) {
     if (isServer()) {
         // Server books began at version 4, laid out whole; later steps come here.
         Transaction transaction(*this);
+        if (version < 5)
+            addReservationFigures();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -535,6 +538,8 @@ bool Database::upgrade(QString*) {
         exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
     if (version < 4)
         addReportsIndex();
+    if (version < 5)
+        addReservationFigures();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -554,6 +559,12 @@ void Database::addReportsIndex() {
     // Version 4: the reports read the whole book in start and party-size order.
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_reservation_date_guests_status "
                         "ON Reservation (ReservationDate, NoGuests, ReservationStatusID)"));
+}
+
+void Database::addReservationFigures() {
+    // Version 5: the statistics read running figures that triggers keep as reservations are
+    // written; they are worked out here from the reservations already in the book.
+    ReservationFigures::rebuild(*this);
 }
 
 void Database::close() {
@@ -657,6 +668,10 @@ void Database::scan(const QString& sql, const QVariantList& values,
         onRow(row);
     if (step != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where);
+}
+
+void Database::runResource(const QString& path, std::source_location where) {
+    runScript(readResource(path), where);
 }
 
 void Database::runScript(const QString& script, std::source_location where) {

@@ -19,7 +19,7 @@ namespace mesalto {
 // failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;
@@ -82,6 +82,9 @@ public:
     // Runs a script of ';'-separated statements without values (schema files).
     void runScript(const QString& script,
                    std::source_location where = std::source_location::current());
+    // The same for a script among the program's resources.
+    void runResource(const QString& path,
+                     std::source_location where = std::source_location::current());
 
     // After rows were written with their ids given (reference rows, a copied book): new
     // rows continue after the highest id of each table. SQLite does that by itself.
@@ -128,6 +131,7 @@ private:
     // The upgrade steps, each bringing a book to the version in its comment.
     void addCustomerSearchNames();
     void addReportsIndex();
+    void addReservationFigures();
 
     QString m_connectionName;
     StoreLocation m_location;

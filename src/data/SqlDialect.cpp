@@ -17,9 +17,20 @@ QStringList SqlDialect::schemaScripts() const {
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
                 QStringLiteral(":/sql/server-book-changes.sql"),
-                QStringLiteral(":/sql/reference-data.sql")};
+                reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql")};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
-            QStringLiteral(":/sql/reference-data.sql")};
+            reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql")};
+}
+
+QString SqlDialect::reservationFiguresScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-reservation-figures.sql")
+                      : QStringLiteral(":/sql/reservation-figures.sql");
+}
+
+QString SqlDialect::dropTrigger(const QString& trigger, const QString& table) const {
+    // A server's triggers belong to their table.
+    return isServer() ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(trigger, table)
+                      : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger);
 }
 
 QString SqlDialect::caselessAscending(const QString& column) const {

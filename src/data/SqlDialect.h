@@ -21,6 +21,11 @@ public:
     // The scripts that lay out a new book, in order (resource paths).
     QStringList schemaScripts() const;
 
+    // The script that lays out the reservations' running figures and works them out.
+    QString reservationFiguresScript() const;
+    // Removes a trigger of the book's own (a fixed name of the program, never input).
+    QString dropTrigger(const QString& trigger, const QString& table) const;
+
     // An ascending ORDER BY key comparing a text column without regard to the case of A to Z
     // (SQLite's NOCASE; the server's columns otherwise compare byte by byte, as SQLite's do).
     // Empty values (NULL) come first on both stores.

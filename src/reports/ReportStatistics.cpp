@@ -5,7 +5,6 @@
 
 #include <QLocale>
 
-#include <string>
 
 namespace mesalto {
 
@@ -52,88 +51,46 @@ std::optional<QString> monthText(const QVariant& month) {
     return name;
 }
 
-// A largest or smallest figure and the start of the group that has it.
-struct Extreme {
-    qint64 figure = -1;
-    std::string start;
-    void offer(qint64 candidate, const std::string& at, bool largest) {
-        if (figure < 0 || (largest ? candidate > figure : candidate < figure)) {
-            figure = candidate;
-            start = at;
-        }
-    }
-    std::optional<QString> text() const {
-        if (figure < 0)
-            return std::nullopt;
-        return dateText(QString::fromStdString(start));
-    }
-};
+// The earliest start with the largest or smallest figure in `column`; the indexes on the
+// figures find it without reading every start.
+std::optional<QString> earliestStartWith(Database& db, const char* column, bool largest) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Start FROM ReservationStartFigures "
+                                         "WHERE %1 = (SELECT %2(%1) FROM ReservationStartFigures) "
+                                         "ORDER BY Start LIMIT 1")
+                              .arg(QLatin1String(column),
+                                   largest ? QLatin1String("max") : QLatin1String("min")));
+    if (!q.next())
+        return std::nullopt;
+    return dateText(q.value(0));
+}
 
-// One pass over the whole book in start and party-size order (an index holds that order):
-// the busiest and quietest start times, the same for groups of one start and one party size
-// (as the book has always counted customers), the months of all years, and the total of
-// live reservations. Every status counts except in the total. A tie goes to the earlier
-// start, or the earlier month of the year.
-void scanBook(Database& db, ReportStatistics& s) {
-    Extreme mostStart;
-    Extreme leastStart;
-    Extreme mostParty;
-    Extreme leastParty;
+// The figures triggers keep as reservations are written: the busiest and quietest start
+// times, the same for the guests of one start and party size (as the book has always
+// counted customers), the months of all years, and the total of live reservations. Every
+// status counts except in the total. A tie goes to the earlier start, or the earlier month
+// of the year.
+void readKeptFigures(Database& db, ReportStatistics& s) {
     std::array<qint64, 13> months{};
     qint64 live = 0;
-
-    std::string at;
-    bool started = false;
-    qint64 startCount = 0;
-    qint64 partySize = 0;
-    qint64 partyCount = 0;
-    auto closeParty = [&] {
-        mostParty.offer(partySize * partyCount, at, true);
-        leastParty.offer(partySize * partyCount, at, false);
-    };
-    auto closeStart = [&] {
-        closeParty();
-        mostStart.offer(startCount, at, true);
-        leastStart.offer(startCount, at, false);
-    };
-    db.scan(QStringLiteral("SELECT ReservationDate, NoGuests, ReservationStatusID FROM Reservation "
-                           "ORDER BY ReservationDate, NoGuests"),
-            {}, [&](const Database::ScanRow& row) {
-                if (!row.isNull(2) && row.integer(2) != 5)
-                    ++live;
-                if (row.isNull(0))
-                    return;
-                const QByteArrayView start = row.text(0);
-                const qint64 party = row.isNull(1) ? 0 : row.integer(1);
-                if (!started || start != QByteArrayView(at.data(), qsizetype(at.size()))) {
-                    if (started)
-                        closeStart();
-                    at.assign(start.data(), static_cast<size_t>(start.size()));
-                    started = true;
-                    startCount = 0;
-                    partySize = party;
-                    partyCount = 0;
-                } else if (party != partySize) {
-                    closeParty();
-                    partySize = party;
-                    partyCount = 0;
-                }
-                ++startCount;
-                ++partyCount;
-                if (start.size() >= 7) {
-                    const int month = (start[5] - '0') * 10 + (start[6] - '0');
-                    if (month >= 1 && month <= 12)
-                        ++months[static_cast<size_t>(month)];
-                }
-            });
-    if (started)
-        closeStart();
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT Month, Reservations, Live FROM ReservationMonthFigures"));
+    while (q.next()) {
+        live += q.value(2).toLongLong();
+        bool isNumber = false;
+        const int month = q.value(0).toString().toInt(&isNumber);
+        if (isNumber && month >= 1 && month <= 12)
+            months[static_cast<size_t>(month)] += q.value(1).toLongLong();
+    }
+    // Live reservations without a start are in no month.
+    live += db.scalar(QStringLiteral("SELECT count(*) FROM Reservation "
+                                     "WHERE ReservationDate IS NULL AND ReservationStatusID <> 5"))
+                .toLongLong();
 
     s.totalReservations = QString::number(live);
-    s.mostReservationsOn = mostStart.text();
-    s.leastReservationsOn = leastStart.text();
-    s.mostCustomersOn = mostParty.text();
-    s.leastCustomersOn = leastParty.text();
+    s.mostReservationsOn = earliestStartWith(db, "Reservations", true);
+    s.leastReservationsOn = earliestStartWith(db, "Reservations", false);
+    s.mostCustomersOn = earliestStartWith(db, "MostGuests", true);
+    s.leastCustomersOn = earliestStartWith(db, "LeastGuests", false);
     int most = 0;
     int least = 0;
     for (int month = 1; month <= 12; ++month) {
@@ -193,13 +150,18 @@ ReportStatistics ReportStatistics::compute(Database& db, const QDateTime& now) {
         s.totalToday = QString::number(countBetween(db, today, today.addDays(1)));
     });
 
-    attempt([&] { scanBook(db, s); });
+    attempt([&] { readKeptFigures(db, s); });
 
+    // The customer with the most reservations of any status, the lowest id of equals; never
+    // the placeholder customer.
     attempt([&] {
         QSqlQuery q = db.exec(QStringLiteral(
             "SELECT FirstName, LastName FROM Customer WHERE ID = ("
-            "  SELECT CustomerID FROM Reservation WHERE CustomerID <> 1"
-            "  GROUP BY CustomerID ORDER BY count(*) DESC, CustomerID LIMIT 1)"));
+            "  SELECT CustomerID FROM CustomerReservationCount"
+            "  WHERE CustomerID <> 1 AND Reservations > 0 AND Reservations = ("
+            "    SELECT Reservations FROM CustomerReservationCount WHERE CustomerID <> 1"
+            "    ORDER BY Reservations DESC LIMIT 1)"
+            "  ORDER BY CustomerID LIMIT 1)"));
         if (q.next())
             s.mostRecurringCustomer =
                 DateFormats::Nz(q.value(0)) + u' ' + DateFormats::Nz(q.value(1));

@@ -136,12 +136,15 @@ class tst_book_copy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void everyTableOfTheBookIsCopied() {
-        // A table added to the book later must be added to the copy too.
+        // A table added to the book later must be added to the copy too; the tables the
+        // book derives for itself are made by the target.
         FileBook book;
         QStringList stored;
         QSqlQuery tables = book.db.exec(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-            "AND name NOT LIKE 'CustomerSearch%'"));
+            "AND name NOT LIKE 'CustomerSearch%' "
+            "AND name NOT IN ('ReservationStartFigures', 'ReservationMonthFigures', "
+            "'CustomerReservationCount')"));
         while (tables.next())
             stored << tables.value(0).toString();
         QStringList copied = BookCopy::tables();
@@ -192,14 +195,27 @@ private Q_SLOTS:
         QCOMPARE(firstDifference(original.db, back.db), QString());
 
         // The copy is a working book: names are found, and new rows follow the copied ids.
-        for (Database* db : {&middle, &back.db})
+        for (Database* db : {&middle, &back.db}) {
             QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM CustomerSearchName")),
                      count(original.db, QStringLiteral("SELECT count(*) FROM Customer")));
+            for (const char* figures :
+                 {"SELECT count(*) FROM ReservationStartFigures",
+                  "SELECT sum(Reservations) FROM ReservationStartFigures",
+                  "SELECT sum(Live) FROM ReservationMonthFigures",
+                  "SELECT sum(Reservations) FROM CustomerReservationCount"})
+                QCOMPARE(count(*db, QString::fromLatin1(figures)),
+                         count(original.db, QString::fromLatin1(figures)));
+        }
         const qint64 lastId = count(original.db, QStringLiteral("SELECT max(ID) FROM Reservation"));
         for (Database* db : {&middle, &back.db}) {
             const qint64 id = db->insert(QStringLiteral(
                 "INSERT INTO Reservation (CustomerID, NoGuests) VALUES (1, 2)"));
             QVERIFY2(id > lastId, qPrintable(QString::number(id)));
+            // The figures follow the copy's new rows.
+            QCOMPARE(count(*db, QStringLiteral("SELECT Reservations FROM CustomerReservationCount "
+                                               "WHERE CustomerID = 1")),
+                     count(original.db, QStringLiteral("SELECT count(*) FROM Reservation "
+                                                       "WHERE CustomerID = 1")) + 1);
         }
     }
 
