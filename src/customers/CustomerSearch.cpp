@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace mesalto {
 
 namespace {
@@ -34,12 +36,33 @@ QString containing(const QString& foldedWord) {
 }
 
 // On the server the folded names carry trigram indexes (pg_trgm), which serve LIKE with a
-// pattern of three or more characters and leave shorter ones to a scan.
-QSqlQuery serverSearch(Database& db, const QString& first, const QString& second) {
-    return db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
-                                  "WHERE (FirstName LIKE ? OR LastName LIKE ?) AND ID <> ? "
-                                  "ORDER BY ID"),
-                   {containing(first), containing(second), PlaceholderCustomer});
+// pattern of three or more characters and leave shorter ones to a scan. The ids come back as
+// one array value, "{3,17,42}": a hundred thousand rows one by one cost the driver far more
+// than one long text.
+std::vector<qint64> serverSearch(Database& db, const QString& first, const QString& second) {
+    const QString array =
+        db.scalar(QStringLiteral("SELECT array_agg(ID) FROM CustomerSearchName "
+                                 "WHERE (FirstName LIKE ? OR LastName LIKE ?) AND ID <> ?"),
+                  {containing(first), containing(second), PlaceholderCustomer})
+            .toString();
+    std::vector<qint64> ids; // no customer found gives no array at all
+    ids.reserve(static_cast<size_t>(array.size() / 4));
+    qint64 id = 0;
+    bool inId = false;
+    for (const QChar c : array) {
+        if (c >= u'0' && c <= u'9') {
+            id = id * 10 + (c.unicode() - u'0');
+            inId = true;
+        } else if (inId) {
+            ids.push_back(id);
+            id = 0;
+            inId = false;
+        }
+    }
+    // The server hands them back in the order it read them, which is nearly always the ids'.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 } // namespace
@@ -64,18 +87,20 @@ std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const {
     // "%" and "_" find themselves.
     const QString first = foldedForSearch(words.firstName);
     const QString second = words.lastName.isEmpty() ? first : foldedForSearch(words.lastName);
-    QSqlQuery query = m_db.isServer() ? serverSearch(m_db, first, second)
-                      : indexServes(first) && indexServes(second)
-                          ? m_db.exec(QStringLiteral("SELECT rowid FROM CustomerSearchIndex "
-                                                     "WHERE CustomerSearchIndex MATCH ? AND rowid <> ? "
-                                                     "ORDER BY rowid"),
-                                      {QString(QStringLiteral("FirstName : ") + phrase(first) +
-                                               QStringLiteral(" OR LastName : ") + phrase(second)),
-                                       PlaceholderCustomer})
-                          : m_db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
-                                                     "WHERE (instr(FirstName, ?) > 0 OR instr(LastName, ?) > 0) "
-                                                     "AND ID <> ? ORDER BY ID"),
-                                      {first, second, PlaceholderCustomer});
+    if (m_db.isServer())
+        return serverSearch(m_db, first, second);
+    QSqlQuery query =
+        indexServes(first) && indexServes(second)
+            ? m_db.exec(QStringLiteral("SELECT rowid FROM CustomerSearchIndex "
+                                       "WHERE CustomerSearchIndex MATCH ? AND rowid <> ? "
+                                       "ORDER BY rowid"),
+                        {QString(QStringLiteral("FirstName : ") + phrase(first) +
+                                 QStringLiteral(" OR LastName : ") + phrase(second)),
+                         PlaceholderCustomer})
+            : m_db.exec(QStringLiteral("SELECT ID FROM CustomerSearchName "
+                                       "WHERE (instr(FirstName, ?) > 0 OR instr(LastName, ?) > 0) "
+                                       "AND ID <> ? ORDER BY ID"),
+                        {first, second, PlaceholderCustomer});
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());

@@ -16,8 +16,8 @@ QStringList SqlDialect::schemaScripts() const {
     if (isServer())
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
-                QStringLiteral(":/sql/server-book-changes.sql"),
-                reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql")};
+                QStringLiteral(":/sql/server-book-changes.sql"), reservationFiguresScript(),
+                QStringLiteral(":/sql/reference-data.sql")};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
             reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql")};
 }

@@ -5,7 +5,6 @@
 
 #include <QLocale>
 
-
 namespace mesalto {
 
 namespace {
@@ -13,8 +12,7 @@ namespace {
 using DateFormats::MakeIntDate;
 
 // A figure whose query fails is left out; the others are still worked out.
-template <typename Step>
-void attempt(Step step) {
+template <typename Step> void attempt(Step step) {
     try {
         step();
     } catch (const DbError&) {
@@ -54,11 +52,11 @@ std::optional<QString> monthText(const QVariant& month) {
 // The earliest start with the largest or smallest figure in `column`; the indexes on the
 // figures find it without reading every start.
 std::optional<QString> earliestStartWith(Database& db, const char* column, bool largest) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Start FROM ReservationStartFigures "
-                                         "WHERE %1 = (SELECT %2(%1) FROM ReservationStartFigures) "
-                                         "ORDER BY Start LIMIT 1")
-                              .arg(QLatin1String(column),
-                                   largest ? QLatin1String("max") : QLatin1String("min")));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT Start FROM ReservationStartFigures "
+                       "WHERE %1 = (SELECT %2(%1) FROM ReservationStartFigures) "
+                       "ORDER BY Start LIMIT 1")
+            .arg(QLatin1String(column), largest ? QLatin1String("max") : QLatin1String("min")));
     if (!q.next())
         return std::nullopt;
     return dateText(q.value(0));
@@ -72,8 +70,8 @@ std::optional<QString> earliestStartWith(Database& db, const char* column, bool 
 void readKeptFigures(Database& db, ReportStatistics& s) {
     std::array<qint64, 13> months{};
     qint64 live = 0;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Month, Reservations, Live FROM ReservationMonthFigures"));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Month, Reservations, Live FROM ReservationMonthFigures"));
     while (q.next()) {
         live += q.value(2).toLongLong();
         bool isNumber = false;
@@ -133,9 +131,10 @@ ReportStatistics ReportStatistics::compute(Database& db, const QDateTime& now) {
     // Table links of live reservations whose span, start to end both included, holds the
     // current minute; a dinner that began yesterday and runs past midnight still counts.
     attempt([&] {
-        const qint64 tables = db.scalar(QStringLiteral("SELECT count(*) FROM \"Table\"")).toLongLong();
-        const QString minute =
-            DateFormats::MakeIntDateTime(QDateTime(today, QTime(now.time().hour(), now.time().minute())));
+        const qint64 tables =
+            db.scalar(QStringLiteral("SELECT count(*) FROM \"Table\"")).toLongLong();
+        const QString minute = DateFormats::MakeIntDateTime(
+            QDateTime(today, QTime(now.time().hour(), now.time().minute())));
         const qint64 inUse =
             db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
                                      "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
@@ -146,9 +145,7 @@ ReportStatistics ReportStatistics::compute(Database& db, const QDateTime& now) {
         s.capacityNow = capacityText(inUse, tables);
     });
 
-    attempt([&] {
-        s.totalToday = QString::number(countBetween(db, today, today.addDays(1)));
-    });
+    attempt([&] { s.totalToday = QString::number(countBetween(db, today, today.addDays(1))); });
 
     attempt([&] { readKeptFigures(db, s); });
 
@@ -168,9 +165,8 @@ ReportStatistics ReportStatistics::compute(Database& db, const QDateTime& now) {
     });
 
     attempt([&] { s.thisMonth = QString::number(countInMonth(db, today)); });
-    attempt([&] {
-        s.thisMonthYearEarlier = QString::number(countInMonth(db, today.addYears(-1)));
-    });
+    attempt(
+        [&] { s.thisMonthYearEarlier = QString::number(countInMonth(db, today.addYears(-1))); });
 
     // Monday of this week up to today, counted in one pass; later days have no figure yet.
     attempt([&] {

@@ -19,6 +19,7 @@ class tst_customer_queries : public QObject {
 private Q_SLOTS:
     void searchFindsTheSameOnEitherStore_data();
     void searchFindsTheSameOnEitherStore();
+    void searchListsInIdOrderAfterRenames();
     void addressOrderIgnoresCaseWithEmptyFirst();
 };
 
@@ -54,6 +55,17 @@ void tst_customer_queries::searchFindsTheSameOnEitherStore() {
     for (qsizetype i = 0; i < Firsts.size(); ++i)
         QCOMPARE(book.addCustomer(Firsts.at(i), Lasts.at(i)), i + 2);
     QCOMPARE(CustomerSearch(book.db).DoSearch(typed), found);
+}
+
+// Renamed customers are stored anew (at the end of the server's table), yet the search
+// still lists everyone found by id.
+void tst_customer_queries::searchListsInIdOrderAfterRenames() {
+    TestBook book;
+    for (const char* last : {"Ash", "Birch", "Cedar", "Deal"})
+        book.addCustomer(QStringLiteral("Ann"), QString::fromLatin1(last));
+    book.db.change(QStringLiteral("UPDATE Customer SET LastName = 'Alder' WHERE ID IN (2, 3)"));
+    QCOMPARE(CustomerSearch(book.db).DoSearch(QStringLiteral("a")), (Ids{2, 3, 4, 5}));
+    QCOMPARE(CustomerSearch(book.db).DoSearch(QStringLiteral("alder")), (Ids{2, 3}));
 }
 
 void tst_customer_queries::addressOrderIgnoresCaseWithEmptyFirst() {

@@ -78,10 +78,11 @@ private Q_SLOTS:
         QList<qint64> customers{1};
         for (int i = 0; i < 6; ++i)
             customers << book.addCustomer(QStringLiteral("C%1").arg(i), QStringLiteral("L"));
-        const QList<QDateTime> starts{
-            QDateTime(QDate(2026, 1, 31), QTime(19, 0)), QDateTime(QDate(2026, 1, 31), QTime(20, 0)),
-            QDateTime(QDate(2026, 2, 1), QTime(19, 0)), QDateTime(QDate(2025, 12, 24), QTime(12, 30)),
-            QDateTime(QDate(2026, 6, 15), QTime(19, 0))};
+        const QList<QDateTime> starts{QDateTime(QDate(2026, 1, 31), QTime(19, 0)),
+                                      QDateTime(QDate(2026, 1, 31), QTime(20, 0)),
+                                      QDateTime(QDate(2026, 2, 1), QTime(19, 0)),
+                                      QDateTime(QDate(2025, 12, 24), QTime(12, 30)),
+                                      QDateTime(QDate(2026, 6, 15), QTime(19, 0))};
         std::mt19937 random(20261213);
         auto pick = [&random](qsizetype n) {
             return static_cast<qsizetype>(random() % static_cast<unsigned>(n));
@@ -90,23 +91,22 @@ private Q_SLOTS:
         for (int step = 0; step < 400; ++step) {
             const int action = reservations.size() < 5 ? 0 : int(pick(6));
             if (action == 0 || action == 1) {
-                const qint64 id = book.addReservation(starts[pick(starts.size())], 120,
-                                                      int(pick(7)), Venue,
-                                                      pick(4) == 0 ? 5 : 2,
-                                                      customers[pick(customers.size())]);
+                const qint64 id =
+                    book.addReservation(starts[pick(starts.size())], 120, int(pick(7)), Venue,
+                                        pick(4) == 0 ? 5 : 2, customers[pick(customers.size())]);
                 reservations << id;
                 if (pick(10) == 0) // now and then a start, party size or customer left out
                     book.db.change(QStringLiteral("UPDATE Reservation SET %1 = NULL WHERE ID = ?")
-                                       .arg(QStringList{"ReservationDate", "NoGuests",
-                                                        "CustomerID", "ReservationStatusID"}
-                                                [pick(4)]),
+                                       .arg(QStringList{"ReservationDate", "NoGuests", "CustomerID",
+                                                        "ReservationStatusID"}[pick(4)]),
                                    {id});
                 continue;
             }
             const qint64 id = reservations[pick(reservations.size())];
             if (action == 2)
-                book.db.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
-                               {start(starts[pick(starts.size())]), id});
+                book.db.change(
+                    QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
+                    {start(starts[pick(starts.size())]), id});
             else if (action == 3)
                 book.db.change(QStringLiteral("UPDATE Reservation SET NoGuests = ?, "
                                               "ReservationStatusID = ? WHERE ID = ?"),
@@ -122,10 +122,12 @@ private Q_SLOTS:
                 QCOMPARE(firstDifference(book.db), QString());
         }
         // Whole starts emptied leave no row behind.
-        book.db.change(QStringLiteral("DELETE FROM Reservation WHERE ReservationDate LIKE '2026-01-31%'"));
+        book.db.change(
+            QStringLiteral("DELETE FROM Reservation WHERE ReservationDate LIKE '2026-01-31%'"));
         QCOMPARE(firstDifference(book.db), QString());
-        QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM ReservationStartFigures "
-                                               "WHERE Start LIKE '2026-01-31%'"))
+        QCOMPARE(book.db
+                     .scalar(QStringLiteral("SELECT count(*) FROM ReservationStartFigures "
+                                            "WHERE Start LIKE '2026-01-31%'"))
                      .toInt(),
                  0);
     }
@@ -151,9 +153,10 @@ private Q_SLOTS:
         }
         book.addReservation(QDateTime(QDate(2026, 3, 9), QTime(19, 0)), 120, 3, Venue);
         QCOMPARE(firstDifference(book.db), QString());
-        QCOMPARE(book.db.scalar(QStringLiteral("SELECT Reservations FROM ReservationStartFigures "
-                                               "WHERE Start = ?"),
-                                {start(QDateTime(QDate(2026, 3, 9), QTime(19, 0)))})
+        QCOMPARE(book.db
+                     .scalar(QStringLiteral("SELECT Reservations FROM ReservationStartFigures "
+                                            "WHERE Start = ?"),
+                             {start(QDateTime(QDate(2026, 3, 9), QTime(19, 0)))})
                      .toInt(),
                  1);
     }
@@ -162,9 +165,10 @@ private Q_SLOTS:
     void upgradeWorksTheFiguresOut() {
         TestBook book;
         for (int i = 0; i < 12; ++i)
-            book.addReservation(QDateTime(QDate(2025, 1 + i % 4, 10), QTime(19, 0)), 120,
-                                1 + i % 3, Venue, i % 4 == 0 ? 5 : 2,
-                                i % 2 ? book.addCustomer(QStringLiteral("A"), QStringLiteral("B")) : 1);
+            book.addReservation(QDateTime(QDate(2025, 1 + i % 4, 10), QTime(19, 0)), 120, 1 + i % 3,
+                                Venue, i % 4 == 0 ? 5 : 2,
+                                i % 2 ? book.addCustomer(QStringLiteral("A"), QStringLiteral("B"))
+                                      : 1);
         for (const char* statement :
              {"DROP TABLE ReservationStartFigures", "DROP TABLE ReservationMonthFigures",
               "DROP TABLE CustomerReservationCount"}) {
@@ -189,9 +193,10 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(reopened.open(book.location(), &error), qPrintable(error));
         QCOMPARE(firstDifference(reopened), QString());
-        QCOMPARE(reopened.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationMonthFigures"))
-                     .toInt(),
-                 12);
+        QCOMPARE(
+            reopened.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationMonthFigures"))
+                .toInt(),
+            12);
         // The triggers came back with them.
         reopened.exec(QStringLiteral("DELETE FROM Reservation WHERE NoGuests = 1"));
         QCOMPARE(firstDifference(reopened), QString());
@@ -217,8 +222,7 @@ private Q_SLOTS:
                 const QDate day = QDate(2026, 4, 1).addDays(r);
                 const QDateTime early(day, QTime(19, 0));
                 const QDateTime late(day, QTime(21, 0));
-                rounds.append({start(early), start(late),
-                               book.addReservation(early, 90, 2, Venue),
+                rounds.append({start(early), start(late), book.addReservation(early, 90, 2, Venue),
                                book.addReservation(early, 90, 4, Venue),
                                book.addReservation(late, 90, 3, Venue)});
             }
@@ -238,15 +242,19 @@ private Q_SLOTS:
                 }
                 try {
                     if (which == 0) {
-                        db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {round.last});
-                        db.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
+                        db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"),
+                                  {round.last});
+                        db.change(QStringLiteral(
+                                      "UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
                                   {round.late, round.movedLater});
                     } else {
-                        db.insert(QStringLiteral("INSERT INTO Reservation (ReservationDate, NoGuests, "
-                                                 "ReservationStatusID, CustomerID, VenueID) "
-                                                 "VALUES (?, 5, 2, 1, 1)"),
-                                  {round.early});
-                        db.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
+                        db.insert(
+                            QStringLiteral("INSERT INTO Reservation (ReservationDate, NoGuests, "
+                                           "ReservationStatusID, CustomerID, VenueID) "
+                                           "VALUES (?, 5, 2, 1, 1)"),
+                            {round.early});
+                        db.change(QStringLiteral(
+                                      "UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
                                   {round.early, round.movedEarlier});
                     }
                 } catch (const DbError& e) {
@@ -260,9 +268,10 @@ private Q_SLOTS:
         second.join();
         QCOMPARE(failures, QStringList(2));
         QCOMPARE(firstDifference(book.db), QString());
-        QCOMPARE(book.db.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationStartFigures"))
-                     .toInt(),
-                 3 * Rounds);
+        QCOMPARE(
+            book.db.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationStartFigures"))
+                .toInt(),
+            3 * Rounds);
     }
 
     // On a server, a terminal writing at a start another terminal is writing at waits for
@@ -310,9 +319,10 @@ private Q_SLOTS:
             }
         });
         // The third terminal's write is waiting for the held transaction.
-        while (book.db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
-                                             "datname = current_database() AND "
-                                             "wait_event_type = 'Lock'"))
+        while (book.db
+                   .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                          "datname = current_database() AND "
+                                          "wait_event_type = 'Lock'"))
                    .toInt() == 0)
             std::this_thread::yield();
         held.commit();
