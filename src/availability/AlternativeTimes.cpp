@@ -19,14 +19,13 @@ QList<Found> search(Database& db, const StoredSettings& settings, const TableSea
     QList<Found> found;
     const QDateTime requested =
         WallClock::at(request.date, QTime(request.time.hour(), request.time.minute()));
-    TableSearch step = request;
-    step.order = TableOrder::Standard;
+    TableSearch steps = request;
+    steps.order = TableOrder::Standard;
+    RepeatedTableSearch search(db, settings, steps);
     // Steps are counted from the requested time, not from the quarter hours.
     for (int offset = -rangeMinutes; offset <= rangeMinutes; offset += 15) {
         const QDateTime when = WallClock::addMinutes(requested, offset);
-        step.date = when.date();
-        step.time = when.time();
-        const TableList tables = GetAvailableTables(db, settings, step);
+        const TableList tables = search.at(when.date(), when.time());
         if (tables.isEmpty())
             continue;
         int seats = 0;

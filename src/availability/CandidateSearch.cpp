@@ -75,16 +75,8 @@ QString orderClause(const SqlDialect& sql, TableOrder order) {
     return QStringLiteral(" ORDER BY ") + key + QStringLiteral(", t.ID, b.ID");
 }
 
-struct CandidateRow {
-    qint64 id;
-    QString name;
-    int covers;
-    QString comments;
-    QString blockName;
-};
-
-QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
-                                  const TableSearch& search) {
+// The candidate tables, in the search's order, none marked Reserved yet.
+TableList candidateRows(Database& db, const StoredSettings& settings, const TableSearch& search) {
     QString sql = QStringLiteral("SELECT t.ID, t.Name, b.Name, t.Comments, t.TotalCovers "
                                  "FROM \"Table\" t "
                                  "JOIN Table_TableBlock tb ON tb.TableID = t.ID "
@@ -106,7 +98,7 @@ QList<CandidateRow> candidateRows(Database& db, const StoredSettings& settings,
     sql += periodCondition(search.period);
     sql += orderClause(db.dialect(), search.order);
 
-    QList<CandidateRow> rows;
+    TableList rows;
     QSqlQuery query = db.exec(sql, values);
     while (query.next()) {
         QString blockName = DateFormats::Nz(query.value(2));
@@ -128,32 +120,62 @@ QSet<qint64> assignedTables(Database& db, qint64 reservationId) {
     return assigned;
 }
 
+// The candidates free over the search's interval, cut to its percentage. The quota counts
+// every candidate row, booked ones too, but only free tables use it up; the reservation's
+// own tables are listed even beyond it.
+TableList freeAmong(const TableList& candidates, const QSet<qint64>& booked,
+                    const QSet<qint64>& assigned, int percentage) {
+    TableList found;
+    int quota = CandidateSearch::quota(int(candidates.size()), percentage);
+    for (const AvailableTable& row : candidates) {
+        if (booked.contains(row.ID))
+            continue;
+        const bool reserved = assigned.contains(row.ID);
+        --quota;
+        if (quota >= 0 || reserved) {
+            found.append(row);
+            found.last().Reserved = reserved;
+        }
+    }
+    return found;
+}
+
+QSet<qint64> bookedTables(Database& db, const TableSearch& search) {
+    return Occupancy::bookedTables(
+        db, search.reservationId, search.venueId,
+        Occupancy::requestedInterval(search.date, search.time, search.diningMinutes));
+}
+
 } // namespace
 
 TableList GetAvailableTables(Database& db, const StoredSettings& settings,
                              const TableSearch& search) {
-    TableList found;
-    const QList<CandidateRow> rows = candidateRows(db, settings, search);
-    if (rows.isEmpty())
-        return found;
+    const TableList candidates = candidateRows(db, settings, search);
+    if (candidates.isEmpty())
+        return {};
+    return freeAmong(candidates, bookedTables(db, search), assignedTables(db, search.reservationId),
+                     search.percentage);
+}
 
-    const QSet<qint64> booked = Occupancy::bookedTables(
-        db, search.reservationId, search.venueId,
-        Occupancy::requestedInterval(search.date, search.time, search.diningMinutes));
-    const QSet<qint64> assigned = assignedTables(db, search.reservationId);
+RepeatedTableSearch::RepeatedTableSearch(Database& db, const StoredSettings& settings,
+                                         const TableSearch& search)
+    : m_db(db)
+    , m_settings(settings)
+    , m_search(search) {}
 
-    // The quota counts every candidate row, booked ones too, but only free tables use it up;
-    // the reservation's own tables are listed even beyond it.
-    int quota = CandidateSearch::quota(int(rows.size()), search.percentage);
-    for (const CandidateRow& row : rows) {
-        if (booked.contains(row.id))
-            continue;
-        const bool reserved = assigned.contains(row.id);
-        --quota;
-        if (quota >= 0 || reserved)
-            found.append({row.id, row.name, row.covers, row.comments, row.blockName, reserved});
+TableList RepeatedTableSearch::at(const QDate& date, const QTime& time) {
+    TableSearch step = m_search;
+    step.date = date;
+    step.time = time;
+    if (m_candidatesDate != date) {
+        m_candidates = candidateRows(m_db, m_settings, step);
+        m_candidatesDate = date;
     }
-    return found;
+    if (m_candidates.isEmpty())
+        return {};
+    if (!m_assigned)
+        m_assigned = assignedTables(m_db, m_search.reservationId);
+    return freeAmong(m_candidates, bookedTables(m_db, step), *m_assigned, step.percentage);
 }
 
 } // namespace mesalto

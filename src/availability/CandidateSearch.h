@@ -4,8 +4,11 @@
 #include "timekeeping/ServicePeriods.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QTime>
+
+#include <optional>
 
 namespace mesalto {
 
@@ -35,6 +38,23 @@ struct TableSearch {
 // assigned to the reservation are always listed when free, marked Reserved.
 TableList GetAvailableTables(Database& db, const StoredSettings& settings,
                              const TableSearch& search);
+
+// The same search at one time after another (the alternative times): the candidate tables
+// of a date and the reservation's own tables are read once, the bookings at each time anew.
+// Each answer is what GetAvailableTables gives for that date and time.
+class RepeatedTableSearch {
+public:
+    RepeatedTableSearch(Database& db, const StoredSettings& settings, const TableSearch& search);
+    TableList at(const QDate& date, const QTime& time);
+
+private:
+    Database& m_db;
+    const StoredSettings& m_settings;
+    TableSearch m_search;
+    QDate m_candidatesDate;
+    TableList m_candidates;
+    std::optional<QSet<qint64>> m_assigned;
+};
 
 namespace CandidateSearch {
 // How many free tables the percentage lets through: rows x percentage / 100, rounded to

@@ -277,12 +277,17 @@ void tst_candidate_search::alternativeTimesKeepGaps() {
 }
 
 // A step past midnight searches the day it falls on: a table taken early this morning does
-// not stop it from being offered early tomorrow.
+// not stop it from being offered early tomorrow, and a block that applies from tomorrow
+// counts only there.
 void tst_candidate_search::alternativeTimesPastMidnightSearchTheirOwnDay() {
     test::TestBook book;
     const qint64 t1 = book.addTable(QStringLiteral("T1"), 4, 1);
     const qint64 thisMorning = book.addReservation(QDateTime(Day, QTime(0, 0)), 60, 2, 1);
     book.assignTable(thisMorning, t1);
+    const QDate tomorrow = Day.addDays(1);
+    book.addTable(QStringLiteral("T6"), 6, 1,
+                  book.addTableBlock(QStringLiteral("From tomorrow"), true, false, tomorrow,
+                                     tomorrow.addDays(1)));
 
     TableSearch request = dinnerFor("4");
     request.time = QTime(23, 40);
@@ -290,9 +295,10 @@ void tst_candidate_search::alternativeTimesPastMidnightSearchTheirOwnDay() {
     QStringList times;
     for (const AlternativeTimes::Found& step :
          AlternativeTimes::search(book.db, book.settings, request, 30))
-        times << step.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    QCOMPARE(times, (QStringList{"2026-12-12 23:10", "2026-12-12 23:25", "2026-12-12 23:40",
-                                 "2026-12-12 23:55", "2026-12-13 00:10"}));
+        times << step.when.toString(QStringLiteral("yyyy-MM-dd HH:mm=")) +
+                     QString::number(step.seats);
+    QCOMPARE(times, (QStringList{"2026-12-12 23:10=4", "2026-12-12 23:25=4", "2026-12-12 23:40=4",
+                                 "2026-12-12 23:55=4", "2026-12-13 00:10=10"}));
 }
 
 void tst_candidate_search::alternativeTimesCountListedSeats() {
