@@ -4,7 +4,9 @@
 #include "output/TextDocument.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace mesalto::PrintedDocuments {
 
@@ -16,6 +18,25 @@ using TextDocument::AddLine;
 
 QString timeOf(const QDateTime& value) {
     return value.isValid() ? DateFormats::hourMinute12Padded(value.time()) : QString();
+}
+
+// The table names of each reservation the condition picks, joined by ", " in the order they
+// were assigned: one statement for the whole list rather than one per reservation.
+QHash<qint64, QString> tableListsOf(Database& db, const QString& condition,
+                                    const QVariantList& values) {
+    QHash<qint64, QStringList> names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
+                                         "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
+                                         "JOIN \"Table\" t ON rt.TableID = t.ID ") +
+                              condition + QStringLiteral(" ORDER BY rt.ID"),
+                          values);
+    while (q.next())
+        names[q.value(0).toLongLong()] << q.value(1).toString();
+    QHash<qint64, QString> lists;
+    lists.reserve(names.size());
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        lists.insert(it.key(), it.value().join(QStringLiteral(", ")));
+    return lists;
 }
 
 } // namespace
@@ -61,30 +82,32 @@ std::optional<QString> displayedReservations(Database& db, const DaySheetFilter&
         return std::nullopt;
     const PeriodWindow window = periodWindow(shown.date, shown.timeOfDay, *ends);
 
-    QString sql =
-        QStringLiteral("SELECT v.Name, r.ID, c.FirstName, c.LastName, c.Phone, r.ReservationDate, "
-                       "r.ReservationToDate, r.NoGuests "
-                       "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
-                       "JOIN Venue v ON r.VenueID = v.ID "
-                       "WHERE r.ReservationDate BETWEEN ? AND ? AND r.ReservationStatusID <> ?");
+    QString condition =
+        QStringLiteral("WHERE r.ReservationDate BETWEEN ? AND ? AND r.ReservationStatusID <> ?");
     QVariantList values{window.from, window.to, CancelledStatus};
     if (shown.venueId != -1) {
-        sql += QStringLiteral(" AND r.VenueID = ?");
+        condition += QStringLiteral(" AND r.VenueID = ?");
         values << shown.venueId;
     }
-    sql += QStringLiteral(" ORDER BY r.ReservationDate, r.ID");
+    const QHash<qint64, QString> tables = tableListsOf(db, condition, values);
 
     QString o;
     AddLine(o, QStringLiteral("Displayed Reservations ") + DateFormats::dayMonthYear(shown.date) +
                    u' ' + venueText);
     AddLine(o, QString());
-    QSqlQuery q = db.exec(sql, values);
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT v.Name, r.ID, c.FirstName, c.LastName, c.Phone, r.ReservationDate, "
+                       "r.ReservationToDate, r.NoGuests "
+                       "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
+                       "JOIN Venue v ON r.VenueID = v.ID ") +
+            condition + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
+        values);
     while (q.next()) {
         addReservationLines(o, {q.value(5), q.value(6), q.value(7), q.value(2), q.value(3)});
         AddLine(o, QStringLiteral("Phone ") + DateFormats::Nz(q.value(4)));
         AddLine(o, QStringLiteral("Venue ") + DateFormats::Nz(q.value(0)));
         AddLine(o, QString());
-        addTablesLine(o, db, q.value(1).toLongLong());
+        AddLine(o, QStringLiteral("Tables: ") + tables.value(q.value(1).toLongLong()));
         AddLine(o, QStringLiteral("---"));
     }
     return o;

@@ -134,6 +134,20 @@ private Q_SLOTS:
                    "From 12:30 PM until approx 01:59 PM", "Guests 3", "Under name Ada Lovelace",
                    "Phone 555-0101", "Venue Restaurant", "", "Tables: 12", "---"}));
 
+        // Each reservation lists its own tables, in the order they were given; one without
+        // tables lists none.
+        const qint64 two = book.addReservation(at(7, 20, 0), 90, 6, 1, 2, ada);
+        book.assignTable(two, book.addTable(QStringLiteral("9"), 4, 1));
+        book.assignTable(two, table);
+        book.addReservation(at(7, 21, 0), 90, 2, 1, 2, ada);
+        QStringList tableLines;
+        for (const QString& line :
+             PrintedDocuments::displayedReservations(book.db, shown, "All Venues")
+                 ->split(QStringLiteral("\r\n")))
+            if (line.startsWith(QStringLiteral("Tables:")))
+                tableLines << line;
+        QCOMPARE(tableLines, (QStringList{"Tables: 12", "Tables: 9, 12", "Tables: "}));
+
         // A day without reservations: the heading and the empty line.
         shown.date = shown.date.addDays(1);
         QCOMPARE(*PrintedDocuments::displayedReservations(book.db, shown, "All Venues"),
