@@ -111,9 +111,9 @@ public:
         return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
-    QByteArrayView text(int column) const override {
+    QString text(int column) const override {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return {text, sqlite3_column_bytes(m_statement, column)};
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
     }
 
 private:
@@ -126,14 +126,10 @@ public:
         : m_query(query) {}
     bool isNull(int column) const override { return m_query.isNull(column); }
     qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
-    QByteArrayView text(int column) const override {
-        m_text = m_query.value(column).toString().toUtf8();
-        return m_text;
-    }
+    QString text(int column) const override { return m_query.value(column).toString(); }
 
 private:
     const QSqlQuery& m_query;
-    mutable QByteArray m_text;
 };
 
 void bind(sqlite3_stmt* statement, int index, const QVariant& value) {

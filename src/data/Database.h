@@ -71,8 +71,7 @@ public:
         virtual ~ScanRow() = default;
         virtual bool isNull(int column) const = 0;
         virtual qint64 integer(int column) const = 0;
-        // The value as UTF-8 text.
-        virtual QByteArrayView text(int column) const = 0;
+        virtual QString text(int column) const = 0;
     };
     // Reads every row of one statement without building a value object per cell, for
     // passes over a large part of the book. On SQLite it steps the statement directly.

@@ -311,11 +311,11 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
             else if (f.kind == Kind::Lookup)
                 text = namesOfColumn[size_t(column)]->value(row.integer(column));
             else if (f.isDate)
-                text = dates.dateTime(QString::fromUtf8(row.text(column)));
+                text = dates.dateTime(row.text(column));
             else if (ticked[column] == PriceField)
                 text = priceText(row.integer(column));
             else
-                text = QString::fromUtf8(row.text(column));
+                text = row.text(column);
             // Most values hold nothing that needs care: one look at each character.
             if (needsCare(text, separatorChar)) {
                 if (f.kind == Kind::OneLine)

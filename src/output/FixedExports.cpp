@@ -4,6 +4,7 @@
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -117,38 +118,56 @@ ExportResult exportReservations(Database& db, const QString& fileName,
     if (!file.open())
         return openFailure(file);
     const MappedReading mapped(db);
-    const qint64 total =
-        db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
-                                 "JOIN Customer c ON r.CustomerID = c.ID"))
-            .toLongLong();
+    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
+                                                  "JOIN Customer c ON r.CustomerID = c.ID"))
+                             .toLongLong();
     LineWriter out(file, progress, total);
     out.header({"ReservationDate", "ReservationToDate", "BookedUserID", "CustomerID", "Notes",
                 "NoGuests", "PaymentMethod", "CreditCardNo", "CreditCardExpiry", "CreditCardType",
                 "ReservationStatusID", "Firstname", "Lastname", "Phone"});
 
-    // Every status, cancelled ones included, oldest first.
-    // Read cell by cell as text: half a million rows without a value object per cell.
+    // Each customer's names and phone, read once and looked up per reservation: on a server,
+    // joining half a million reservations to their customers in date order costs more than
+    // the whole export otherwise does.
+    struct Contact {
+        QString firstName;
+        QString lastName;
+        QString phone;
+    };
+    QHash<qint64, Contact> contacts;
+    const auto cell = [](const Database::ScanRow& row, int column) {
+        return row.isNull(column) ? QString() : row.text(column);
+    };
+    db.scan(QStringLiteral("SELECT ID, FirstName, LastName, Phone FROM Customer"), {},
+            [&](const Database::ScanRow& row) {
+                contacts.insert(row.integer(0), {cell(row, 1), cell(row, 2), cell(row, 3)});
+            });
+
+    // Every status, cancelled ones included, oldest first; only reservations of a customer
+    // in the file, as the count above. Read cell by cell as text: half a million rows
+    // without a value object per cell.
     DelimitedText::DateText dates;
     bool cancelled = false;
-    const auto cell = [](const Database::ScanRow& row, int column) {
-        return row.isNull(column) ? QString() : QString::fromUtf8(row.text(column));
-    };
     const auto date = [&](const Database::ScanRow& row, int column) {
         return row.isNull(column) ? QString() : dates.dateTime(cell(row, column));
     };
     db.scan(QStringLiteral(
-                "SELECT r.ReservationDate, r.ReservationToDate, r.BookedUserID, r.CustomerID, "
-                "r.Notes, r.NoGuests, r.PaymentMethod, r.CreditCardNo, r.CreditCardExpiry, "
-                "r.CreditCardType, r.ReservationStatusID, c.FirstName, c.LastName, c.Phone "
-                "FROM Reservation r JOIN Customer c ON r.CustomerID = c.ID "
-                "ORDER BY r.ReservationDate, r.ID"),
+                "SELECT ReservationDate, ReservationToDate, BookedUserID, CustomerID, Notes, "
+                "NoGuests, PaymentMethod, CreditCardNo, CreditCardExpiry, CreditCardType, "
+                "ReservationStatusID FROM Reservation ORDER BY ReservationDate, ID"),
             {}, [&](const Database::ScanRow& row) {
-                if (cancelled)
+                if (cancelled || row.isNull(3))
+                    return;
+                const auto contact = contacts.constFind(row.integer(3));
+                if (contact == contacts.cend())
                     return;
                 out.value(date(row, 0));
                 out.value(date(row, 1));
-                for (int column = 2; column < 14; ++column)
-                    out.value(cell(row, column), column == 13);
+                for (int column = 2; column < 11; ++column)
+                    out.value(cell(row, column));
+                out.value(contact->firstName);
+                out.value(contact->lastName);
+                out.value(contact->phone, true);
                 cancelled = !out.endLine();
             });
     return finish(file, cancelled);
@@ -199,7 +218,8 @@ ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QS
         while (q.next())
             tables[q.value(0).toLongLong()] << q.value(1).toString();
     }
-    const qint64 total = db.scalar(QStringLiteral("SELECT count(*)") + rowSource, values).toLongLong();
+    const qint64 total =
+        db.scalar(QStringLiteral("SELECT count(*)") + rowSource, values).toLongLong();
 
     ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
     if (!file.open())
@@ -210,10 +230,11 @@ ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QS
     out.header({"ReservationDate", "ReservationToDate", "NoGuests", "Firstname", "Lastname",
                 "Phone", "Notes", "Tables"});
 
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, "
-                                            "r.NoGuests, c.FirstName, c.LastName, c.Phone, r.Notes") +
-                                 rowSource + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
-                             values);
+    QSqlQuery rows =
+        db.exec(QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, "
+                               "r.NoGuests, c.FirstName, c.LastName, c.Phone, r.Notes") +
+                    rowSource + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
+                values);
     DelimitedText::DateText dates;
     while (rows.next()) {
         out.value(dates.dateAndPaddedTime(rows.value(1)));
@@ -221,9 +242,9 @@ ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QS
         for (int column = 3; column < 8; ++column)
             out.value(text(rows.value(column)));
         // Left bare as the header names it; quoted only when a table name needs it.
-        out.bare(DelimitedText::field(
-            QStringLiteral("Tables: ") + tables.value(rows.value(0).toLongLong()).join(u' '),
-            out.separator()));
+        out.bare(DelimitedText::field(QStringLiteral("Tables: ") +
+                                          tables.value(rows.value(0).toLongLong()).join(u' '),
+                                      out.separator()));
         if (!out.endLine())
             return finish(file, true);
     }

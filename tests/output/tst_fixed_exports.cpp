@@ -102,6 +102,10 @@ void tst_fixed_exports::customers() {
 
 void tst_fixed_exports::reservationsOldestFirstWithCancelled() {
     ExportBook book;
+    // Reservations of no customer in the file are left out.
+    book.db.exec(QStringLiteral("INSERT INTO Reservation (ReservationDate, CustomerID) "
+                                "VALUES ('2024-03-06 12:00:00', 9999), "
+                                "('2024-03-06 12:00:00', NULL)"));
     const QString file = book.path(QStringLiteral("reservations.txt"));
     QVERIFY(FixedExports::exportReservations(book.db, file).ok());
     const QStringList lines = readWritten(file).text.split(QStringLiteral("\r\n"));
