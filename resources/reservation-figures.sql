@@ -1,7 +1,7 @@
 -- Running figures of the reservations, kept current by triggers whoever writes the book, so
 -- that the statistics panel reads a few rows instead of every reservation.
--- Part of every book: new books run this after schema.sql, older books in their upgrade.
--- Every statement may run again without harm; the last ones work the figures out afresh.
+-- Part of every book: new books run this after schema.sql, older books in their upgrade
+-- (followed by reservation-figures-count.sql). Every statement may run again without harm.
 --
 -- ReservationStartFigures: for each start (ReservationDate), its reservations of every
 --   status, and the most and the fewest guests of one party size at that start (the party
@@ -93,23 +93,3 @@ CREATE TRIGGER IF NOT EXISTS reservation_figures_delete AFTER DELETE ON Reservat
     INSERT INTO ReservationFiguresChange
     VALUES (old.ReservationDate, old.CustomerID, old.ReservationStatusID, -1);
 END;
-
-DELETE FROM ReservationStartFigures;
-INSERT INTO ReservationStartFigures (Start, Reservations, MostGuests, LeastGuests)
-SELECT Start, sum(Parties), max(Guests), min(Guests)
-FROM (SELECT ReservationDate AS Start, count(*) AS Parties,
-             coalesce(NoGuests, 0) * count(*) AS Guests
-      FROM Reservation WHERE ReservationDate IS NOT NULL
-      GROUP BY ReservationDate, coalesce(NoGuests, 0)) AS PartySizes
-GROUP BY Start;
-
-DELETE FROM ReservationMonthFigures;
-INSERT INTO ReservationMonthFigures (Month, Reservations, Live)
-SELECT substr(ReservationDate, 6, 2), count(*),
-       sum(CASE WHEN ReservationStatusID <> 5 THEN 1 ELSE 0 END)
-FROM Reservation WHERE ReservationDate IS NOT NULL
-GROUP BY substr(ReservationDate, 6, 2);
-
-DELETE FROM CustomerReservationCount;
-INSERT INTO CustomerReservationCount (CustomerID, Reservations)
-SELECT CustomerID, count(*) FROM Reservation WHERE CustomerID IS NOT NULL GROUP BY CustomerID;

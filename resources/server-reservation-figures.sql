@@ -1,7 +1,6 @@
 -- Running figures of the reservations on a PostgreSQL server, kept current by triggers
 -- whoever writes the book. The counterpart of reservation-figures.sql, which says what the
--- figures are; every statement may run again without harm, and the last ones work the
--- figures out afresh.
+-- figures are; every statement may run again without harm.
 
 CREATE TABLE IF NOT EXISTS ReservationStartFigures (
     Start        TEXT COLLATE "C" PRIMARY KEY,
@@ -109,23 +108,3 @@ FOR EACH ROW WHEN (OLD.ReservationDate IS DISTINCT FROM NEW.ReservationDate
                    OR OLD.ReservationStatusID IS DISTINCT FROM NEW.ReservationStatusID
                    OR OLD.CustomerID IS DISTINCT FROM NEW.CustomerID)
 EXECUTE FUNCTION reservation_figures_follow();
-
-DELETE FROM ReservationStartFigures;
-INSERT INTO ReservationStartFigures (Start, Reservations, MostGuests, LeastGuests)
-SELECT Start, sum(Parties), max(Guests), min(Guests)
-FROM (SELECT ReservationDate AS Start, count(*) AS Parties,
-             coalesce(NoGuests, 0) * count(*) AS Guests
-      FROM Reservation WHERE ReservationDate IS NOT NULL
-      GROUP BY ReservationDate, coalesce(NoGuests, 0)) AS PartySizes
-GROUP BY Start;
-
-DELETE FROM ReservationMonthFigures;
-INSERT INTO ReservationMonthFigures (Month, Reservations, Live)
-SELECT substr(ReservationDate, 6, 2), count(*),
-       sum(CASE WHEN ReservationStatusID <> 5 THEN 1 ELSE 0 END)
-FROM Reservation WHERE ReservationDate IS NOT NULL
-GROUP BY substr(ReservationDate, 6, 2);
-
-DELETE FROM CustomerReservationCount;
-INSERT INTO CustomerReservationCount (CustomerID, Reservations)
-SELECT CustomerID, count(*) FROM Reservation WHERE CustomerID IS NOT NULL GROUP BY CustomerID;

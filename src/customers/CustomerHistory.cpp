@@ -20,24 +20,6 @@ QString when(const QVariant& value) {
     return at.isValid() ? DateFormats::dayMonthYearTime(at) : QString();
 }
 
-// The table names of each of the customer's reservations, joined by ", " in the order they
-// were assigned: one statement for the whole history rather than one per reservation.
-QHash<qint64, QString> tableListsOf(Database& db, qint64 customerId) {
-    QHash<qint64, QStringList> names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
-                                         "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
-                                         "JOIN \"Table\" t ON rt.TableID = t.ID "
-                                         "WHERE r.CustomerID = ? ORDER BY rt.ID"),
-                          {customerId});
-    while (q.next())
-        names[q.value(0).toLongLong()] << q.value(1).toString();
-    QHash<qint64, QString> lists;
-    lists.reserve(names.size());
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        lists.insert(it.key(), it.value().join(QStringLiteral(", ")));
-    return lists;
-}
-
 } // namespace
 
 QString caption(Database& db, qint64 customerId) {
@@ -56,7 +38,8 @@ QList<Row> rows(Database& db, qint64 customerId) {
                                          "JOIN Customer c ON r.CustomerID = c.ID "
                                          "WHERE r.CustomerID = ? ORDER BY r.ReservationDate, r.ID"),
                           {customerId});
-    const QHash<qint64, QString> tables = tableListsOf(db, customerId);
+    const QHash<qint64, QString> tables =
+        reservedTableLists(db, QStringLiteral("WHERE r.CustomerID = ?"), {customerId});
     QList<Row> result;
     while (q.next()) {
         Row row;
@@ -87,7 +70,8 @@ QString reservationsText(Database& db, qint64 customerId) {
                                "WHERE c.ID = ? AND r.ReservationStatusID <> ? "
                                "ORDER BY r.ReservationDate, r.ID"),
                 {customerId, CancelledStatus});
-    const QHash<qint64, QString> tables = tableListsOf(db, customerId);
+    const QHash<qint64, QString> tables =
+        reservedTableLists(db, QStringLiteral("WHERE r.CustomerID = ?"), {customerId});
     while (q.next()) {
         PrintedDocuments::addReservationLines(
             o, {q.value(3), q.value(4), q.value(5), q.value(1), q.value(2)});

@@ -13,6 +13,7 @@ const QStringList& ReservationFigures::triggers() {
 
 void ReservationFigures::rebuild(Database& db) {
     db.runResource(db.dialect().reservationFiguresScript());
+    db.runResource(QStringLiteral(":/sql/reservation-figures-count.sql"));
 }
 
 ReservationFigures::BulkWrite::BulkWrite(Database& db)

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QStringList>
 
 namespace mesalto::PrintedDocuments {
 
@@ -18,25 +17,6 @@ using TextDocument::AddLine;
 
 QString timeOf(const QDateTime& value) {
     return value.isValid() ? DateFormats::hourMinute12Padded(value.time()) : QString();
-}
-
-// The table names of each reservation the condition picks, joined by ", " in the order they
-// were assigned: one statement for the whole list rather than one per reservation.
-QHash<qint64, QString> tableListsOf(Database& db, const QString& condition,
-                                    const QVariantList& values) {
-    QHash<qint64, QStringList> names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
-                                         "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
-                                         "JOIN \"Table\" t ON rt.TableID = t.ID ") +
-                              condition + QStringLiteral(" ORDER BY rt.ID"),
-                          values);
-    while (q.next())
-        names[q.value(0).toLongLong()] << q.value(1).toString();
-    QHash<qint64, QString> lists;
-    lists.reserve(names.size());
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        lists.insert(it.key(), it.value().join(QStringLiteral(", ")));
-    return lists;
 }
 
 } // namespace
@@ -89,7 +69,7 @@ std::optional<QString> displayedReservations(Database& db, const DaySheetFilter&
         condition += QStringLiteral(" AND r.VenueID = ?");
         values << shown.venueId;
     }
-    const QHash<qint64, QString> tables = tableListsOf(db, condition, values);
+    const QHash<qint64, QString> tables = reservedTableLists(db, condition, values);
 
     QString o;
     AddLine(o, QStringLiteral("Displayed Reservations ") + DateFormats::dayMonthYear(shown.date) +

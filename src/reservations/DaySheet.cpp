@@ -90,6 +90,23 @@ QString GetReservedTableList(Database& db, qint64 reservationId) {
     return names.join(QStringLiteral(", "));
 }
 
+QHash<qint64, QString> reservedTableLists(Database& db, const QString& condition,
+                                          const QVariantList& values) {
+    QHash<qint64, QStringList> names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
+                                         "JOIN ReservationTable rt ON rt.ReservationID = r.ID "
+                                         "JOIN \"Table\" t ON rt.TableID = t.ID ") +
+                              condition + QStringLiteral(" ORDER BY rt.ID"),
+                          values);
+    while (q.next())
+        names[q.value(0).toLongLong()] << q.value(1).toString();
+    QHash<qint64, QString> lists;
+    lists.reserve(names.size());
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        lists.insert(it.key(), it.value().join(QStringLiteral(", ")));
+    return lists;
+}
+
 DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
                         const DaySheetOptions& options) {
     DaySheet sheet;

@@ -3,6 +3,7 @@
 #include "timekeeping/ServicePeriods.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -72,5 +73,10 @@ QString dayInstructionText(const QString& timeOfDay, const QDate& date);
 
 // Names of the tables assigned to a reservation, joined by ", " (empty when none).
 QString GetReservedTableList(Database& db, qint64 reservationId);
+// The same for every reservation a condition on "Reservation r" picks (a WHERE clause of the
+// program's own text, its values bound), in one statement rather than one per reservation;
+// reservations without tables have no entry.
+QHash<qint64, QString> reservedTableLists(Database& db, const QString& condition,
+                                          const QVariantList& values);
 
 } // namespace mesalto
