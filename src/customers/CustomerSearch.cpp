@@ -35,15 +35,27 @@ QString containing(const QString& foldedWord) {
     return u'%' + escaped + u'%';
 }
 
+// The form the server's trigram indexes hold a name in: apostrophes read as the digit 0,
+// so that pg_trgm keeps "o'b" as one word.
+QString indexedForm(QString pattern) {
+    return pattern.replace(u'\'', u'0');
+}
+
 // On the server the folded names carry trigram indexes (pg_trgm), which serve LIKE with a
-// pattern of three or more characters and leave shorter ones to a scan. The ids come back as
-// one array value, "{3,17,42}": a hundred thousand rows one by one cost the driver far more
-// than one long text.
+// pattern of three or more characters and leave shorter ones to a scan; each name is
+// compared in the indexed form, then as it is. The ids come back as one array value,
+// "{3,17,42}": a hundred thousand rows one by one cost the driver far more than one long
+// text.
 std::vector<qint64> serverSearch(Database& db, const QString& first, const QString& second) {
+    const QString firstPattern = containing(first);
+    const QString secondPattern = containing(second);
     const QString array =
-        db.scalar(QStringLiteral("SELECT array_agg(ID) FROM CustomerSearchName "
-                                 "WHERE (FirstName LIKE ? OR LastName LIKE ?) AND ID <> ?"),
-                  {containing(first), containing(second), PlaceholderCustomer})
+        db.scalar(QStringLiteral("SELECT array_agg(ID) FROM CustomerSearchName WHERE "
+                                 "((translate(FirstName, '''', '0') LIKE ? AND FirstName LIKE ?) "
+                                 "OR (translate(LastName, '''', '0') LIKE ? AND LastName LIKE ?)) "
+                                 "AND ID <> ?"),
+                  {indexedForm(firstPattern), firstPattern, indexedForm(secondPattern),
+                   secondPattern, PlaceholderCustomer})
             .toString();
     std::vector<qint64> ids; // no customer found gives no array at all
     ids.reserve(static_cast<size_t>(array.size() / 4));

@@ -518,8 +518,11 @@ bool Database::upgrade(QString*) {
     if (isServer()) {
         // Server books began at version 4, laid out whole; later steps come here.
         Transaction transaction(*this);
-        if (version < 5)
+        if (version < 5) {
             addReservationFigures();
+            // The search indexes read apostrophes in names as letters.
+            runResource(QStringLiteral(":/sql/server-customer-search.sql"));
+        }
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
