@@ -21,17 +21,21 @@ CREATE TABLE IF NOT EXISTS CustomerSearchName (
 );
 -- The customer list's name order.
 CREATE INDEX IF NOT EXISTS idx_customersearchname_name ON CustomerSearchName (LastName, FirstName);
--- Any three or more letters of a name, found without reading every customer. pg_trgm splits
--- words at anything but letters and digits, which would leave "o'b" almost nothing to look
--- up; the indexes read each apostrophe as the digit 0 instead, and a search compares the
--- same form first and then the name itself. (Books before version 5 had indexes on the plain
--- names.)
-DROP INDEX IF EXISTS idx_customersearchname_first_trgm;
-DROP INDEX IF EXISTS idx_customersearchname_last_trgm;
-CREATE INDEX IF NOT EXISTS idx_customersearchname_first_words
-    ON CustomerSearchName USING gin (translate(FirstName, '''', '0') gin_trgm_ops);
-CREATE INDEX IF NOT EXISTS idx_customersearchname_last_words
-    ON CustomerSearchName USING gin (translate(LastName, '''', '0') gin_trgm_ops);
+-- Any three or more letters of a name, found without reading every customer.
+CREATE INDEX IF NOT EXISTS idx_customersearchname_first_trgm
+    ON CustomerSearchName USING gin (FirstName gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS idx_customersearchname_last_trgm
+    ON CustomerSearchName USING gin (LastName gin_trgm_ops);
+-- pg_trgm splits words at anything but letters and digits, which leaves a text such as "o'b"
+-- almost nothing to look up. The few names with an apostrophe are indexed once more with each
+-- apostrophe read as the digit 0; a search for a text with an apostrophe looks that form up,
+-- then finds the text in the name itself. (Added in version 5.)
+CREATE INDEX IF NOT EXISTS idx_customersearchname_first_apostrophe
+    ON CustomerSearchName USING gin (translate(FirstName, '''', '0') gin_trgm_ops)
+    WHERE strpos(FirstName, '''') > 0;
+CREATE INDEX IF NOT EXISTS idx_customersearchname_last_apostrophe
+    ON CustomerSearchName USING gin (translate(LastName, '''', '0') gin_trgm_ops)
+    WHERE strpos(LastName, '''') > 0;
 
 CREATE OR REPLACE FUNCTION customer_search_write() RETURNS trigger
 LANGUAGE plpgsql AS $$

@@ -35,27 +35,36 @@ QString containing(const QString& foldedWord) {
     return u'%' + escaped + u'%';
 }
 
-// The form the server's trigram indexes hold a name in: apostrophes read as the digit 0,
-// so that pg_trgm keeps "o'b" as one word.
-QString indexedForm(QString pattern) {
-    return pattern.replace(u'\'', u'0');
+// The test of one name column (a fixed name of the program) for a folded word, its values
+// appended. A word with an apostrophe is looked up in the index that reads apostrophes as
+// the digit 0, which holds only names with an apostrophe, then found in the name itself;
+// the conditions are written so that the plain index cannot take them over.
+QString serverNameTest(const QString& column, const QString& foldedWord, QVariantList& values) {
+    const QString pattern = containing(foldedWord);
+    if (!foldedWord.contains(u'\'')) {
+        values << pattern;
+        return column + QStringLiteral(" LIKE ?");
+    }
+    values << QString(pattern).replace(u'\'', u'0') << foldedWord;
+    return QStringLiteral("(strpos(%1, '''') > 0 AND translate(%1, '''', '0') LIKE ? "
+                          "AND strpos(%1, ?) > 0)")
+        .arg(column);
 }
 
 // On the server the folded names carry trigram indexes (pg_trgm), which serve LIKE with a
-// pattern of three or more characters and leave shorter ones to a scan; each name is
-// compared in the indexed form, then as it is. The ids come back as one array value,
-// "{3,17,42}": a hundred thousand rows one by one cost the driver far more than one long
-// text.
+// pattern of three or more characters and leave shorter ones to a scan. The ids come back as
+// one array value, "{3,17,42}": a hundred thousand rows one by one cost the driver far more
+// than one long text.
 std::vector<qint64> serverSearch(Database& db, const QString& first, const QString& second) {
-    const QString firstPattern = containing(first);
-    const QString secondPattern = containing(second);
+    QVariantList values;
+    const QString firstTest = serverNameTest(QStringLiteral("FirstName"), first, values);
+    const QString secondTest = serverNameTest(QStringLiteral("LastName"), second, values);
+    values << PlaceholderCustomer;
     const QString array =
-        db.scalar(QStringLiteral("SELECT array_agg(ID) FROM CustomerSearchName WHERE "
-                                 "((translate(FirstName, '''', '0') LIKE ? AND FirstName LIKE ?) "
-                                 "OR (translate(LastName, '''', '0') LIKE ? AND LastName LIKE ?)) "
-                                 "AND ID <> ?"),
-                  {indexedForm(firstPattern), firstPattern, indexedForm(secondPattern),
-                   secondPattern, PlaceholderCustomer})
+        db.scalar(QStringLiteral("SELECT array_agg(ID) FROM CustomerSearchName "
+                                 "WHERE (%1 OR %2) AND ID <> ?")
+                      .arg(firstTest, secondTest),
+                  values)
             .toString();
     std::vector<qint64> ids; // no customer found gives no array at all
     ids.reserve(static_cast<size_t>(array.size() / 4));

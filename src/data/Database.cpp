@@ -520,7 +520,7 @@ bool Database::upgrade(QString*) {
         Transaction transaction(*this);
         if (version < 5) {
             addReservationFigures();
-            // The search indexes read apostrophes in names as letters.
+            // Names with an apostrophe get a search index of their own.
             runResource(QStringLiteral(":/sql/server-customer-search.sql"));
         }
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});

@@ -38,6 +38,8 @@ void tst_customer_queries::searchFindsTheSameOnEitherStore_data() {
     QTest::newRow("accent ignored") << "emile" << Ids{2};
     QTest::newRow("case and accent, short") << "MÜ" << Ids{5};
     QTest::newRow("typed apostrophe finds the typographic one") << "o'bri" << Ids{3};
+    QTest::newRow("apostrophe alone") << "'" << Ids{3};
+    QTest::newRow("apostrophe where no name has one there") << "5'" << Ids{};
     QTest::newRow("one letter in either name") << "z" << Ids{2};
     QTest::newRow("two words: first, then last") << "Jo Smi" << Ids{4};
     QTest::newRow("percent is itself") << "0%" << Ids{6};

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void createRefusesADatabaseThatIsNotEmpty();
     void openRefusesWhatIsNotABook();
     void openRefusesABookOfANewerProgram();
-    void upgradeFromVersionFourRebuildsTheSearchIndexes();
+    void upgradeFromVersionFourIndexesNamesWithAnApostrophe();
     void unreachableServerNamesItselfAndTheReason();
     void rowsGetTheirCreationTimeAndSearchNames();
     void closingDoesNotCompactOnTheServer();
@@ -213,35 +213,27 @@ void tst_server_store::openRefusesABookOfANewerProgram() {
              QStringLiteral("the reservation book was written by a newer version of Mesalto"));
 }
 
-// A book of the previous release had trigram indexes on the plain names; opening it lays
-// out the ones that read apostrophes as letters, and the search still finds O'Brien.
-void tst_server_store::upgradeFromVersionFourRebuildsTheSearchIndexes() {
+// A book of the previous release had no index of the names with an apostrophe; opening it
+// lays them out, and the search uses them.
+void tst_server_store::upgradeFromVersionFourIndexesNamesWithAnApostrophe() {
     MESALTO_REQUIRE_SERVER();
     FreshDatabase fresh;
     {
         Database db;
         QVERIFY(db.create(fresh.location));
         db.exec(QStringLiteral(
-            "INSERT INTO Customer (FirstName, LastName) VALUES ('Sean', 'O''Brien')"));
-        db.exec(QStringLiteral("DROP INDEX idx_customersearchname_first_words"));
-        db.exec(QStringLiteral("DROP INDEX idx_customersearchname_last_words"));
-        db.exec(QStringLiteral("CREATE INDEX idx_customersearchname_first_trgm "
-                               "ON CustomerSearchName USING gin (FirstName gin_trgm_ops)"));
-        db.exec(QStringLiteral("CREATE INDEX idx_customersearchname_last_trgm "
-                               "ON CustomerSearchName USING gin (LastName gin_trgm_ops)"));
+            "INSERT INTO Customer (FirstName, LastName) VALUES ('Sean', 'O''Brien'), ('Ob', 'X')"));
+        db.exec(QStringLiteral("DROP INDEX idx_customersearchname_first_apostrophe"));
+        db.exec(QStringLiteral("DROP INDEX idx_customersearchname_last_apostrophe"));
         db.exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = 4"));
     }
     Database db;
     QString error;
     QVERIFY2(db.open(fresh.location, &error), qPrintable(error));
-    QStringList indexes;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = "
-                                         "'customersearchname' AND (indexname LIKE '%trgm' "
-                                         "OR indexname LIKE '%words') ORDER BY 1"));
-    while (q.next())
-        indexes << q.value(0).toString();
-    QCOMPARE(indexes, (QStringList{"idx_customersearchname_first_words",
-                                   "idx_customersearchname_last_words"}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = "
+                                      "'customersearchname' AND indexname LIKE '%apostrophe'"))
+                 .toInt(),
+             2);
     QCOMPARE(CustomerSearch(db).DoSearch(QStringLiteral("o'b")).size(), size_t(1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT SchemaVersion FROM BookInfo")).toInt(),
              Database::SchemaVersion);
