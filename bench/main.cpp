@@ -340,9 +340,11 @@ int main(int argc, char* argv[]) {
         const GeneratedRestaurant made = generateRestaurant(db, size);
         if (onServer) {
             // The generator gives its rows their ids; new rows continue after them. The
-            // planner's statistics are what the server's autovacuum would gather soon after.
+            // server's autovacuum would soon vacuum and analyse the new rows (statistics for
+            // the planner, the search indexes' pending entries merged); the bench does it at
+            // once.
             db.restartIdCounters();
-            db.exec(QStringLiteral("ANALYZE"));
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
         }
         const Timing generated{generation.wallMs(), made.reservations, generation.cpuMs()};
         note(QStringLiteral("%1 venues, %2 tables, %3 table blocks, %4 days from %5, seed %6")
