@@ -1,6 +1,6 @@
 -- Running figures of the reservations, kept current by triggers whoever writes the book, so
 -- that the statistics panel reads a few rows instead of every reservation.
--- Part of every book: new books run this after schema.sql, older books in their upgrade
+-- Every book has them: new books run this after schema.sql, older books in their upgrade
 -- (followed by reservation-figures-count.sql). Every statement may run again without harm.
 --
 -- ReservationStartFigures: for each start (ReservationDate), its reservations of every
