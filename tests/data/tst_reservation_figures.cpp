@@ -1,12 +1,12 @@
 #include "data/Database.h"
 #include "data/ReservationFigures.h"
 #include "support/TestBook.h"
+#include "support/TwoTerminals.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QSqlRecord>
 #include <QtTest>
 
-#include <barrier>
 #include <random>
 #include <thread>
 
@@ -228,45 +228,27 @@ private Q_SLOTS:
             }
             fixture.commit();
         }
-        std::barrier together(2);
-        QStringList failures(2);
-        const auto terminal = [&](int which) {
-            Database db;
-            QString error;
-            const bool opened = db.open(book.location(), &error);
-            for (const Round& round : rounds) {
-                together.arrive_and_wait();
-                if (!opened) {
-                    failures[which] = error;
-                    continue;
+        const auto outcomes = test::TwoTerminals::race(
+            book.location(), Rounds, [&](Database& db, int terminal, int r) {
+                const Round& round = rounds[r];
+                if (terminal == 0) {
+                    db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {round.last});
+                    db.change(
+                        QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
+                        {round.late, round.movedLater});
+                } else {
+                    db.insert(QStringLiteral("INSERT INTO Reservation (ReservationDate, NoGuests, "
+                                             "ReservationStatusID, CustomerID, VenueID) "
+                                             "VALUES (?, 5, 2, 1, 1)"),
+                              {round.early});
+                    db.change(
+                        QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
+                        {round.early, round.movedEarlier});
                 }
-                try {
-                    if (which == 0) {
-                        db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"),
-                                  {round.last});
-                        db.change(QStringLiteral(
-                                      "UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
-                                  {round.late, round.movedLater});
-                    } else {
-                        db.insert(
-                            QStringLiteral("INSERT INTO Reservation (ReservationDate, NoGuests, "
-                                           "ReservationStatusID, CustomerID, VenueID) "
-                                           "VALUES (?, 5, 2, 1, 1)"),
-                            {round.early});
-                        db.change(QStringLiteral(
-                                      "UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
-                                  {round.early, round.movedEarlier});
-                    }
-                } catch (const DbError& e) {
-                    failures[which] = e.message();
-                }
-            }
-        };
-        std::thread first(terminal, 0);
-        std::thread second(terminal, 1);
-        first.join();
-        second.join();
-        QCOMPARE(failures, QStringList(2));
+                return test::TwoTerminals::Outcome{};
+            });
+        for (const auto& pair : outcomes)
+            QCOMPARE(pair[0].failure + pair[1].failure, QString());
         QCOMPARE(firstDifference(book.db), QString());
         QCOMPARE(
             book.db.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationStartFigures"))

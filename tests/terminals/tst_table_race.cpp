@@ -4,14 +4,11 @@
 #include "support/StoreChoice.h"
 #include "support/TestBook.h"
 #include "support/TestServer.h"
+#include "support/TwoTerminals.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
 
 #include <QtTest>
-
-#include <barrier>
-#include <functional>
-#include <thread>
 
 using namespace mesalto;
 
@@ -21,48 +18,8 @@ const QDate FirstDay(2027, 3, 1);
 constexpr int Rounds = 200;
 constexpr qint64 Venue = 1;
 
-// What one terminal saw in one round.
-struct Outcome {
-    int stored = 0;
-    int refused = 0;
-    QString failure;
-};
-
-// Two terminals, each with its own connection to the same book, run their attempt of each
-// round at the same moment.
-class TwoTerminals {
-public:
-    using Attempt = std::function<Outcome(Database& db, int terminal, int round)>;
-
-    static QList<std::array<Outcome, 2>> race(const StoreLocation& book, int rounds,
-                                               const Attempt& attempt) {
-        QList<std::array<Outcome, 2>> outcomes(rounds);
-        std::barrier start(2);
-        const auto terminal = [&](int which) {
-            Database db;
-            QString error;
-            const bool opened = db.open(book, &error);
-            for (int round = 0; round < rounds; ++round) {
-                start.arrive_and_wait();
-                Outcome& outcome = outcomes[round][which];
-                if (!opened) {
-                    outcome.failure = error;
-                    continue;
-                }
-                try {
-                    outcome = attempt(db, which, round);
-                } catch (const DbError& e) {
-                    outcome.failure = e.message();
-                }
-            }
-        };
-        std::thread first(terminal, 0);
-        std::thread second(terminal, 1);
-        first.join();
-        second.join();
-        return outcomes;
-    }
-};
+using Outcome = test::TwoTerminals::Outcome;
+using test::TwoTerminals;
 
 int linksOf(Database& db, const QList<qint64>& reservations, qint64 tableId) {
     int links = 0;
