@@ -3,10 +3,10 @@
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
 #include "help/HelpTopics.h"
-#include "shell/ShellPictures.h"
 #include "uikit/HelpDesk.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
+#include "uikit/ShellPictures.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

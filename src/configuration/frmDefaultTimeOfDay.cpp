@@ -1,4 +1,4 @@
-#include "timekeeping/frmDefaultTimeOfDay.h"
+#include "configuration/frmDefaultTimeOfDay.h"
 
 #include "data/StoredSettings.h"
 #include "timekeeping/ServicePeriods.h"

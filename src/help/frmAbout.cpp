@@ -2,9 +2,9 @@
 
 #include "data/MakerInfo.h"
 #include "help/SystemInfo.h"
-#include "shell/ShellPictures.h"
 #include "uikit/DocumentOpener.h"
 #include "uikit/Prompter.h"
+#include "uikit/ShellPictures.h"
 
 #include <QFrame>
 #include <QGridLayout>

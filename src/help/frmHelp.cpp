@@ -1,7 +1,7 @@
 #include "help/frmHelp.h"
 
 #include "help/HelpTopics.h"
-#include "shell/ShellPictures.h"
+#include "uikit/ShellPictures.h"
 
 #include <QApplication>
 #include <QDir>

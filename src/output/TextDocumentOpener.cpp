@@ -1,4 +1,4 @@
-#include "uikit/TextDocumentOpener.h"
+#include "output/TextDocumentOpener.h"
 
 #include "output/TextDocument.h"
 #include "uikit/DocumentOpener.h"

@@ -1,10 +1,10 @@
 #include "output/frmPrintMenu.h"
 
 #include "output/PrintedDocuments.h"
+#include "output/TextDocumentOpener.h"
 #include "reservations/DaySheetScreen.h"
 #include "shell/frmMain.h"
 #include "uikit/Prompter.h"
-#include "uikit/TextDocumentOpener.h"
 #include "uikit/WindowPrinter.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "customers/CustomerHistory.h"
+#include "reports/CustomerHistory.h"
 
 #include "data/Database.h"
 #include "output/PrintedDocuments.h"

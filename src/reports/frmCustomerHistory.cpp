@@ -1,11 +1,11 @@
-#include "customers/frmCustomerHistory.h"
+#include "reports/frmCustomerHistory.h"
 
-#include "customers/CustomerHistory.h"
 #include "customers/CustomerListScreen.h"
+#include "output/TextDocumentOpener.h"
+#include "reports/CustomerHistory.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "shell/frmMain.h"
 #include "uikit/ListHelpers.h"
-#include "uikit/TextDocumentOpener.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "uikit/BackupCommand.h"
+#include "shell/BackupCommand.h"
 
 #include "data/Database.h"
 #include "data/ReservationBook.h"

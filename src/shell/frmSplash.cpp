@@ -1,7 +1,7 @@
 #include "shell/frmSplash.h"
 
-#include "shell/ShellPictures.h"
 #include "uikit/ScreenPanel.h"
+#include "uikit/ShellPictures.h"
 
 #include <QCloseEvent>
 #include <QFrame>

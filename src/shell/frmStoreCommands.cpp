@@ -1,4 +1,4 @@
-#include "data/frmStoreCommands.h"
+#include "shell/frmStoreCommands.h"
 
 #include "configuration/frmAdminPromptPassword.h"
 #include "data/BookChanges.h"
@@ -6,9 +6,9 @@
 #include "data/Database.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
-#include "data/frmStoreSettings.h"
 #include "output/frmExportProgress.h"
 #include "shell/frmMain.h"
+#include "shell/frmStoreSettings.h"
 #include "uikit/BusyCursor.h"
 #include "uikit/FileDialogs.h"
 #include "uikit/Prompter.h"

@@ -1,4 +1,4 @@
-#include "data/frmStoreSettings.h"
+#include "shell/frmStoreSettings.h"
 
 #include "data/Database.h"
 #include "data/ReservationBook.h"

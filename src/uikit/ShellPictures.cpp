@@ -1,4 +1,4 @@
-#include "shell/ShellPictures.h"
+#include "uikit/ShellPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

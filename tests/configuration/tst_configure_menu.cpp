@@ -9,6 +9,7 @@
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
+#include "configuration/frmDefaultTimeOfDay.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
@@ -19,7 +20,6 @@
 #include "support/Scripted.h"
 #include "support/TestBook.h"
 #include "timekeeping/Clock.h"
-#include "timekeeping/frmDefaultTimeOfDay.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 #include "data/Database.h"
 #include "data/ReservationBook.h"
 #include "data/StoredSettings.h"
+#include "shell/BackupCommand.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
-#include "uikit/BackupCommand.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,9 +2,9 @@
 // the server cannot be reached, and the File menu's copy commands.
 #include "configuration/ModalDriver.h"
 #include "data/AppState.h"
-#include "data/frmStoreCommands.h"
-#include "data/frmStoreSettings.h"
 #include "shell/frmMain.h"
+#include "shell/frmStoreCommands.h"
+#include "shell/frmStoreSettings.h"
 #include "support/DialogTesting.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"

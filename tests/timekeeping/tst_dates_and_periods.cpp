@@ -1,8 +1,8 @@
+#include "configuration/frmDefaultTimeOfDay.h"
 #include "support/TestBook.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
-#include "timekeeping/frmDefaultTimeOfDay.h"
 #include "uikit/ListHelpers.h"
 
 #include <QComboBox>
