@@ -12,8 +12,7 @@
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
-#include "reservations/ReservationEntryScreen.h"
-#include "shell/frmMain.h"
+#include "uikit/MainWindowHost.h"
 
 #include <QAction>
 #include <functional>
@@ -23,72 +22,68 @@ namespace mesalto {
 namespace {
 
 // Connects a menu entry; a protected command passes the password gate before it runs.
-void wire(frmMain& main, const char* name, bool gated, std::function<void()> command) {
-    QAction* entry = main.action(QString::fromLatin1(name));
+void wire(MainWindowHost& host, const char* name, bool gated, std::function<void()> command) {
+    QAction* entry = host.action(QString::fromLatin1(name));
     if (!entry)
         return;
     entry->setEnabled(true);
-    QObject::connect(entry, &QAction::triggered, &main, [&main, gated, command] {
-        if (gated && !frmAdminPromptPassword::passGate(main.settings(), &main))
+    QWidget* window = host.hostWidget();
+    QObject::connect(entry, &QAction::triggered, window, [&host, window, gated, command] {
+        if (gated && !frmAdminPromptPassword::passGate(host.settings(), window))
             return;
         command();
     });
 }
 
-ReservationEntryScreen* entryScreen(frmMain& main) {
-    return qobject_cast<ReservationEntryScreen*>(main.screenPanel(frmMain::NewReservation));
-}
-
 } // namespace
 
-void frmConfigureMenu::attachTo(frmMain& main) {
+void frmConfigureMenu::attachTo(MainWindowHost& main, Followers followers) {
     wire(main, "mnuToolsConfigWizard", true, [&main] {
-        if (frmConfigWizard::run(main.database(), main.appState(), &main))
+        if (frmConfigWizard::run(main.database(), main.appState(), main.hostWidget()))
             main.RefreshReservationScreen(1, 0);
     });
     wire(main, "mnuConfigTables", true, [&main] {
-        frmConfigTables dialog(main.database(), &main);
+        frmConfigTables dialog(main.database(), main.hostWidget());
         dialog.exec();
     });
     wire(main, "mnuToolsConfigVenues", true, [&main] {
-        frmConfigVenues dialog(main.database(), &main);
+        frmConfigVenues dialog(main.database(), main.hostWidget());
         dialog.exec();
         main.LoadVenues();
     });
     wire(main, "mnuConfigSettings", true, [&main] {
-        frmSettings dialog(main.database(), main.settings(), main.appState(), &main);
+        frmSettings dialog(main.database(), main.settings(), main.appState(), main.hostWidget());
         if (dialog.exec() != QDialog::Accepted)
             return;
         main.SetCoverNames(main.appState().gsCoverName);
         main.RefreshReservationScreen(-1, 0);
     });
-    wire(main, "mnuToolsConfigOptionalFields", true, [&main] {
-        frmConfigOptionalFields dialog(main.settings(), &main);
+    wire(main, "mnuToolsConfigOptionalFields", true, [&main, followers] {
+        frmConfigOptionalFields dialog(main.settings(), main.hostWidget());
         dialog.exec();
-        if (ReservationEntryScreen* entry = entryScreen(main))
-            entry->ShowHideOptionalFields();
+        if (followers.optionalFieldsChanged)
+            followers.optionalFieldsChanged();
     });
     wire(main, "mnuToolsConfigSpecOcc", true, [&main] {
-        frmConfigSpecOcc dialog(main.database(), &main);
+        frmConfigSpecOcc dialog(main.database(), main.hostWidget());
         dialog.exec();
     });
-    wire(main, "mnuToolsConfigReferrals", true, [&main] {
-        frmConfigReferrals dialog(main.database(), &main);
+    wire(main, "mnuToolsConfigReferrals", true, [&main, followers] {
+        frmConfigReferrals dialog(main.database(), main.hostWidget());
         dialog.exec();
-        // The customer panel offers the referrals as they now are.
-        if (ReservationEntryScreen* entry = entryScreen(main))
-            entry->loadLists();
+        if (followers.referralsChanged)
+            followers.referralsChanged();
     });
     wire(main, "mnuToolsConfigTableBlocks", true, [&main] {
-        frmTableBlock dialog(main.database(), &main);
+        frmTableBlock dialog(main.database(), main.hostWidget());
         dialog.exec();
     });
     wire(main, "mnuToolsAssignTableBlocks", true, [&main] {
-        frmAssignTableBlocks dialog(main.database(), &main);
+        frmAssignTableBlocks dialog(main.database(), main.hostWidget());
         dialog.exec();
     });
     wire(main, "mnuToolsAddConfigPass", false, [&main] {
-        frmAdminPassword dialog(main.settings(), &main);
+        frmAdminPassword dialog(main.settings(), main.hostWidget());
         dialog.exec();
     });
 }

@@ -1,8 +1,8 @@
 #include "floorplan/frmVLDesigner.h"
 
 #include "floorplan/FloorPlanWidget.h"
-#include "shell/frmMain.h"
 #include "uikit/ListHelpers.h"
+#include "uikit/MainWindowHost.h"
 #include "uikit/ScreenPanel.h"
 
 #include <QAction>
@@ -156,11 +156,11 @@ frmVLDesigner::frmVLDesigner(Database& db, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void frmVLDesigner::attachTo(frmMain& main) {
+void frmVLDesigner::attachTo(MainWindowHost& main) {
     QAction* designer = main.action(QStringLiteral("mnuVisualLayoutDesigner"));
     designer->setEnabled(true);
-    QObject::connect(designer, &QAction::triggered, &main, [&main] {
-        frmVLDesigner dialog(main.database(), &main);
+    QObject::connect(designer, &QAction::triggered, main.hostWidget(), [&main] {
+        frmVLDesigner dialog(main.database(), main.hostWidget());
         dialog.exec();
     });
 }

@@ -17,7 +17,7 @@ namespace mesalto {
 
 class Database;
 class FloorPlanWidget;
-class frmMain;
+class MainWindowHost;
 
 // "Visual Layout Designer": staff drag each table to its place on the plan, give it a shape
 // and choose which tables show. Opening gives new tables a place and forgets removed ones at
@@ -28,7 +28,7 @@ public:
     explicit frmVLDesigner(Database& db, QWidget* parent = nullptr);
 
     // Enables and connects Configure, "Visual Layout", "Visual Layout Designer...".
-    static void attachTo(frmMain& main);
+    static void attachTo(MainWindowHost& main);
 
     // The selected table picture, -1 when none.
     int selectedIndex() const { return m_selected; }

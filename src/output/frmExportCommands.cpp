@@ -7,9 +7,9 @@
 #include "output/frmExportProgress.h"
 #include "output/frmMailListWizard.h"
 #include "reservations/DaySheetScreen.h"
-#include "shell/frmMain.h"
 #include "uikit/BusyCursor.h"
 #include "uikit/FileDialogs.h"
+#include "uikit/MainWindowHost.h"
 #include "uikit/Prompter.h"
 
 #include <QAction>
@@ -93,22 +93,27 @@ void frmExportCommands::exportDisplayed(QWidget* parent, Database& db,
     reportFailure(parent, *name, result);
 }
 
-void frmExportCommands::attachTo(frmMain& main) {
+void frmExportCommands::attachTo(MainWindowHost& main) {
     Database& db = main.database();
-    auto enable = [&main](const char* name, std::function<void()> command) {
+    QWidget* window = main.hostWidget();
+    auto enable = [&main, window](const char* name, std::function<void()> command) {
         QAction* entry = main.action(QString::fromLatin1(name));
         entry->setEnabled(true);
-        QObject::connect(entry, &QAction::triggered, &main, std::move(command));
+        QObject::connect(entry, &QAction::triggered, window, std::move(command));
     };
-    enable("mnuFileExportReservations", [&main, &db] { exportReservations(&main, db); });
-    enable("mnuFileExportCustomers", [&main, &db] { exportCustomers(&main, db); });
-    enable("mnuFileExportDisplayed",
-           [&main, &db] { exportDisplayed(&main, db, *main.daySheet()); });
-    enable("mnuFileCustomExport", [&main, &db] {
-        frmCustomExport dialog(db, main.settings(), main.appState().gsCoverName, &main);
+    enable("mnuFileExportReservations", [window, &db] { exportReservations(window, db); });
+    enable("mnuFileExportCustomers", [window, &db] { exportCustomers(window, db); });
+    enable("mnuFileExportDisplayed", [&main, window, &db] {
+        if (auto* sheet =
+                qobject_cast<DaySheetScreen*>(main.screenPanel(MainWindowHost::ViewReservations)))
+            exportDisplayed(window, db, *sheet);
+    });
+    enable("mnuFileCustomExport", [&main, window, &db] {
+        frmCustomExport dialog(db, main.settings(), main.appState().gsCoverName, window);
         dialog.exec();
     });
-    enable("mnuCustMailingList", [&main, &db] { frmMailListWizard::run(&main, db, main.appState()); });
+    enable("mnuCustMailingList",
+           [&main, window, &db] { frmMailListWizard::run(window, db, main.appState()); });
 }
 
 } // namespace mesalto

@@ -6,7 +6,7 @@ namespace mesalto {
 
 class Database;
 class DaySheetScreen;
-class frmMain;
+class MainWindowHost;
 class StoredSettings;
 struct AppState;
 
@@ -14,7 +14,7 @@ struct AppState;
 class frmExportCommands {
 public:
     // Enables and connects their menu entries in the main window.
-    static void attachTo(frmMain& main);
+    static void attachTo(MainWindowHost& main);
 
     // "Export &Reservations...", "Export C&ustomers...", "Export D&isplayed Reservations...".
     static void exportReservations(QWidget* parent, Database& db);

@@ -3,7 +3,7 @@
 #include "output/PrintedDocuments.h"
 #include "output/TextDocumentOpener.h"
 #include "reservations/DaySheetScreen.h"
-#include "shell/frmMain.h"
+#include "uikit/MainWindowHost.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowPrinter.h"
 
@@ -15,36 +15,41 @@ namespace mesalto {
 
 namespace {
 
-void wire(frmMain& main, const char* name, std::function<void()> command) {
+void wire(MainWindowHost& main, const char* name, std::function<void()> command) {
     QAction* entry = main.action(QString::fromLatin1(name));
     if (!entry)
         return;
     entry->setEnabled(true);
-    QObject::connect(entry, &QAction::triggered, &main, std::move(command));
+    QObject::connect(entry, &QAction::triggered, main.hostWidget(), std::move(command));
+}
+
+DaySheetScreen* daySheet(MainWindowHost& main) {
+    return qobject_cast<DaySheetScreen*>(main.screenPanel(MainWindowHost::ViewReservations));
 }
 
 } // namespace
 
-void frmPrintMenu::attachTo(frmMain& main) {
-    auto* printer = new WindowPrinter(&main);
-    wire(main, "mnuFilePageSetup", [&main, printer] { printer->pageSetup(&main); });
-    wire(main, "mnuFilePrint", [&main, printer] { printer->print(&main); });
+void frmPrintMenu::attachTo(MainWindowHost& main) {
+    QWidget* window = main.hostWidget();
+    auto* printer = new WindowPrinter(window);
+    wire(main, "mnuFilePageSetup", [window, printer] { printer->pageSetup(window); });
+    wire(main, "mnuFilePrint", [window, printer] { printer->print(window); });
 
-    wire(main, "mnuFilePrintReservation", [&main] {
-        const qint64 id = main.daySheet()->selectedReservationId();
+    wire(main, "mnuFilePrintReservation", [&main, window] {
+        const qint64 id = daySheet(main)->selectedReservationId();
         if (id <= 0) {
-            Prompter::error(&main, QString::fromLatin1(PrintedDocuments::NothingSelectedText));
+            Prompter::error(window, QString::fromLatin1(PrintedDocuments::NothingSelectedText));
             return;
         }
-        openTextDocument(&main, PrintedDocuments::bookingConfirmation(main.database(), id));
+        openTextDocument(window, PrintedDocuments::bookingConfirmation(main.database(), id));
     });
-    wire(main, "mnuFilePrintDisplayed", [&main] {
-        DaySheetScreen* sheet = main.daySheet();
+    wire(main, "mnuFilePrintDisplayed", [&main, window] {
+        DaySheetScreen* sheet = daySheet(main);
         const auto* venues = sheet->findChild<QComboBox*>(QStringLiteral("cboVenue"));
         const std::optional<QString> text = PrintedDocuments::displayedReservations(
             main.database(), sheet->filter(), venues ? venues->currentText() : QString());
         if (text)
-            openTextDocument(&main, *text);
+            openTextDocument(window, *text);
     });
 }
 

@@ -2,7 +2,7 @@
 
 namespace mesalto {
 
-class frmMain;
+class MainWindowHost;
 
 // The File menu's printing commands: "Page Setup...", "Print..." (a picture of the main
 // window), "Print Reservation..." (a booking confirmation) and "Print Displayed
@@ -10,7 +10,7 @@ class frmMain;
 class frmPrintMenu {
 public:
     // Enables and connects the four entries of the main window's File menu.
-    static void attachTo(frmMain& main);
+    static void attachTo(MainWindowHost& main);
 };
 
 } // namespace mesalto

@@ -4,9 +4,9 @@
 #include "reports/GraphStyle.h"
 #include "reports/GraphWidget.h"
 #include "reports/ReportStatistics.h"
-#include "shell/frmMain.h"
 #include "timekeeping/Clock.h"
 #include "uikit/FileDialogs.h"
+#include "uikit/MainWindowHost.h"
 #include "uikit/Prompter.h"
 
 #include <QAction>
@@ -276,9 +276,9 @@ void ReportsScreen::saveGraphAs() {
     }
 }
 
-ReportsScreen* ReportsScreen::attachTo(frmMain& main) {
-    auto* reports = new ReportsScreen(main.database(), &main);
-    main.addScreen(frmMain::ViewReports, reports);
+ReportsScreen* ReportsScreen::attachTo(MainWindowHost& main) {
+    auto* reports = new ReportsScreen(main.database(), main.hostWidget());
+    main.addScreen(MainWindowHost::ViewReports, reports);
     // At start the first style and the first graph are chosen and drawn; small screens go
     // without the day-of-week panel.
     main.addLoadStep([reports, &main] {
@@ -286,8 +286,8 @@ ReportsScreen* ReportsScreen::attachTo(frmMain& main) {
         reports->RefreshGraph(GraphData::ReservationsThisMonth);
     });
 
-    connect(&main, &frmMain::screenShown, reports, [reports](int screen) {
-        if (screen == frmMain::ViewReports)
+    main.onScreenShown(reports, [reports](int screen) {
+        if (screen == MainWindowHost::ViewReports)
             reports->focusFirstField();
     });
 
@@ -297,7 +297,7 @@ ReportsScreen* ReportsScreen::attachTo(frmMain& main) {
         // A toolbar command of its own: the field being typed is stored first.
         main.commitPendingEdit();
         reports->refreshAll();
-        main.ShowScreen(frmMain::ViewReports);
+        main.ShowScreen(MainWindowHost::ViewReports);
     });
     const std::pair<const char*, int> entries[] = {
         {"mnuReportsReferrals", GraphData::ReferralsThisMonth},
@@ -310,7 +310,7 @@ ReportsScreen* ReportsScreen::attachTo(frmMain& main) {
         const int chosen = graph;
         connect(entry, &QAction::triggered, reports, [reports, &main, chosen] {
             reports->showGraph(chosen);
-            main.ShowScreen(frmMain::ViewReports);
+            main.ShowScreen(MainWindowHost::ViewReports);
         });
     }
     return reports;

@@ -13,7 +13,7 @@ namespace mesalto {
 
 class Database;
 class GraphWidget;
-class frmMain;
+class MainWindowHost;
 struct ReportStatistics;
 
 // "View Reports": the statistics frame on the left and the chart on the right, with the
@@ -26,7 +26,7 @@ public:
 
     // Adds the screen to the main window (screen 5) and wires "View Reports" and the
     // Reports menu.
-    static ReportsScreen* attachTo(frmMain& main);
+    static ReportsScreen* attachTo(MainWindowHost& main);
 
     // Works out every statistic again.
     void RefreshReportScreen();

@@ -4,8 +4,8 @@
 #include "output/TextDocumentOpener.h"
 #include "reports/CustomerHistory.h"
 #include "reservations/ReservationEntryScreen.h"
-#include "shell/frmMain.h"
 #include "uikit/ListHelpers.h"
+#include "uikit/MainWindowHost.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -163,9 +163,10 @@ qint64 frmCustomerHistory::choose(Database& db, qint64 customerId, QWidget* pare
     return dialog.editReservationId();
 }
 
-void frmCustomerHistory::attachTo(frmMain& main) {
-    auto* list = qobject_cast<CustomerListScreen*>(main.screenPanel(frmMain::ViewCustomers));
-    auto* entry = qobject_cast<ReservationEntryScreen*>(main.screenPanel(frmMain::EditReservation));
+void frmCustomerHistory::attachTo(MainWindowHost& main) {
+    auto* list = qobject_cast<CustomerListScreen*>(main.screenPanel(MainWindowHost::ViewCustomers));
+    auto* entry =
+        qobject_cast<ReservationEntryScreen*>(main.screenPanel(MainWindowHost::EditReservation));
     if (!list || !entry)
         return;
 
@@ -178,7 +179,7 @@ void frmCustomerHistory::attachTo(frmMain& main) {
     auto trip = std::make_shared<Trip>();
 
     const auto openHistory = [&main, list, entry, trip](qint64 customerId) {
-        const qint64 id = choose(main.database(), customerId, &main);
+        const qint64 id = choose(main.database(), customerId, main.hostWidget());
         if (id == -1)
             return;
         entry->ShowReservationEditScreen(id);
@@ -186,8 +187,8 @@ void frmCustomerHistory::attachTo(frmMain& main) {
     };
     list->setHistoryHandler(openHistory);
 
-    connect(&main, &frmMain::screenShown, list, [trip](int screen) {
-        if (screen == frmMain::NewReservation || screen == frmMain::EditReservation) {
+    main.onScreenShown(list, [trip](int screen) {
+        if (screen == MainWindowHost::NewReservation || screen == MainWindowHost::EditReservation) {
             trip->left = 0;
             return;
         }
@@ -200,7 +201,7 @@ void frmCustomerHistory::attachTo(frmMain& main) {
                 if (customerId <= 0)
                     return;
                 list->RefreshCustomerScreen(1, customerId);
-                main.ShowScreen(frmMain::ViewCustomers);
+                main.ShowScreen(MainWindowHost::ViewCustomers);
                 // Once the command that finished the reservation has returned.
                 QTimer::singleShot(0, list, [openHistory, customerId] { openHistory(customerId); });
             });

@@ -8,7 +8,7 @@ class QTableWidget;
 namespace mesalto {
 
 class Database;
-class frmMain;
+class MainWindowHost;
 
 // "Customer History": every reservation of one customer with its tables, times and status.
 // "Edit Resevation" hands the chosen reservation back to be opened on the edit screen;
@@ -30,7 +30,7 @@ public:
     // Connects "View History" of the customer list: a reservation chosen for editing opens
     // on the edit screen, and when that screen is finished with, the customer list and the
     // refreshed history come back.
-    static void attachTo(frmMain& main);
+    static void attachTo(MainWindowHost& main);
 
 private:
     qint64 currentReservationId() const;

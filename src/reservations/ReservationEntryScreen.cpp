@@ -16,10 +16,10 @@
 #include "reservations/ReservationEntry.h"
 #include "reservations/WalkIn.h"
 #include "reservations/frmReservationSearch.h"
-#include "shell/frmMain.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 #include "uikit/ListHelpers.h"
+#include "uikit/MainWindowHost.h"
 #include "uikit/Prompter.h"
 #include "uikit/TextLimit.h"
 
@@ -1024,27 +1024,28 @@ void ReservationEntryScreen::cancelReservation() {
     Q_EMIT returnToDaySheet(0);
 }
 
-ReservationEntryScreen* ReservationEntryScreen::attachTo(frmMain& main) {
+ReservationEntryScreen* ReservationEntryScreen::attachTo(MainWindowHost& main) {
+    QWidget* window = main.hostWidget();
     auto* entry =
-        new ReservationEntryScreen(main.database(), main.settings(), main.appState(), &main);
-    main.addScreen(frmMain::NewReservation, entry);
-    main.addScreen(frmMain::EditReservation, entry);
+        new ReservationEntryScreen(main.database(), main.settings(), main.appState(), window);
+    main.addScreen(MainWindowHost::NewReservation, entry);
+    main.addScreen(MainWindowHost::EditReservation, entry);
     main.addVenueList(entry->venueList());
     main.addLoadStep([entry] {
         entry->loadLists();
         entry->ShowHideOptionalFields();
     });
-    connect(&main, &frmMain::coverNameChanged, entry, &ReservationEntryScreen::setCoverName);
+    main.onCoverNameChanged(entry, [entry](const QString& name) { entry->setCoverName(name); });
     connect(main.bookChanges(), &BookChanges::changed, entry,
             &ReservationEntryScreen::followBookChanges);
-    connect(entry, &ReservationEntryScreen::screenRequested, &main,
+    connect(entry, &ReservationEntryScreen::screenRequested, window,
             [&main](int screen) { main.ShowScreen(screen); });
-    connect(entry, &ReservationEntryScreen::returnToDaySheet, &main, [&main](qint64 selectId) {
-        main.ShowScreen(frmMain::ViewReservations);
+    connect(entry, &ReservationEntryScreen::returnToDaySheet, window, [&main](qint64 selectId) {
+        main.ShowScreen(MainWindowHost::ViewReservations);
         main.RefreshReservationScreen(1, selectId);
     });
 
-    DaySheetScreen* sheet = main.daySheet();
+    auto* sheet = qobject_cast<DaySheetScreen*>(main.screenPanel(MainWindowHost::ViewReservations));
     const auto makeReservation = [entry, sheet] {
         const DaySheetFilter shown = sheet->filter();
         entry->DoMakeReservation(shown.venueId, shown.date, Clock::now().time(), false,
@@ -1081,7 +1082,7 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(frmMain& main) {
     QAction* find = main.action(QStringLiteral("mnuEditFindReservation"));
     find->setEnabled(true);
     connect(find, &QAction::triggered, entry, [entry, &main] {
-        const qint64 id = frmReservationSearch::choose(main.database(), &main);
+        const qint64 id = frmReservationSearch::choose(main.database(), main.hostWidget());
         if (id != -1)
             entry->ShowReservationEditScreen(id);
     });

@@ -27,7 +27,7 @@ namespace mesalto {
 
 class Database;
 class StoredSettings;
-class frmMain;
+class MainWindowHost;
 struct AppState;
 
 // The reservation-entry screen (panel picReservation): makes, edits, completes and cancels
@@ -41,7 +41,7 @@ public:
     // Builds the entry screen into the main window as screens 2 and 3 and connects the
     // commands that lead to it: the day sheet's "Make Reservation", "Walk In", "Edit" and
     // double-click, "Make Reservation" in the menu and toolbar, and "Find Reservation...".
-    static ReservationEntryScreen* attachTo(frmMain& main);
+    static ReservationEntryScreen* attachTo(MainWindowHost& main);
 
     // What the table chooser did: accepted (OK) and how many tables it stored, and a new
     // date and time staff took from the alternative times.

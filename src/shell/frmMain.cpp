@@ -91,8 +91,10 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 
     addScreen(ViewReservations, m_daySheet);
     connect(m_bookChanges, &BookChanges::changed, m_daySheet, &DaySheetScreen::followBookChanges);
-    ReservationEntryScreen::attachTo(*this);
-    frmConfigureMenu::attachTo(*this);
+    ReservationEntryScreen* entry = ReservationEntryScreen::attachTo(*this);
+    // The entry screen shows the optional fields and offers the referrals as they now are.
+    frmConfigureMenu::attachTo(
+        *this, {[entry] { entry->ShowHideOptionalFields(); }, [entry] { entry->loadLists(); }});
     frmPrintMenu::attachTo(*this);
     frmVLDesigner::attachTo(*this);
     ReportsScreen::attachTo(*this);
@@ -495,6 +497,11 @@ void frmMain::ShowScreen(int screen) {
     Q_EMIT screenShown(screen);
 }
 
+QMetaObject::Connection frmMain::onScreenShown(QObject* context,
+                                               std::function<void(int screen)> shown) {
+    return connect(this, &frmMain::screenShown, context, std::move(shown));
+}
+
 void frmMain::commitPendingEdit() {
     if (auto* panel = qobject_cast<ScreenPanel*>(m_stack->currentWidget()))
         panel->commitPendingEdit();
@@ -526,6 +533,11 @@ void frmMain::LoadVenues() {
 void frmMain::SetCoverNames(const QString& coverName) {
     m_daySheet->setCoverName(coverName);
     Q_EMIT coverNameChanged(coverName);
+}
+
+QMetaObject::Connection frmMain::onCoverNameChanged(QObject* context,
+                                                    std::function<void(const QString&)> changed) {
+    return connect(this, &frmMain::coverNameChanged, context, std::move(changed));
 }
 
 void frmMain::viewReservations() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/HelpDesk.h"
+#include "uikit/MainWindowHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -39,18 +40,10 @@ struct AppState;
 // calls commitPendingEdit() first itself.
 // A screen that is a ScreenPanel gets its help with setHelpTopic: its "?" and F1 open it.
 // The main window is the help desk of the program: it opens its help window on request.
-class frmMain : public QMainWindow, private HelpDesk {
+// The subsystems see it as their MainWindowHost only.
+class frmMain : public QMainWindow, public MainWindowHost, private HelpDesk {
     Q_OBJECT
 public:
-    enum Screen {
-        ViewReservations = 0,
-        CustomerProfile = 1,
-        NewReservation = 2,
-        EditReservation = 3,
-        ViewCustomers = 4,
-        ViewReports = 5,
-    };
-
     frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -68,38 +61,43 @@ public:
     void startBookCheck();
     BackgroundBookCheck* bookCheck() const { return m_bookCheck; }
     // Reports changes other terminals make to the book, from the end of load on.
-    BookChanges* bookChanges() const { return m_bookChanges; }
+    BookChanges* bookChanges() const override { return m_bookChanges; }
     // Another book is open on the connection (a restored backup, a book moved to another
     // store): the screens and lists are read afresh from it.
     void bookReplaced();
 
-    void ShowScreen(int screen);
+    void ShowScreen(int screen) override;
+    QMetaObject::Connection onScreenShown(QObject* context,
+                                          std::function<void(int screen)> shown) override;
     // Stores the field being typed on the shown screen (ScreenPanel::commitPendingEdit).
-    void commitPendingEdit();
-    void RefreshReservationScreen(int selectRow, qint64 selectId);
+    void commitPendingEdit() override;
+    void RefreshReservationScreen(int selectRow, qint64 selectId) override;
     // Refills the day sheet's venue list and every list given to addVenueList.
-    void LoadVenues();
+    void LoadVenues() override;
     // The covers caption of the day sheet (and the listeners of coverNameChanged).
-    void SetCoverNames(const QString& coverName);
+    void SetCoverNames(const QString& coverName) override;
+    QMetaObject::Connection
+    onCoverNameChanged(QObject* context, std::function<void(const QString&)> changed) override;
     // Hides the toolbar on screens at most 800 pixels wide.
     void SetupToolbar(int screenWidth);
-    bool isSmallScreen() const { return m_smallScreen; }
+    bool isSmallScreen() const override { return m_smallScreen; }
 
-    void addScreen(int screen, QWidget* panel, std::function<void()> prepare = {});
-    QWidget* screenPanel(int screen) const;
-    int currentScreen() const;
+    void addScreen(int screen, QWidget* panel, std::function<void()> prepare = {}) override;
+    QWidget* screenPanel(int screen) const override;
+    int currentScreen() const override;
     // A venue list without "All Venues" (the entry screen's), filled by LoadVenues; its
     // first entry is selected at load.
-    void addVenueList(QComboBox* list);
+    void addVenueList(QComboBox* list) override;
     // Runs during load once the book is open and the lists are filled, before the day sheet.
-    void addLoadStep(std::function<void()> step);
+    void addLoadStep(std::function<void()> step) override;
 
     DaySheetScreen* daySheet() const { return m_daySheet; }
-    QAction* action(const QString& objectName) const;
+    QAction* action(const QString& objectName) const override;
     QToolBar* toolBar() const { return m_toolBar; }
-    Database& database() const { return m_db; }
-    StoredSettings& settings() const { return m_settings; }
-    AppState& appState() const { return m_app; }
+    QWidget* hostWidget() override { return this; }
+    Database& database() const override { return m_db; }
+    StoredSettings& settings() const override { return m_settings; }
+    AppState& appState() const override { return m_app; }
     // The help window, once help has been asked for.
     frmHelp* helpWindow() const { return m_helpWindow; }
 
