@@ -10,6 +10,7 @@
 #include "data/StoredSettings.h"
 #include "data/TextLength.h"
 #include "floorplan/frmTableChooser.h"
+#include "reservations/AbandonedReservations.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
 #include "reservations/DaySheetScreen.h"
@@ -831,12 +832,17 @@ int ReservationEntryScreen::lengthMinutes() const {
 }
 
 void ReservationEntryScreen::storeStartEnd() {
-    ReservationEntry::storeStartEnd(m_db, reservationId(), date(), time(), chosenMinutes());
+    showReleased(ReservationEntry::storeStartEndTestingTables(m_db, reservationId(), date(),
+                                                              time(), chosenMinutes()));
 }
 
 void ReservationEntryScreen::showReleased(const QList<TableAssignment::PickedTable>& released) {
     for (const TableAssignment::PickedTable& table : released)
         Prompter::error(this, TableAssignment::refusedText(table.name));
+    if (!released.isEmpty()) {
+        m_tables->setText(ReservationEntry::tablesLabel(m_db, reservationId()));
+        m_followedTables = m_tables->text();
+    }
 }
 
 void ReservationEntryScreen::storeLeft(QObject* field) {
@@ -942,8 +948,7 @@ void ReservationEntryScreen::checkAvailability() {
             m_date->setDate(result.alternativeTime->date());
             setTime(result.alternativeTime->time());
             // The reservation's tables move with it, each tested again at the new time.
-            showReleased(TableAssignment::rewriteKeepingTables(m_db, reservationId(),
-                                                               [this] { storeStartEnd(); }));
+            storeStartEnd();
         }
         if (result.accepted) {
             if (!isEditing() && result.tablesStored > 0) {
@@ -1030,6 +1035,7 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(frmMain& main) {
     main.addScreen(frmMain::NewReservation, entry);
     main.addScreen(frmMain::EditReservation, entry);
     main.addVenueList(entry->venueList());
+    main.addLoadStep([&main] { AbandonedReservations::removeAtStart(main.database()); });
     main.addLoadStep([entry] {
         entry->loadLists();
         entry->ShowHideOptionalFields();
