@@ -2,6 +2,7 @@
 #include "configuration/OptionalFields.h"
 #include "data/AppState.h"
 #include "data/BookChanges.h"
+#include "reservations/AbandonedReservations.h"
 #include "reservations/DaySheetModel.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntry.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void leavingTheTimeOrDateGivesUpATableHeldThere_data();
     void leavingTheTimeOrDateGivesUpATableHeldThere();
     void selectedReservationGoneElsewhereLeavesNothingSelected();
+    void startRemovesWhatThisTerminalLeftBeingMade();
 };
 
 void tst_terminal_windows::statusSetInOneShowsInTheOtherWithinASecond() {
@@ -443,6 +445,35 @@ void tst_terminal_windows::selectedReservationGoneElsewhereLeavesNothingSelected
     QVERIFY(!notice->text().isEmpty());
     host.find<QPushButton>("cmdViewResSeated")->click();
     QCOMPARE(seatedCount(), 0);
+}
+
+// A reservation this terminal was making when it stopped is gone once the program has
+// started again, and its table with it; one another terminal is making stays.
+void tst_terminal_windows::startRemovesWhatThisTerminalLeftBeingMade() {
+    SharedBook shared;
+    const qint64 table = shared.book.addTable(QStringLiteral("T9"), 4, 1);
+    const auto beingMade = [&](const QString& terminal) {
+        const qint64 id = shared.book.addReservation(QDateTime(Day, QTime(19, 0)), 120, 2, 1,
+                                                     ReservationEntry::StatusBeingMade);
+        // No process has this number: the one that was making it has ended.
+        shared.book.db.change(QStringLiteral("UPDATE Reservation SET MakingTerminal = ?, "
+                                             "MakingProcess = 2147483000 WHERE ID = ?"),
+                              {terminal, id});
+        return id;
+    };
+    const qint64 left = beingMade(AbandonedReservations::Maker::current().terminal);
+    shared.book.assignTable(left, table);
+    const qint64 elsewhere = beingMade(QStringLiteral("ann@front-desk"));
+
+    Terminal host(shared.book, true);
+    const auto count = [&](const QString& sql, qint64 id) {
+        return shared.book.db.scalar(sql, {id}).toInt();
+    };
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Reservation WHERE ID = ?"), left), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE TableID = ?"),
+                   table),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Reservation WHERE ID = ?"), elsewhere), 1);
 }
 
 QTEST_MAIN(tst_terminal_windows)
