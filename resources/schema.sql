@@ -89,7 +89,11 @@ CREATE TABLE Reservation (
     NoAdults            INTEGER,
     NoChildren          INTEGER,
     NoInfants           INTEGER,
-    SubmittedDate       TEXT DEFAULT (datetime('now', 'localtime'))
+    SubmittedDate       TEXT DEFAULT (datetime('now', 'localtime')),
+    -- Who is making it ("user@host" and the process), so that a reservation left "Being
+    -- Made" by a terminal that stopped can be told from one still being made.
+    MakingTerminal      TEXT,
+    MakingProcess       INTEGER
 );
 CREATE INDEX idx_reservation_date ON Reservation (ReservationDate);
 CREATE INDEX idx_reservation_todate ON Reservation (ReservationToDate);

@@ -99,7 +99,11 @@ CREATE TABLE Reservation (
     NoAdults            INTEGER,
     NoChildren          INTEGER,
     NoInfants           INTEGER,
-    SubmittedDate       TEXT COLLATE "C" DEFAULT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')
+    SubmittedDate       TEXT COLLATE "C" DEFAULT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS'),
+    -- Who is making it ("user@host" and the process), so that a reservation left "Being
+    -- Made" by a terminal that stopped can be told from one still being made.
+    MakingTerminal      TEXT COLLATE "C",
+    MakingProcess       BIGINT
 );
 CREATE INDEX idx_reservation_date ON Reservation (ReservationDate);
 CREATE INDEX idx_reservation_todate ON Reservation (ReservationToDate);

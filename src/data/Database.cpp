@@ -523,6 +523,8 @@ bool Database::upgrade(QString*) {
             // Names with an apostrophe get a search index of their own.
             runResource(QStringLiteral(":/sql/server-customer-search.sql"));
         }
+        if (version < 6)
+            addMakingTerminal();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -539,6 +541,8 @@ bool Database::upgrade(QString*) {
         addReportsIndex();
     if (version < 5)
         addReservationFigures();
+    if (version < 6)
+        addMakingTerminal();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -564,6 +568,26 @@ void Database::addReservationFigures() {
     // Version 5: the statistics read running figures that triggers keep as reservations are
     // written; they are worked out here from the reservations already in the book.
     ReservationFigures::rebuild(*this);
+}
+
+void Database::addMakingTerminal() {
+    // Version 6: a reservation records which terminal is making it. Reservations already in
+    // the book were made by no known terminal.
+    if (isServer()) {
+        exec(QStringLiteral("ALTER TABLE Reservation ADD COLUMN IF NOT EXISTS MakingTerminal "
+                            "TEXT COLLATE \"C\""));
+        exec(QStringLiteral("ALTER TABLE Reservation ADD COLUMN IF NOT EXISTS MakingProcess "
+                            "BIGINT"));
+        return;
+    }
+    QStringList columns;
+    QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(Reservation)"));
+    while (info.next())
+        columns << info.value(1).toString();
+    if (!columns.contains(QStringLiteral("MakingTerminal")))
+        exec(QStringLiteral("ALTER TABLE Reservation ADD COLUMN MakingTerminal TEXT"));
+    if (!columns.contains(QStringLiteral("MakingProcess")))
+        exec(QStringLiteral("ALTER TABLE Reservation ADD COLUMN MakingProcess INTEGER"));
 }
 
 void Database::close() {

@@ -161,6 +161,11 @@ void DaySheetScreen::buildSelectors(QWidget* bodyWidget) {
     connect(m_date, &QDateEdit::dateChanged, this, [this] { selectorChanged(); });
     connect(up, &QToolButton::clicked, this, [this] { stepDate(1); });
     connect(down, &QToolButton::clicked, this, [this] { stepDate(-1); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    m_selectionNotice->clear();
+            });
     GridKeys::readOnly(m_grid);
     GridKeys::openOnEnter(m_grid, [this] {
         const qint64 id = m_model->reservationId(m_grid->currentIndex().row());
@@ -198,6 +203,12 @@ void DaySheetScreen::buildButtons() {
     totals->addWidget(m_guests);
     totals->addWidget(m_tablesAvailable);
     totals->addStretch(1);
+    // Says why nothing is selected when another terminal took the selected reservation away.
+    m_selectionNotice = new QLabel(bar);
+    m_selectionNotice->setObjectName(QStringLiteral("lblViewResSelectionNotice"));
+    m_selectionNotice->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));
+    m_selectionNotice->setFont(bold);
+    totals->addWidget(m_selectionNotice);
 
     // Reservation commands on the left; their actions come with reservation entry.
     auto* left = new QGridLayout;
@@ -268,6 +279,7 @@ void DaySheetScreen::selectorChanged() {
     // While the main window fills its lists nothing is refreshed; it refreshes once at the end.
     if (m_app.gbSettingUp)
         return;
+    m_selectionNotice->clear();
     RefreshReservationScreen(1, 0);
 }
 
@@ -359,7 +371,9 @@ void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId) {
 
     const int rowCount = m_model->rowCount();
     int target = m_sheet.rowToSelect(selectRow, selectId);
-    if (target < 1 || target > rowCount)
+    if (target == NoRow)
+        target = 0;
+    else if (target < 1 || target > rowCount)
         target = std::min(previousRow, rowCount); // keeps the current row number
     if (target >= 1) {
         const QModelIndex index = m_model->index(target - 1, 0);
@@ -376,8 +390,12 @@ void DaySheetScreen::followBookChanges(const QList<QDate>& dates) {
     QScrollBar* horizontal = m_grid->horizontalScrollBar();
     const int top = vertical->value();
     const int left = horizontal->value();
-    // The same reservation stays selected; when it has left the list, the same row number.
-    RefreshReservationScreen(currentRow(), selectedReservationId());
+    // The same reservation stays selected. One that has left the list is not replaced by its
+    // neighbour: the next command would act on a reservation staff never chose.
+    const qint64 selected = selectedReservationId();
+    RefreshReservationScreen(selected != 0 ? NoRow : currentRow(), selected);
+    if (selected != 0 && selectedReservationId() != selected)
+        m_selectionNotice->setText(SelectionGoneNotice);
     // The rows are laid out now, so the scroll range is that of the new list.
     m_grid->doItemsLayout();
     vertical->setValue(top);
@@ -388,8 +406,10 @@ void DaySheetScreen::setStatusOfSelected(int statusId) {
     const qint64 id = selectedReservationId();
     if (id == 0)
         return;
-    StatusCommands::setStatus(m_db, id, statusId);
+    const auto released = StatusCommands::setStatus(m_db, id, statusId);
     RefreshReservationScreen(1, id);
+    for (const TableAssignment::PickedTable& table : released)
+        Prompter::error(this, TableAssignment::refusedText(table.name));
 }
 
 void DaySheetScreen::departSelected() {

@@ -28,11 +28,17 @@ public:
 
     // Rebuilds the list. selectRow is the grid row (from 1) to make current; a listed
     // selectId wins over it (0 selects by row alone). A row that does not exist keeps the
-    // current row number.
+    // current row number; NoRow selects nothing unless selectId is listed.
+    static constexpr int NoRow = -1;
     void RefreshReservationScreen(int selectRow, qint64 selectId);
     // Another terminal changed the book (dates touched; empty = any): the list is read again
     // when it shows one of them, keeping the selected reservation and the scroll position.
+    // When the selected reservation has left the list, nothing is selected and the notice
+    // says so.
     void followBookChanges(const QList<QDate>& dates);
+
+    inline static const QString SelectionGoneNotice =
+        QStringLiteral("The selected reservation was changed or removed on another terminal.");
 
     // Refills cboVenue: "All Venues" (-1), then the given venues. Keeps the chosen venue when it
     // is still there, else "All Venues". Does not refresh.
@@ -82,6 +88,7 @@ private:
     QLabel* m_guestsCaption = nullptr;
     QLabel* m_guests = nullptr;
     QLabel* m_tablesAvailable = nullptr;
+    QLabel* m_selectionNotice = nullptr;
 };
 
 } // namespace mesalto

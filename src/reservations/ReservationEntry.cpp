@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/MakerInfo.h"
 #include "data/TextLength.h"
+#include "reservations/AbandonedReservations.h"
 #include "reservations/DaySheet.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
@@ -118,16 +119,18 @@ std::optional<NewReservationPlan> planNewReservation(Database& db, const QDate& 
 
 qint64 CreateNewReservation(Database& db, qint64 userId, qint64 venueId, const QDateTime& from,
                             const QDateTime& to, int statusId) {
+    // Recorded so that a reservation this terminal stops making can be found again.
+    const AbandonedReservations::Maker maker = AbandonedReservations::Maker::current();
     return db.insert(
         QStringLiteral(
             "INSERT INTO Reservation (ReservationDate, ReservationToDate, BookedUserID, "
             "CustomerID, "
             "Notes, NoGuests, PaymentMethod, CreditCardNo, CreditCardExpiry, CreditCardType, "
             "ReservationStatusID, SpecialOccassionID, MealPlanID, Price, TakenBy, VenueID, "
-            "ConfirmedName, NoAdults, NoChildren, NoInfants) "
-            "VALUES (?, ?, ?, ?, '', 2, '', '', '', '', ?, 1, 1, 0, '', ?, '', 0, 0, 0)"),
+            "ConfirmedName, NoAdults, NoChildren, NoInfants, MakingTerminal, MakingProcess) "
+            "VALUES (?, ?, ?, ?, '', 2, '', '', '', '', ?, 1, 1, 0, '', ?, '', 0, 0, 0, ?, ?)"),
         {DateFormats::MakeIntDateTime(from), DateFormats::MakeIntDateTime(to), userId,
-         PlaceholderCustomerId, statusId, venueId});
+         PlaceholderCustomerId, statusId, venueId, maker.terminal, maker.process});
 }
 
 std::optional<ReservationFields> loadReservation(Database& db, qint64 reservationId) {
@@ -270,6 +273,14 @@ bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const 
         return false;
     writeStartEnd(db, reservationId, startOf(date, time), *minutes);
     return true;
+}
+
+QList<TableAssignment::PickedTable> storeStartEndTestingTables(Database& db, qint64 reservationId,
+                                                               const QDate& date,
+                                                               const QTime& time,
+                                                               std::optional<int> chosen) {
+    return TableAssignment::rewriteKeepingTables(
+        db, reservationId, [&] { storeStartEnd(db, reservationId, date, time, chosen); });
 }
 
 void writeStartEnd(Database& db, qint64 reservationId, const QDateTime& start, int minutes) {

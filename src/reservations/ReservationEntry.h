@@ -1,5 +1,7 @@
 #pragma once
 
+#include "availability/TableAssignment.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -122,6 +124,13 @@ std::optional<int> lengthToStore(Database& db, qint64 reservationId, std::option
 // is stored without a Settings row.
 bool storeStartEnd(Database& db, qint64 reservationId, const QDate& date, const QTime& time,
                    std::optional<int> chosen);
+// storeStartEnd for a reservation that may hold tables: they are tested again over the new
+// interval in the same serialised transaction, and one another reservation holds there by
+// then is given up and returned; the new start and end are stored all the same.
+QList<TableAssignment::PickedTable> storeStartEndTestingTables(Database& db, qint64 reservationId,
+                                                               const QDate& date,
+                                                               const QTime& time,
+                                                               std::optional<int> chosen);
 // Writes start and end (start + minutes - 1 minute) of the reservation.
 void writeStartEnd(Database& db, qint64 reservationId, const QDateTime& start, int minutes);
 

@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "floorplan/frmTableChooser.h"
+#include "reservations/AbandonedReservations.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/ReservationEntryScreenParts.h"
@@ -292,6 +293,7 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(MainWindowHost& main) {
     main.addScreen(MainWindowHost::NewReservation, entry);
     main.addScreen(MainWindowHost::EditReservation, entry);
     main.addVenueList(entry->venueList());
+    main.addLoadStep([&main] { AbandonedReservations::removeAtStart(main.database()); });
     main.addLoadStep([entry] {
         entry->loadLists();
         entry->ShowHideOptionalFields();

@@ -148,6 +148,10 @@ bool ReservationEntryScreen::walkIn(qint64 venueId) {
 void ReservationEntryScreen::showReleased(const QList<TableAssignment::PickedTable>& released) {
     for (const TableAssignment::PickedTable& table : released)
         Prompter::error(this, TableAssignment::refusedText(table.name));
+    if (!released.isEmpty()) {
+        m_tables->setText(ReservationEntry::tablesLabel(m_db, reservationId()));
+        m_followedTables = m_tables->text();
+    }
 }
 
 void ReservationEntryScreen::checkAvailability() {
@@ -163,8 +167,7 @@ void ReservationEntryScreen::checkAvailability() {
             m_date->setDate(result.alternativeTime->date());
             setTime(result.alternativeTime->time());
             // The reservation's tables move with it, each tested again at the new time.
-            showReleased(TableAssignment::rewriteKeepingTables(m_db, reservationId(),
-                                                               [this] { storeStartEnd(); }));
+            storeStartEnd();
         }
         if (result.accepted) {
             if (!isEditing() && result.tablesStored > 0) {

@@ -201,7 +201,8 @@ int ReservationEntryScreen::lengthMinutes() const {
 }
 
 void ReservationEntryScreen::storeStartEnd() {
-    ReservationEntry::storeStartEnd(m_db, reservationId(), date(), time(), chosenMinutes());
+    showReleased(ReservationEntry::storeStartEndTestingTables(m_db, reservationId(), date(),
+                                                              time(), chosenMinutes()));
 }
 
 void ReservationEntryScreen::storeLeft(QObject* field) {

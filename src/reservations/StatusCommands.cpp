@@ -25,9 +25,18 @@ const QList<StatusButton>& statusButtons() {
     return buttons;
 }
 
-void setStatus(Database& db, qint64 reservationId, int statusId) {
+namespace {
+
+void writeStatus(Database& db, qint64 reservationId, int statusId) {
     db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ?"),
               {statusId, reservationId});
+}
+
+} // namespace
+
+QList<TableAssignment::PickedTable> setStatus(Database& db, qint64 reservationId, int statusId) {
+    return TableAssignment::rewriteKeepingTables(
+        db, reservationId, [&] { writeStatus(db, reservationId, statusId); });
 }
 
 QTime departedEnd(const QTime& now) {
@@ -43,7 +52,7 @@ QTime departedEnd(const QTime& now) {
 
 void markDeparted(Database& db, qint64 reservationId, const QDateTime& now) {
     Transaction transaction(db);
-    setStatus(db, reservationId, Departed);
+    writeStatus(db, reservationId, Departed);
     const QDateTime start = DateFormats::ParseDateTime(db.scalar(
         QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"), {reservationId}));
     // Without a start there is no day to close the reservation on.
@@ -57,7 +66,8 @@ void markDeparted(Database& db, qint64 reservationId, const QDateTime& now) {
 }
 
 void cancel(Database& db, qint64 reservationId) {
-    setStatus(db, reservationId, Cancelled);
+    // Freeing the tables needs no test.
+    writeStatus(db, reservationId, Cancelled);
 }
 
 } // namespace mesalto::StatusCommands

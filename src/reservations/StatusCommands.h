@@ -1,5 +1,7 @@
 #pragma once
 
+#include "availability/TableAssignment.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -38,8 +40,12 @@ const QList<StatusButton>& statusButtons();
 inline const QString CancelQuestion =
     QStringLiteral("Are you sure you want to cancel this reservation?");
 
-// Stores the status; any status may follow any other.
-void setStatus(Database& db, qint64 reservationId, int statusId);
+// Stores the status; any status may follow any other. A cancelled or departed reservation
+// holds no table, and meanwhile another may have taken one of its tables: so the status is
+// stored with its tables tested again as the chooser tests them, in one serialised
+// transaction. A table another reservation holds by then is given up and returned (the rest
+// of the change is stored).
+QList<TableAssignment::PickedTable> setStatus(Database& db, qint64 reservationId, int statusId);
 
 // The end stored by "Departed" at the time now: the next quarter hour, at least 12:15 AM
 // and at most 11:45 PM.

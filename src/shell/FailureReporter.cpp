@@ -1,6 +1,7 @@
 #include "shell/FailureReporter.h"
 
 #include "data/DbError.h"
+#include "data/FailureLog.h"
 #include "data/PrivateFiles.h"
 #include "data/StoredSettings.h"
 #include "uikit/Prompter.h"
@@ -98,6 +99,7 @@ void FailureReporter::install(const QString& logFolder) {
     // The data folder holds the book and this log: its owner's alone.
     PrivateFiles::makeFolder(logFolder);
     g_logFile = logFolder + QStringLiteral("/mesalto-errors.log");
+    FailureLog::setFile(g_logFile);
     if (g_logFd >= 0)
         ::close(g_logFd);
     g_logFd = ::open(QFile::encodeName(g_logFile).constData(),

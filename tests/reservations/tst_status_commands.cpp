@@ -90,6 +90,57 @@ private Q_SLOTS:
         QCOMPARE(column(book, "ReservationStatusID", other).toInt(), 2);
     }
 
+    // A freed reservation kept its tables, and another reservation took one meanwhile: a status
+    // that makes it hold them again gives that table up (named), keeps the others and is
+    // stored; one that frees it or keeps it freed tests nothing.
+    void statusHoldingTablesAgainGivesUpATakenOne_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("givenUp");
+        const QList<std::pair<const char*, int>> holding = {
+            {"Confirmed", StatusCommands::Confirmed}, {"Seated", StatusCommands::Seated},
+            {"Arrived", StatusCommands::Arrived},     {"NYA", StatusCommands::NotYetArrived},
+            {"No Show", StatusCommands::NoShow},      {"Message", StatusCommands::LeftMessage}};
+        for (const auto& [freed, from] : {std::pair{"cancelled", int(StatusCommands::Cancelled)},
+                                          std::pair{"departed", int(StatusCommands::Departed)}}) {
+            for (const auto& [name, to] : holding)
+                QTest::addRow("%s to %s", freed, name) << from << to << true;
+        }
+        QTest::newRow("departed to cancelled")
+            << int(StatusCommands::Departed) << int(StatusCommands::Cancelled) << false;
+    }
+    void statusHoldingTablesAgainGivesUpATakenOne() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, givenUp);
+        TestBook book;
+        const qint64 taken = book.addTable(QStringLiteral("T1"), 4, 1);
+        const qint64 kept = book.addTable(QStringLiteral("T2"), 4, 1);
+        const qint64 id =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 0)), 120, 2, 1, from);
+        book.assignTable(id, taken);
+        book.assignTable(id, kept);
+        const qint64 other =
+            book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(20, 0)), 120, 2, 1);
+        book.assignTable(other, taken);
+
+        const auto released = StatusCommands::setStatus(book.db, id, to);
+        QCOMPARE(released.size(), givenUp ? 1 : 0);
+        if (givenUp)
+            QCOMPARE(released.first().name, QStringLiteral("T1"));
+        QCOMPARE(column(book, "ReservationStatusID", id).toInt(), to);
+        const auto links = [&](qint64 reservation, qint64 table) {
+            return book.db
+                .scalar(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE "
+                                       "ReservationID = ? AND TableID = ?"),
+                        {reservation, table})
+                .toInt();
+        };
+        QCOMPARE(links(id, taken), givenUp ? 0 : 1);
+        QCOMPARE(links(id, kept), 1);
+        QCOMPARE(links(other, taken), 1);
+    }
+
     void buttonsStoreTheirStatus() {
         QHash<QString, int> expected = {{"Confirmed", 1}, {"NYA", 2},     {"Arrived", 3},
                                         {"Seated", 7},    {"At Bar", 8},  {"N. Confirmed", 9},
