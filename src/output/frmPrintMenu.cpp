@@ -2,6 +2,7 @@
 
 #include "output/PrintedDocuments.h"
 #include "reservations/DaySheetScreen.h"
+#include "reservations/TimelineWidget.h"
 #include "shell/frmMain.h"
 #include "uikit/Prompter.h"
 #include "uikit/TextDocumentOpener.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPrintDialog>
 #include <functional>
 
 namespace mesalto {
@@ -45,6 +47,26 @@ void frmPrintMenu::attachTo(frmMain& main) {
             main.database(), sheet->filter(), venues ? venues->currentText() : QString());
         if (text)
             openTextDocument(&main, *text);
+    });
+
+    // The timeline of the day shown, a landscape page per venue.
+    wire(main, "mnuFilePrintTimeline", [&main, printer] {
+        DaySheetScreen* sheet = main.daySheet();
+        const auto* venues = sheet->findChild<QComboBox*>(QStringLiteral("cboVenue"));
+        const DayTimeline timeline = DayTimeline::load(main.database(), sheet->filter(),
+                                                       venues ? venues->currentText() : QString());
+        {
+            QPrintDialog dialog(&printer->printer(), &main);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
+        if (!TimelineWidget::print(printer->printer(), timeline, sheet->timeline()->coverName())) {
+            const QString where = printer->printer().outputFileName().isEmpty()
+                                      ? printer->printer().printerName()
+                                      : printer->printer().outputFileName();
+            Prompter::error(&main, QStringLiteral("The timeline could not be printed on %1.")
+                                       .arg(where));
+        }
     });
 }
 
