@@ -328,17 +328,25 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
     p.setClipRect(headerArea);
     p.fillRect(headerArea, Frame);
     p.setFont(bold);
+    const int hourWidth = int(layout.minuteWidth() * 60);
     for (int minute = timeline.from; minute <= timeline.to; minute += DayTimeline::Quarter) {
         const int x = bodyX(layout.xOf(minute));
-        if (x < headerArea.left() - 200 || x > headerArea.right() + 1)
+        if (x + hourWidth < headerArea.left() || x > headerArea.right() + 1)
             continue;
         p.setPen(minute % 60 == 0 ? QColor(40, 40, 40) : HourLine);
         const int tick = minute % 60 == 0 ? header / 2 : header / 5;
         p.drawLine(x, header - tick, x, header - 1);
         if (minute % 60 == 0 && minute < timeline.to) {
+            // The hour scrolled partly out of view keeps its label at the left edge while
+            // there is room for it.
+            const QString label = hourLabel(minute);
+            const int labelWidth = boldMetrics.horizontalAdvance(label);
+            const int left = std::max(x + 4, headerArea.left() + 4);
+            if (left + labelWidth > x + hourWidth - 4)
+                continue;
             p.setPen(Qt::black);
-            p.drawText(QRect(x + 4, 2, int(layout.minuteWidth() * 60) - 6, header / 2 + 4),
-                       Qt::AlignLeft | Qt::AlignVCenter, hourLabel(minute));
+            p.drawText(QRect(left, 2, labelWidth + 2, header / 2 + 4),
+                       Qt::AlignLeft | Qt::AlignVCenter, label);
         }
     }
     if (view.nowMinute >= timeline.from && view.nowMinute <= timeline.to) {

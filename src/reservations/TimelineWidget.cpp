@@ -256,7 +256,9 @@ void TimelineWidget::relayout() {
 }
 
 void TimelineWidget::scrollToMinute(int minute) {
-    horizontalScrollBar()->setValue(int(m_layout.xOf(std::max(minute, m_timeline.from))));
+    // On the hour, so that the first hour's label shows whole.
+    const int hour = minute < 0 ? 0 : minute / 60 * 60;
+    horizontalScrollBar()->setValue(int(m_layout.xOf(std::max(hour, m_timeline.from))));
 }
 
 void TimelineWidget::paintEvent(QPaintEvent*) {

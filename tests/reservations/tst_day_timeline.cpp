@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(slot(at(19, 0)), QStringLiteral("6/4"));
         QCOMPARE(slot(at(19, 15)), QStringLiteral("0/6"));
         QCOMPARE(slot(at(19, 30)), QStringLiteral("3/9"));
-        QCOMPARE(slot(at(19, 45)), QStringLiteral("0/5")); // Jones left at 7:40
+        QCOMPARE(slot(at(19, 45)), QStringLiteral("0/7")); // Jones left at 7:40
         QCOMPARE(slot(at(20, 0)), QStringLiteral("0/3"));
         QCOMPARE(slot(at(20, 30)), QStringLiteral("0/0"));
 

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
@@ -54,6 +55,7 @@ struct Window {
     }
     void open() {
         book.db.close();
+        clock.reset();
         clock = std::make_unique<FixedClock>(QDateTime(Today, QTime(18, 0)));
         main = std::make_unique<frmMain>(book.db, book.settings, app);
         if (!main->load())
@@ -157,8 +159,8 @@ private Q_SLOTS:
                  QStringList{"Table 3 is taken by Bob Jones from 9:30 PM to 11:00 PM. The "
                              "reservation has not been moved."});
         QCOMPARE(w.tables(w.ada), QList<qint64>{w.two});
-        // Shortening is refused below a quarter hour and stored otherwise.
-        for (int i = 0; i < 8; ++i)
+        // Shortening is stored down to a quarter hour and refused below.
+        for (int i = 0; i < 9; ++i)
             w.key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w.times(w.ada), QStringLiteral("19:30-19:44"));
         QCOMPARE(prompter.shown().size(), 2);
@@ -247,13 +249,13 @@ private Q_SLOTS:
         for (qint64 table : std::as_const(tables)) {
             if (table == w.one || table == w.three)
                 continue;
-            for (int hour : {17, 19, 21}) {
+            for (const QTime start : {QTime(17, 0), QTime(19, 15), QTime(21, 30)}) {
                 const QString last = names.at(n % names.size());
                 const qint64 guest = w.book.addCustomer(QStringLiteral("Guest"), last);
                 const int status = QList<int>{1, 2, 3, 7, 8, 9, 6}.at(n % 7);
                 const qint64 venue = tables.indexOf(table) >= 14 ? terrace : 1;
                 const qint64 id = w.book.addReservation(
-                    QDateTime(Today, QTime(hour, (n % 4) * 15)), 105, 2 + n % 5, venue, status,
+                    QDateTime(Today, start.addSecs((n % 3) * 15 * 60)), 105, 2 + n % 5, venue, status,
                     guest);
                 w.book.assignTable(id, table);
                 if (n % 5 == 0)
@@ -271,6 +273,7 @@ private Q_SLOTS:
         w.book.addReservation(QDateTime(Today, QTime(19, 45)), 60, 3, 1, 2,
                               w.book.addCustomer(QStringLiteral("Walter"), QStringLiteral("Wait")));
         w.open();
+        w.clock.reset();
         w.clock = std::make_unique<FixedClock>(QDateTime(Today, QTime(19, 40)));
         w.sheet()->findChild<QComboBox*>(QStringLiteral("cboVenue"))->setCurrentIndex(0);
         w.sheet()->findChild<QComboBox*>(QStringLiteral("cboTimeOfDay"))
