@@ -170,7 +170,6 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
             values << filter.venueId;
         }
         QSqlQuery q = db.exec(sql, values);
-        q.setForwardOnly(true);
         while (q.next())
             tables.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(),
                            q.value(3).toLongLong(), DateFormats::Nz(q.value(4))});
@@ -216,7 +215,6 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
                            "LEFT JOIN ReservationStatus s ON s.ID = r.ReservationStatusID WHERE") +
                 cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
             cond.values);
-        q.setForwardOnly(true);
         while (q.next()) {
             const std::optional<int> start = minutesFrom(dayJulian, q.value(1).toString());
             const std::optional<int> storedEnd = minutesFrom(dayJulian, q.value(2).toString());
@@ -253,7 +251,6 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
                                              "LEFT JOIN \"Table\" t ON t.ID = rt.TableID WHERE") +
                                   cond.sql + QStringLiteral(" ORDER BY rt.ID"),
                               cond.values);
-        q.setForwardOnly(true);
         while (q.next()) {
             const int index = bookingIndex.value(q.value(0).toLongLong(), -1);
             if (index < 0)

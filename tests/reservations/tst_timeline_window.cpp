@@ -174,6 +174,43 @@ private Q_SLOTS:
         QCOMPARE(w.timeline()->timeline().bars.size(), 2);
     }
 
+    void dragMovesTimeTableAndEnd() {
+        Window w;
+        w.open();
+        ScriptedPrompter prompter;
+        w.main->action(QStringLiteral("mnuViewTimeline"))->trigger();
+        TimelineWidget* t = w.timeline();
+        QWidget* port = t->viewport();
+        const TimelineLayout& layout = t->timelineLayout();
+        const int hour = int(layout.minuteWidth() * 60);
+        auto barOf = [&](qint64 id) { return t->barRectInViewport(t->timeline().firstBarOf(id)); };
+        auto drag = [&](QPoint from, QPoint to) {
+            QTest::mousePress(port, Qt::LeftButton, {}, from);
+            QTest::mouseMove(port, from + QPoint(8, 0));
+            QTest::mouseMove(port, to);
+            QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+        };
+        // Ada, one hour later and one row down (table 2): stored as one move.
+        QRect ada = barOf(w.ada);
+        const int rowDown = layout.laneTop(t->timeline().laneOfTable(w.two)) -
+                            layout.laneTop(t->timeline().laneOfTable(w.one));
+        drag(ada.center(), ada.center() + QPoint(hour, rowDown));
+        QCOMPARE(w.times(w.ada), QStringLiteral("20:00-21:59"));
+        QCOMPARE(w.tables(w.ada), QList<qint64>{w.two});
+        // Its right edge, half an hour on: the end alone.
+        ada = barOf(w.ada);
+        drag(QPoint(ada.right() - 2, ada.center().y()),
+             QPoint(ada.right() - 2 + hour / 2, ada.center().y()));
+        QCOMPARE(w.times(w.ada), QStringLiteral("20:00-22:29"));
+        // Onto Bob's table over his time: snaps back, and says why.
+        ada = barOf(w.ada);
+        drag(ada.center(), ada.center() + QPoint(0, rowDown));
+        QCOMPARE(w.tables(w.ada), QList<qint64>{w.two});
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY(prompter.lastText().startsWith(QStringLiteral("Table 3 is taken by Bob Jones")));
+        QCOMPARE(barOf(w.ada), ada);
+    }
+
     void viewAndSelectionAreSharedAndKept() {
         Window w;
         w.open();
