@@ -355,6 +355,8 @@ private Q_SLOTS:
         w.main->action(QStringLiteral("mnuFilePrintTimeline"))->trigger();
         QCOMPARE(driver.pending(), 0);
         QVERIFY(QFile::exists(pdf));
+        if (const QString shots = qEnvironmentVariable("MESALTO_SHOTS"); !shots.isEmpty())
+            QFile::copy(pdf, shots + QStringLiteral("/timeline-printed.pdf"));
         // The page set up for other printing is left as it was.
         QCOMPARE(printer->printer().pageLayout().orientation(), QPageLayout::Portrait);
 
