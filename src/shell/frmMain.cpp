@@ -130,7 +130,7 @@ frmMain::~frmMain() {
 void frmMain::buildHelpMenu() {
     HelpDesk::install(this);
     const std::pair<int, int> screenTopics[] = {
-        {ViewReservations, HelpTopics::DaySheet},
+        {ViewReservations, m_daySheet->timelineShown() ? HelpTopics::Timeline : HelpTopics::DaySheet},
         {NewReservation, HelpTopics::ReservationEntry},
         {ViewCustomers, HelpTopics::Customers},
         {CustomerProfile, HelpTopics::Customers},
@@ -476,7 +476,10 @@ void frmMain::buildDaySheetViews() {
     button->setToolTip(QStringLiteral("Timeline (Ctrl+T): the day as a grid of tables by time"));
     m_toolBar->insertAction(action(QStringLiteral("tbMakeReservation")), button);
 
-    const auto showChecks = [list, timeline, button](bool shown) {
+    const auto showChecks = [this, list, timeline, button](bool shown) {
+        // F1 and "?" open the help of the view shown.
+        if (HelpDesk::topicOf(m_daySheet) > 0)
+            m_daySheet->setHelpTopic(shown ? HelpTopics::Timeline : HelpTopics::DaySheet);
         list->setChecked(!shown);
         timeline->setChecked(shown);
         button->setChecked(shown);
