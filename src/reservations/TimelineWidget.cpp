@@ -599,6 +599,17 @@ void TimelineWidget::mouseMoveEvent(QMouseEvent* event) {
         m_drag = m_pressMinute < 0 ? Drag::Stretch : Drag::Move;
         m_ghostLane = -1;
     }
+    // Near an edge of the grid the grid scrolls, so a bar can be taken beyond the view.
+    const int margin = 16;
+    const int quarter = int(m_layout.minuteWidth() * DayTimeline::Quarter);
+    if (p.x() > viewport()->width() - margin)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + quarter);
+    else if (p.x() < m_layout.nameWidth() + margin)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - quarter);
+    if (p.y() > viewport()->height() - m_layout.footerHeight() - margin)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + m_layout.rowHeight() / 2);
+    else if (p.y() < m_layout.headerHeight() + margin)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - m_layout.rowHeight() / 2);
     updateGhost(p);
     event->accept();
 }
