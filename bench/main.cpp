@@ -448,9 +448,9 @@ int main(int argc, char* argv[]) {
                 report(QStringLiteral("timeline move by keys, tested and stored"),
                        measure(runs,
                                [&] {
-                                   const TimelineMove::Result result = TimelineMove::apply(
-                                       db, {moved->reservationId, 0, step, moved->tableId,
-                                            moved->tableId});
+                                   const TimelineMove::Result result =
+                                       TimelineMove::apply(db, {moved->reservationId, 0, step,
+                                                                moved->tableId, moved->tableId});
                                    step = -step;
                                    return static_cast<qint64>(result.stored() ? 1 : 0);
                                }),

@@ -64,8 +64,8 @@ void frmPrintMenu::attachTo(frmMain& main) {
             const QString where = printer->printer().outputFileName().isEmpty()
                                       ? printer->printer().printerName()
                                       : printer->printer().outputFileName();
-            Prompter::error(&main, QStringLiteral("The timeline could not be printed on %1.")
-                                       .arg(where));
+            Prompter::error(&main,
+                            QStringLiteral("The timeline could not be printed on %1.").arg(where));
         }
     });
 }

@@ -435,9 +435,9 @@ QWidget* DaySheetScreen::buildViews(QWidget* body) {
     connect(m_timeline, &TimelineWidget::selectionChanged, this, [this](qint64 id) {
         const int row = m_sheet.rowToSelect(0, id);
         if (row >= 1)
-            m_grid->selectionModel()->setCurrentIndex(
-                m_model->index(row - 1, 0),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_grid->selectionModel()->setCurrentIndex(m_model->index(row - 1, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
     });
     connect(m_timeline, &TimelineWidget::activated, this,
             [this](qint64 id) { Q_EMIT reservationActivated(id); });
@@ -468,9 +468,9 @@ void DaySheetScreen::showTimeline(bool shown) {
     if (shown) {
         refreshTimeline(selected);
     } else if (const int row = m_sheet.rowToSelect(0, selected); row >= 1) {
-        m_grid->selectionModel()->setCurrentIndex(
-            m_model->index(row - 1, 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(row - 1, 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
     }
     if (hadFocus)
         m_views->currentWidget()->setFocus(Qt::OtherFocusReason);

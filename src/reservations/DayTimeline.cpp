@@ -63,7 +63,9 @@ Conditions conditionsOf(const DaySheetFilter& filter, int from, int to) {
 
 // The grid's span for the period entry, widened to whole hours.
 std::pair<int, int> spanOf(const QString& timeOfDay, const ServicePeriods::Ends& ends) {
-    const auto minuteOf = [](const QTime& t) { return t.isValid() ? t.hour() * 60 + t.minute() : 0; };
+    const auto minuteOf = [](const QTime& t) {
+        return t.isValid() ? t.hour() * 60 + t.minute() : 0;
+    };
     int from = 0;
     int to = Day;
     using namespace ServicePeriods;
@@ -142,9 +144,8 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
     DayTimeline timeline;
     timeline.date = filter.date;
     timeline.venueId = filter.venueId;
-    timeline.venueName = filter.venueId == -1 && venueName.isEmpty()
-                             ? QStringLiteral("All Venues")
-                             : venueName;
+    timeline.venueName =
+        filter.venueId == -1 && venueName.isEmpty() ? QStringLiteral("All Venues") : venueName;
     const std::optional<ServicePeriods::Ends> ends = ServicePeriods::loadEnds(db);
     if (!ends || !filter.date.isValid())
         return timeline;
@@ -187,9 +188,9 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
         for (const TableRow& t : std::as_const(tables)) {
             if (t.venueId != venue) {
                 venue = t.venueId;
-                timeline.lanes.append(laneOf(TimelineLane::VenueHeading, 0, venue,
-                                             t.venueName.isEmpty() ? QStringLiteral("(No venue)")
-                                                                   : t.venueName));
+                timeline.lanes.append(
+                    laneOf(TimelineLane::VenueHeading, 0, venue,
+                           t.venueName.isEmpty() ? QStringLiteral("(No venue)") : t.venueName));
             }
             timeline.lanes.append(laneOf(TimelineLane::Table, t.id, t.venueId, t.name, t.seats));
         }

@@ -25,7 +25,7 @@ struct TimelineBar {
     QString shortName; // the last name, else the first, else the business name
     int covers = 0;
     QString notes;
-    QString tables; // every table of the reservation, joined by ", "
+    QString tables;        // every table of the reservation, joined by ", "
     bool overlaps = false; // shares its table with another bar at the same time
     int subRow = 0;        // which stacked row of its lane it is drawn on
 

@@ -62,16 +62,16 @@ Result takenBy(Database& db, qint64 reservationId, qint64 venueId, const HeldTab
     if (q.next()) {
         const QDateTime start = DateFormats::ParseDateTime(q.value(0));
         const QDateTime end = WallClock::addMinutes(DateFormats::ParseDateTime(q.value(1)), 1);
-        result.holder = CustomerName::guestName(
-                            DateFormats::Nz(q.value(2)), DateFormats::Nz(q.value(3)),
-                            DateFormats::Nz(q.value(4)), DateFormats::Nz(q.value(5)))
-                            .trimmed();
+        result.holder =
+            CustomerName::guestName(DateFormats::Nz(q.value(2)), DateFormats::Nz(q.value(3)),
+                                    DateFormats::Nz(q.value(4)), DateFormats::Nz(q.value(5)))
+                .trimmed();
         if (result.holder.isEmpty())
             result.holder = QStringLiteral("another reservation");
         result.heldFrom = clock(start, from.date());
         result.heldTo = clock(end, from.date());
         result.message = QStringLiteral("Table %1 is taken by %2 from %3 to %4. The reservation "
-                                         "has not been moved.")
+                                        "has not been moved.")
                              .arg(table.name, result.holder, result.heldFrom, result.heldTo);
     } else {
         result.message =
@@ -109,8 +109,8 @@ Result apply(Database& db, const Request& request) {
         WallClock::addMinutes(oldEnd, qint64(request.shiftMinutes) + request.stretchMinutes);
     // The stored end is the last minute held.
     if (WallClock::minutesBetween(start, end) + 1 < ShortestMinutes)
-        return refused(QStringLiteral("A reservation lasts at least %1 minutes.")
-                           .arg(ShortestMinutes));
+        return refused(
+            QStringLiteral("A reservation lasts at least %1 minutes.").arg(ShortestMinutes));
     if (WallClock::minutesBetween(start, end) + 1 > 24 * 60 - 1)
         return refused(QStringLiteral("A reservation cannot last a whole day."));
 
@@ -138,9 +138,9 @@ Result apply(Database& db, const Request& request) {
                                           "terminal has changed it. The timeline shows it as it "
                                           "is now."));
         if (request.toTableId != 0) {
-            QSqlQuery t = db.exec(
-                QStringLiteral("SELECT Name, VenueID FROM \"Table\" WHERE ID = ?"),
-                {request.toTableId});
+            QSqlQuery t =
+                db.exec(QStringLiteral("SELECT Name, VenueID FROM \"Table\" WHERE ID = ?"),
+                        {request.toTableId});
             if (!t.next())
                 return refused(QStringLiteral("That table no longer exists."));
             target = {request.toTableId, DateFormats::Nz(t.value(0))};

@@ -52,8 +52,8 @@ TimelineLayout::TimelineLayout(const DayTimeline& timeline, const QFont& font, i
     m_nameWidth = std::max(boldMetrics.horizontalAdvance(QStringLiteral("Covers starting")),
                            boldMetrics.horizontalAdvance(QStringLiteral("Unassigned")));
     for (const TimelineLane& lane : timeline.lanes)
-        m_nameWidth = std::max(m_nameWidth,
-                               boldMetrics.horizontalAdvance(QStringLiteral("! ") + laneCaption(lane)));
+        m_nameWidth = std::max(
+            m_nameWidth, boldMetrics.horizontalAdvance(QStringLiteral("! ") + laneCaption(lane)));
     m_nameWidth = std::min(m_nameWidth + 16, 16 * line);
     m_headerHeight = line * 2 + 4;
     m_footerHeight = line * 2 + 10;
@@ -61,18 +61,16 @@ TimelineLayout::TimelineLayout(const DayTimeline& timeline, const QFont& font, i
     m_headingHeight = boldMetrics.height() + 6;
 
     // A quarter hour wide enough for a three-figure count of covers.
-    const double quarter =
-        std::max(30, metrics.horizontalAdvance(QStringLiteral("888")) + 10);
+    const double quarter = std::max(30, metrics.horizontalAdvance(QStringLiteral("888")) + 10);
     const int minutes = std::max(60, timeline.to - timeline.from);
-    m_minuteWidth = std::max(quarter / DayTimeline::Quarter,
-                             double(widthToFill - m_nameWidth) / minutes);
+    m_minuteWidth =
+        std::max(quarter / DayTimeline::Quarter, double(widthToFill - m_nameWidth) / minutes);
     m_bodyWidth = int(std::ceil(m_minuteWidth * minutes));
 
     int y = 0;
     for (const TimelineLane& lane : timeline.lanes) {
         m_laneTops << y;
-        y += lane.kind == TimelineLane::VenueHeading ? m_headingHeight
-                                                     : m_rowHeight * lane.subRows;
+        y += lane.kind == TimelineLane::VenueHeading ? m_headingHeight : m_rowHeight * lane.subRows;
     }
     m_laneTops << y;
     m_bodyHeight = y;
@@ -218,9 +216,9 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
         // A pattern as well as a colour for the statuses that free a table or never came.
         if (bar.statusId == StatusCancelled || bar.statusId == StatusNoShow ||
             bar.statusId == StatusDeparted) {
-            p.setBrush(QBrush(QColor(120, 120, 120),
-                              bar.statusId == StatusNoShow ? Qt::DiagCrossPattern
-                                                           : Qt::BDiagPattern));
+            p.setBrush(QBrush(QColor(120, 120, 120), bar.statusId == StatusNoShow
+                                                         ? Qt::DiagCrossPattern
+                                                         : Qt::BDiagPattern));
             p.drawRect(r);
         }
         QPen outline(bar.overlaps ? overlapColour() : QColor(90, 100, 110));
@@ -261,16 +259,16 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
             p.drawPolygon(corner, 3);
         }
         // Name on the first line; covers, status initials and notes on the second.
-        const QRect text = r.adjusted(bar.start < timeline.from ? 10 : 4, 3,
-                                      bar.end > timeline.to ? -10 : -4, -2);
+        const QRect text =
+            r.adjusted(bar.start < timeline.from ? 10 : 4, 3, bar.end > timeline.to ? -10 : -4, -2);
         if (text.width() < 8)
             return;
         p.setPen(bar.statusId == StatusCancelled ? QColor(90, 90, 90) : QColor(Qt::black));
         p.setFont(bold);
-        const QString name = boldMetrics.horizontalAdvance(bar.name) <= text.width()
-                                 ? bar.name
-                                 : boldMetrics.elidedText(bar.shortName, Qt::ElideRight,
-                                                          text.width());
+        const QString name =
+            boldMetrics.horizontalAdvance(bar.name) <= text.width()
+                ? bar.name
+                : boldMetrics.elidedText(bar.shortName, Qt::ElideRight, text.width());
         p.drawText(QRect(text.left(), text.top(), text.width(), boldMetrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, name);
         p.setFont(font);
@@ -279,10 +277,10 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
             second += QStringLiteral(" *");
         if (bar.overlaps)
             second += QStringLiteral(" !");
-        p.drawText(QRect(text.left(), text.top() + boldMetrics.height(), text.width(),
-                         metrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(second, Qt::ElideRight, text.width()));
+        p.drawText(
+            QRect(text.left(), text.top() + boldMetrics.height(), text.width(), metrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(second, Qt::ElideRight, text.width()));
     };
     for (const TimelineLane& lane : timeline.lanes) {
         for (int index : lane.bars) {
@@ -415,8 +413,8 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
     const QString cover = view.coverName.isEmpty() ? QStringLiteral("Cover") : view.coverName;
     p.setPen(Qt::black);
     p.setFont(bold);
-    p.drawText(QRect(6, footerArea.top() + 2, nameWidth - 8, half), Qt::AlignLeft | Qt::AlignVCenter,
-               cover + QStringLiteral("s starting"));
+    p.drawText(QRect(6, footerArea.top() + 2, nameWidth - 8, half),
+               Qt::AlignLeft | Qt::AlignVCenter, cover + QStringLiteral("s starting"));
     p.drawText(QRect(6, footerArea.top() + 2 + half, nameWidth - 8, half),
                Qt::AlignLeft | Qt::AlignVCenter, cover + QStringLiteral("s seated"));
     p.setFont(font);

@@ -61,8 +61,8 @@ private:
 class TimelinePainter {
 public:
     struct View {
-        QSize size;      // the area painted on
-        QPoint scroll;   // how far the grid is scrolled
+        QSize size;    // the area painted on
+        QPoint scroll; // how far the grid is scrolled
         int selectedBar = -1;
         bool focused = false;
         int nowMinute = -1; // -1: no now-line (not today)

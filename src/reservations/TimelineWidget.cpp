@@ -63,8 +63,8 @@ public:
             s.selected = true;
             s.focused = m_timeline->hasFocus();
         }
-        if (isValid() && !m_timeline->viewport()->rect().intersects(
-                             m_timeline->barRectInViewport(m_bar)))
+        if (isValid() &&
+            !m_timeline->viewport()->rect().intersects(m_timeline->barRectInViewport(m_bar)))
             s.offscreen = true;
         return s;
     }
@@ -166,8 +166,7 @@ QString TimelineWidget::spokenName() const {
     if (!m_timeline.date.isValid())
         return QStringLiteral("Timeline");
     return QStringLiteral("Timeline, ") + DateFormats::GetDayOfWeek(m_timeline.date) + u' ' +
-           DateFormats::dayMonthYear(m_timeline.date) + QStringLiteral(", ") +
-           m_timeline.venueName;
+           DateFormats::dayMonthYear(m_timeline.date) + QStringLiteral(", ") + m_timeline.venueName;
 }
 
 void TimelineWidget::setCoverName(const QString& coverName) {
@@ -393,7 +392,7 @@ int TimelineWidget::nearestOnLaneAbove(int step) const {
         for (int index : bars) {
             const TimelineBar& b = m_timeline.bars.at(index);
             // Zero when the bar spans the middle of the current one.
-            const int distance = middle < b.start ? b.start - middle
+            const int distance = middle < b.start  ? b.start - middle
                                  : middle >= b.end ? middle - b.end + 1
                                                    : 0;
             if (best < 0 || distance < bestDistance) {
@@ -442,8 +441,8 @@ void TimelineWidget::runMove(const TimelineMove::Request& request) {
         return;
     }
     // Read again either way: a refusal may come from another terminal's change.
-    if (request.fromTableId != request.toTableId && result.stored() &&
-        m_selected >= 0 && m_selected < m_timeline.bars.size())
+    if (request.fromTableId != request.toTableId && result.stored() && m_selected >= 0 &&
+        m_selected < m_timeline.bars.size())
         m_timeline.bars[m_selected].tableId = request.toTableId; // keeps it on its new table
     Q_EMIT changed(request.reservationId);
     if (!result.stored())
@@ -683,8 +682,8 @@ bool TimelineWidget::print(QPrinter& printer, const DayTimeline& timeline,
         for (int i = 0; i < venues.size(); ++i) {
             if (i > 0)
                 printer.newPage();
-            const DayTimeline part = timeline.venues().isEmpty() ? timeline
-                                                                   : timeline.ofVenue(venues.at(i));
+            const DayTimeline part =
+                timeline.venues().isEmpty() ? timeline : timeline.ofVenue(venues.at(i));
             const TimelineLayout layout(part, font, 1400);
             const QSize full = layout.fullSize();
             const int titleHeight = 34;
@@ -695,12 +694,10 @@ bool TimelineWidget::print(QPrinter& printer, const DayTimeline& timeline,
             painter.scale(scale, scale);
             painter.setFont(titleFont);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(0, 0, full.width(), titleHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("Timeline - ") +
-                                 DateFormats::GetDayOfWeek(part.date) + u' ' +
-                                 DateFormats::dayMonthYear(part.date) + QStringLiteral(" - ") +
-                                 part.venueName);
+            painter.drawText(
+                QRect(0, 0, full.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("Timeline - ") + DateFormats::GetDayOfWeek(part.date) + u' ' +
+                    DateFormats::dayMonthYear(part.date) + QStringLiteral(" - ") + part.venueName);
             painter.translate(0, titleHeight);
             painter.setFont(font);
             TimelinePainter::View view;

@@ -130,7 +130,8 @@ frmMain::~frmMain() {
 void frmMain::buildHelpMenu() {
     HelpDesk::install(this);
     const std::pair<int, int> screenTopics[] = {
-        {ViewReservations, m_daySheet->timelineShown() ? HelpTopics::Timeline : HelpTopics::DaySheet},
+        {ViewReservations,
+         m_daySheet->timelineShown() ? HelpTopics::Timeline : HelpTopics::DaySheet},
         {NewReservation, HelpTopics::ReservationEntry},
         {ViewCustomers, HelpTopics::Customers},
         {CustomerProfile, HelpTopics::Customers},
@@ -460,11 +461,11 @@ void frmMain::buildDaySheetViews() {
     viewMenu->setObjectName(QStringLiteral("mnuView"));
     menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("mnuReservation"))->menuAction(),
                           viewMenu);
-    QAction* list = makeAction(viewMenu, QStringLiteral("mnuViewList"),
-                               QStringLiteral("&List"), {}, true);
-    QAction* timeline = makeAction(viewMenu, QStringLiteral("mnuViewTimeline"),
-                                   QStringLiteral("&Timeline"),
-                                   QKeySequence(Qt::CTRL | Qt::Key_T), true);
+    QAction* list =
+        makeAction(viewMenu, QStringLiteral("mnuViewList"), QStringLiteral("&List"), {}, true);
+    QAction* timeline =
+        makeAction(viewMenu, QStringLiteral("mnuViewTimeline"), QStringLiteral("&Timeline"),
+                   QKeySequence(Qt::CTRL | Qt::Key_T), true);
     list->setCheckable(true);
     timeline->setCheckable(true);
 
@@ -495,8 +496,7 @@ void frmMain::buildDaySheetViews() {
     connect(button, &QAction::triggered, this, show);
     showChecks(m_daySheet->timelineShown());
 
-    QAction* print =
-        new QAction(QStringLiteral("Print Ti&meline..."), this);
+    QAction* print = new QAction(QStringLiteral("Print Ti&meline..."), this);
     print->setObjectName(QStringLiteral("mnuFilePrintTimeline"));
     print->setEnabled(false);
     connect(print, &QAction::triggered, this, &frmMain::commitPendingEdit);

@@ -75,10 +75,9 @@ struct Fixture {
                            "VALUES ('', '', 'Acme Ltd')"));
     }
     qint64 book_(int hour, int minute, int minutes, int covers, qint64 customer,
-                 QList<qint64> tables, int status = 1, qint64 venue = 1,
-                 const QDate& date = Day) {
-        const qint64 id = book.addReservation(QDateTime(date, QTime(hour, minute)), minutes,
-                                              covers, venue, status, customer);
+                 QList<qint64> tables, int status = 1, qint64 venue = 1, const QDate& date = Day) {
+        const qint64 id = book.addReservation(QDateTime(date, QTime(hour, minute)), minutes, covers,
+                                              venue, status, customer);
         for (qint64 table : tables)
             book.assignTable(id, table);
         return id;
@@ -121,8 +120,8 @@ private Q_SLOTS:
         QCOMPARE(all.from, 0);
         QCOMPARE(all.to, 24 * 60);
         // Unassigned on top, then each venue's tables in counting order.
-        QCOMPARE(laneNames(all), (QStringList{"Unassigned", "#Restaurant", "1", "2", "10",
-                                              "#Terrace", "T1"}));
+        QCOMPARE(laneNames(all),
+                 (QStringList{"Unassigned", "#Restaurant", "1", "2", "10", "#Terrace", "T1"}));
         QCOMPARE(all.lanes.at(2).seats, 4);
         // One bar on each table of a booking; a business name stands for a guest without one.
         QCOMPARE(barsOf(all), (QStringList{"Acme Ltd@Unassigned 1080-1170", "Smith@1 1170-1290",
@@ -132,8 +131,9 @@ private Q_SLOTS:
         QCOMPARE(bar.tables, QStringLiteral("1, 2"));
         QCOMPARE(bar.covers, 4);
         QCOMPARE(bar.status, QStringLiteral("Confirmed"));
-        QCOMPARE(spokenBar(bar, QStringLiteral("Cover")),
-                 QStringLiteral("7:30 PM to 9:30 PM, Anna Smith, 4 covers, Confirmed, tables 1, 2"));
+        QCOMPARE(
+            spokenBar(bar, QStringLiteral("Cover")),
+            QStringLiteral("7:30 PM to 9:30 PM, Anna Smith, 4 covers, Confirmed, tables 1, 2"));
 
         // Cancelled bookings only when asked for, named as the day sheet names them.
         const DayTimeline withCancelled = DayTimeline::load(f.book.db, filterOf(Day, -1, true));
@@ -143,15 +143,15 @@ private Q_SLOTS:
         QCOMPARE(withCancelled.bars.at(ten.bars.first()).status, QStringLiteral("Cancelled"));
 
         // One venue: its tables and its own unassigned bookings only.
-        const DayTimeline terrace = DayTimeline::load(f.book.db, filterOf(Day, f.terrace),
-                                                      QStringLiteral("Terrace"));
+        const DayTimeline terrace =
+            DayTimeline::load(f.book.db, filterOf(Day, f.terrace), QStringLiteral("Terrace"));
         QCOMPARE(laneNames(terrace), (QStringList{"Unassigned", "#Terrace", "T1"}));
         QCOMPARE(barsOf(terrace), QStringList{"Jones@T1 720-780"});
         QCOMPARE(terrace.venueName, QStringLiteral("Terrace"));
 
         // The dinner period runs from the end of lunch (4 PM) to midnight.
-        const DayTimeline dinner = DayTimeline::load(
-            f.book.db, filterOf(Day, -1, false, QStringLiteral("Dinner")));
+        const DayTimeline dinner =
+            DayTimeline::load(f.book.db, filterOf(Day, -1, false, QStringLiteral("Dinner")));
         QCOMPARE(dinner.from, at(16));
         QCOMPARE(dinner.to, at(24));
         QCOMPARE(barsOf(dinner).size(), 3); // lunch on the terrace is not in it
@@ -194,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(t.bars.at(t.barOf(a, f.one)).overlaps);
         QVERIFY(t.bars.at(t.barOf(b, f.one)).overlaps);
         QCOMPARE(t.bars.at(t.barOf(b, f.one)).subRow, 1);
-        QVERIFY(spokenBar(t.bars.at(t.barOf(b, f.one)), {}).contains(QStringLiteral("double booked")));
+        QVERIFY(
+            spokenBar(t.bars.at(t.barOf(b, f.one)), {}).contains(QStringLiteral("double booked")));
 
         const TimelineLane& two = t.lanes.at(t.laneOfTable(f.two));
         QVERIFY(!two.doubleBooked);

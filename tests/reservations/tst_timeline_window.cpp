@@ -77,7 +77,8 @@ struct Window {
     QList<qint64> tables(qint64 id) {
         QList<qint64> ids;
         QSqlQuery q = book.db.exec(
-            QStringLiteral("SELECT TableID FROM ReservationTable WHERE ReservationID = ? ORDER BY ID"),
+            QStringLiteral(
+                "SELECT TableID FROM ReservationTable WHERE ReservationID = ? ORDER BY ID"),
             {id});
         while (q.next())
             ids << q.value(0).toLongLong();
@@ -232,9 +233,10 @@ private Q_SLOTS:
         w.main->action(QStringLiteral("mnuViewTimeline"))->trigger();
         QVERIFY(w.timeline()->selectReservation(w.bob));
         w.sheet()->button(QStringLiteral("cmdViewResSeated"))->click();
-        QCOMPARE(w.book.db.scalar(QStringLiteral("SELECT ReservationStatusID FROM Reservation "
-                                                 "WHERE ID = ?"),
-                                  {w.bob})
+        QCOMPARE(w.book.db
+                     .scalar(QStringLiteral("SELECT ReservationStatusID FROM Reservation "
+                                            "WHERE ID = ?"),
+                             {w.bob})
                      .toInt(),
                  7);
         QCOMPARE(w.timeline()->selectedReservationId(), w.bob);
@@ -280,8 +282,8 @@ private Q_SLOTS:
             tables << w.book.addTable(QString::number(i), i % 3 == 0 ? 6 : 4, 1);
         for (int i = 1; i <= 6; ++i)
             tables << w.book.addTable(QStringLiteral("Terrace %1").arg(i), 2, terrace);
-        const QStringList names{"Smith", "Okonkwo-Baptiste", "Nguyen", "García", "Müller",
-                                "O'Brien", "Kowalczyk", "Andersson", "Rossi", "Tanaka"};
+        const QStringList names{"Smith",   "Okonkwo-Baptiste", "Nguyen",    "García", "Müller",
+                                "O'Brien", "Kowalczyk",        "Andersson", "Rossi",  "Tanaka"};
         int n = 0;
         for (qint64 table : std::as_const(tables)) {
             if (table == w.one || table == w.three)
@@ -291,9 +293,9 @@ private Q_SLOTS:
                 const qint64 guest = w.book.addCustomer(QStringLiteral("Guest"), last);
                 const int status = QList<int>{1, 2, 3, 7, 8, 9, 6}.at(n % 7);
                 const qint64 venue = tables.indexOf(table) >= 14 ? terrace : 1;
-                const qint64 id = w.book.addReservation(
-                    QDateTime(Today, start.addSecs((n % 3) * 15 * 60)), 105, 2 + n % 5, venue, status,
-                    guest);
+                const qint64 id =
+                    w.book.addReservation(QDateTime(Today, start.addSecs((n % 3) * 15 * 60)), 105,
+                                          2 + n % 5, venue, status, guest);
                 w.book.assignTable(id, table);
                 if (n % 5 == 0)
                     w.book.db.change(QStringLiteral("UPDATE Reservation SET Notes = 'Window seat' "
@@ -303,9 +305,9 @@ private Q_SLOTS:
             }
         }
         // A double booking made by hand, and a walk-in waiting for a table.
-        const qint64 twice = w.book.addReservation(QDateTime(Today, QTime(20, 0)), 90, 2, 1, 1,
-                                                   w.book.addCustomer(QStringLiteral("Ivy"),
-                                                                      QStringLiteral("Double")));
+        const qint64 twice = w.book.addReservation(
+            QDateTime(Today, QTime(20, 0)), 90, 2, 1, 1,
+            w.book.addCustomer(QStringLiteral("Ivy"), QStringLiteral("Double")));
         w.book.assignTable(twice, w.one);
         w.book.addReservation(QDateTime(Today, QTime(19, 45)), 60, 3, 1, 2,
                               w.book.addCustomer(QStringLiteral("Walter"), QStringLiteral("Wait")));
@@ -313,7 +315,8 @@ private Q_SLOTS:
         w.clock.reset();
         w.clock = std::make_unique<FixedClock>(QDateTime(Today, QTime(19, 40)));
         w.sheet()->findChild<QComboBox*>(QStringLiteral("cboVenue"))->setCurrentIndex(0);
-        w.sheet()->findChild<QComboBox*>(QStringLiteral("cboTimeOfDay"))
+        w.sheet()
+            ->findChild<QComboBox*>(QStringLiteral("cboTimeOfDay"))
             ->setCurrentText(QStringLiteral("Dinner"));
         w.main->action(QStringLiteral("mnuViewTimeline"))->trigger();
         QVERIFY(w.tabToTimeline());
@@ -325,7 +328,9 @@ private Q_SLOTS:
         for (const TimelineLane& lane : w.timeline()->timeline().lanes)
             QVERIFY2(QFontMetrics(bold).horizontalAdvance(lane.name) + 24 < layout.nameWidth(),
                      qPrintable(lane.name));
-        QVERIFY(w.timeline()->timeline().lanes.at(w.timeline()->timeline().laneOfTable(w.one))
+        QVERIFY(w.timeline()
+                    ->timeline()
+                    .lanes.at(w.timeline()->timeline().laneOfTable(w.one))
                     .doubleBooked);
         // It opens at now: 7:40 PM is in view.
         const int nowX = int(layout.xOf(19 * 60 + 40));

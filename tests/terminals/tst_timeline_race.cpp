@@ -54,8 +54,8 @@ void tst_timeline_race::timelineMoveAndChooserGiveOneTableOnce() {
         fixture.commit();
     }
 
-    const auto outcomes = TwoTerminals::race(
-        book.location(), Rounds, [&](Database& db, int terminal, int round) {
+    const auto outcomes =
+        TwoTerminals::race(book.location(), Rounds, [&](Database& db, int terminal, int round) {
             const qint64 id = reservations[round][terminal];
             if (terminal == 0) {
                 const TimelineMove::Result result = TimelineMove::apply(db, {id, 0, 0, s, t});
