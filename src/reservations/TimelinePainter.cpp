@@ -229,7 +229,8 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
         if (selected) {
-            QPen pen(Selection);
+            // Dimmer while the keyboard is elsewhere, as a list shows its selection.
+            QPen pen(view.focused ? Selection : QColor(100, 120, 150));
             pen.setWidth(3);
             p.setPen(pen);
             p.drawRect(r.adjusted(1, 1, -2, -2));

@@ -64,7 +64,7 @@ public:
         QSize size;    // the area painted on
         QPoint scroll; // how far the grid is scrolled
         int selectedBar = -1;
-        bool focused = false;
+        bool focused = false; // the keyboard is on the grid
         int nowMinute = -1; // -1: no now-line (not today)
         QString coverName = QStringLiteral("Cover");
         // Where a dragged bar would land: its lane and minutes (lane -1: no drag).
