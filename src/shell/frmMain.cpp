@@ -495,6 +495,13 @@ void frmMain::buildDaySheetViews() {
     connect(timeline, &QAction::triggered, this, show);
     connect(button, &QAction::triggered, this, show);
     showChecks(m_daySheet->timelineShown());
+    // A booking from the evening before that runs past midnight stands on the timeline too.
+    connect(m_bookChanges, &BookChanges::changed, this, [this](const QList<QDate>& dates) {
+        const QDate shown = m_daySheet->filter().date;
+        if (m_daySheet->timelineShown() && !dates.contains(shown) &&
+            dates.contains(shown.addDays(-1)))
+            m_daySheet->followBookChanges({});
+    });
 
     QAction* print = new QAction(QStringLiteral("Print Ti&meline..."), this);
     print->setObjectName(QStringLiteral("mnuFilePrintTimeline"));

@@ -1,5 +1,6 @@
 #include "configuration/ModalDriver.h"
 #include "data/AppState.h"
+#include "data/BookChanges.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/TimelineWidget.h"
 #include "shell/frmMain.h"
@@ -246,6 +247,30 @@ private Q_SLOTS:
         w.open();
         QVERIFY(w.sheet()->timelineShown());
         QCOMPARE(w.timeline()->timeline().bars.size(), 2);
+    }
+
+    void followsChangesToTheEveningBefore() {
+        Window w;
+        // From 11:00 PM the evening before to 1:00 AM today.
+        const qint64 late =
+            w.book.addReservation(QDateTime(Today.addDays(-1), QTime(23, 0)), 120, 2, 1, 7, 1);
+        w.book.assignTable(late, w.two);
+        w.open();
+        w.sheet()
+            ->findChild<QComboBox*>(QStringLiteral("cboTimeOfDay"))
+            ->setCurrentText(QStringLiteral("All Day"));
+        w.main->action(QStringLiteral("mnuViewTimeline"))->trigger();
+        const int bar = w.timeline()->timeline().firstBarOf(late);
+        QVERIFY(bar >= 0);
+        QCOMPARE(w.timeline()->timeline().bars.at(bar).start, -60);
+
+        // Another terminal changes it; a server names the evening before only.
+        Database other;
+        QVERIFY(other.open(w.book.location()));
+        other.change(QStringLiteral("UPDATE Reservation SET NoGuests = 7 WHERE ID = ?"), {late});
+        Q_EMIT w.main->bookChanges()->changed({Today.addDays(-1)});
+        const DayTimeline& shown = w.timeline()->timeline();
+        QCOMPARE(shown.bars.at(shown.firstBarOf(late)).covers, 7);
     }
 
     void gridSpeaksToAScreenReader() {
