@@ -23,6 +23,9 @@
 #include "reports/ReportStatistics.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
+#include "reservations/DayTimeline.h"
+#include "reservations/TimelineMove.h"
+#include "reservations/TimelinePainter.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
@@ -34,6 +37,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -398,6 +403,63 @@ int main(int argc, char* argv[]) {
         const DaySheetFilter busiestCancelled{-1, made.busiestDay, QStringLiteral("All Day"), true};
         report(QStringLiteral("day sheet, same, cancelled shown"),
                measure(runs, [&] { return refreshDaySheet(db, busiestCancelled); }), 50);
+
+        // The timeline of the busiest day as the window builds it: read, laid out and painted
+        // (offscreen, at a window's size, scrolled to the evening).
+        QImage timelineCanvas(1366, 700, QImage::Format_ARGB32_Premultiplied);
+        const QFont timelineFont = QApplication::font();
+        report(QStringLiteral("timeline, busiest day, all venues"),
+               measure(runs,
+                       [&] {
+                           const DayTimeline timeline =
+                               DayTimeline::load(db, busiest, QStringLiteral("All Venues"));
+                           const TimelineLayout layout(timeline, timelineFont,
+                                                       timelineCanvas.width());
+                           QPainter painter(&timelineCanvas);
+                           painter.setFont(timelineFont);
+                           TimelinePainter::View view;
+                           view.size = timelineCanvas.size();
+                           view.scroll = QPoint(int(layout.xOf(19 * 60)), 0);
+                           TimelinePainter::paint(painter, layout, view);
+                           return static_cast<qint64>(timeline.bars.size());
+                       }),
+               50);
+        // A keyboard move (Shift+Ctrl+Left, then Right): tested on its tables and stored in
+        // one serialised transaction. The booking gets its own times back afterwards.
+        {
+            const DayTimeline timeline = DayTimeline::load(db, busiest);
+            const TimelineBar* moved = nullptr;
+            for (const TimelineBar& bar : timeline.bars) {
+                if (bar.tableId != 0 && bar.holdsTable() && bar.end - bar.start > 30) {
+                    moved = &bar;
+                    break;
+                }
+            }
+            if (moved) {
+                const QVariantList before = [&] {
+                    QSqlQuery q = db.exec(QStringLiteral("SELECT ReservationDate, "
+                                                         "ReservationToDate FROM Reservation "
+                                                         "WHERE ID = ?"),
+                                          {moved->reservationId});
+                    q.next();
+                    return QVariantList{q.value(0), q.value(1)};
+                }();
+                int step = -15;
+                report(QStringLiteral("timeline move by keys, tested and stored"),
+                       measure(runs,
+                               [&] {
+                                   const TimelineMove::Result result =
+                                       TimelineMove::apply(db, {moved->reservationId, 0, step,
+                                                                moved->tableId, moved->tableId});
+                                   step = -step;
+                                   return static_cast<qint64>(result.stored() ? 1 : 0);
+                               }),
+                       20);
+                db.change(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                                         "ReservationToDate = ? WHERE ID = ?"),
+                          {before.value(0), before.value(1), moved->reservationId});
+            }
+        }
 
         // The reports screen at dinner time on the book's "today": the whole statistics panel,
         // then each graph (one grouped query each).

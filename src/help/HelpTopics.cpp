@@ -24,6 +24,8 @@ QString page(int topic) {
         return QStringLiteral("reports.html");
     case VisualLayout:
         return QStringLiteral("visual-layout.html");
+    case Timeline:
+        return QStringLiteral("timeline.html");
     default:
         return QStringLiteral("index.html");
     }

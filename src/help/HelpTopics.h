@@ -14,6 +14,7 @@ enum Topic : int {
     Customers = 6,
     Reports = 7,
     VisualLayout = 13,
+    Timeline = 14,
 };
 
 // The namespace of the compiled help pages.

@@ -3,12 +3,14 @@
 #include "output/PrintedDocuments.h"
 #include "output/TextDocumentOpener.h"
 #include "reservations/DaySheetScreen.h"
+#include "reservations/TimelineWidget.h"
 #include "uikit/MainWindowHost.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowPrinter.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QPrintDialog>
 #include <functional>
 
 namespace mesalto {
@@ -50,6 +52,26 @@ void frmPrintMenu::attachTo(MainWindowHost& main) {
             main.database(), sheet->filter(), venues ? venues->currentText() : QString());
         if (text)
             openTextDocument(window, *text);
+    });
+
+    // The timeline of the day shown, a landscape page per venue.
+    wire(main, "mnuFilePrintTimeline", [&main, window, printer] {
+        DaySheetScreen* sheet = daySheet(main);
+        const auto* venues = sheet->findChild<QComboBox*>(QStringLiteral("cboVenue"));
+        const DayTimeline timeline = DayTimeline::load(main.database(), sheet->filter(),
+                                                       venues ? venues->currentText() : QString());
+        {
+            QPrintDialog dialog(&printer->printer(), window);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
+        if (!TimelineWidget::print(printer->printer(), timeline, sheet->timeline()->coverName())) {
+            const QString where = printer->printer().outputFileName().isEmpty()
+                                      ? printer->printer().printerName()
+                                      : printer->printer().outputFileName();
+            Prompter::error(window,
+                            QStringLiteral("The timeline could not be printed on %1.").arg(where));
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "data/StoredSettings.h"
 #include "reservations/DaySheetModel.h"
 #include "reservations/StatusCommands.h"
+#include "reservations/TimelineWidget.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/ServicePeriods.h"
 #include "uikit/BusyCursor.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,7 +155,7 @@ void DaySheetScreen::buildSelectors(QWidget* bodyWidget) {
     auto* bodyLayout = new QVBoxLayout(bodyWidget);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addLayout(selectors);
-    bodyLayout->addWidget(m_grid, 1);
+    bodyLayout->addWidget(buildViews(bodyWidget), 1);
 
     connect(m_venue, &QComboBox::currentIndexChanged, this, [this] { selectorChanged(); });
     connect(m_timeOfDay, &QComboBox::currentIndexChanged, this, [this] { selectorChanged(); });
@@ -322,6 +324,7 @@ void DaySheetScreen::LoadVenues(const ListEntries& venues) {
 void DaySheetScreen::setCoverName(const QString& coverName) {
     m_guestsCaption->setText(coverName + QStringLiteral("s:"));
     m_model->setCoverName(coverName);
+    m_timeline->setCoverName(coverName);
 }
 
 DaySheetFilter DaySheetScreen::filter() const {
@@ -339,6 +342,8 @@ int DaySheetScreen::currentRow() const {
 }
 
 qint64 DaySheetScreen::selectedReservationId() const {
+    if (timelineShown())
+        return m_timeline->selectedReservationId();
     const int row = currentRow();
     if (row < 1)
         return 0;
@@ -381,6 +386,7 @@ void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId) {
                                                              QItemSelectionModel::Rows);
     }
     m_grid->setUpdatesEnabled(true);
+    refreshTimeline(selectId);
 }
 
 void DaySheetScreen::followBookChanges(const QList<QDate>& dates) {
@@ -429,6 +435,78 @@ void DaySheetScreen::cancelSelected() {
         return;
     StatusCommands::cancel(m_db, id);
     RefreshReservationScreen(currentRow(), 0);
+}
+
+// The timeline view.
+
+QWidget* DaySheetScreen::buildViews(QWidget* body) {
+    m_views = new QStackedWidget(body);
+    m_views->setObjectName(QStringLiteral("daySheetViews"));
+    m_timeline = new TimelineWidget(m_db, m_views);
+    m_views->addWidget(m_grid);
+    m_views->addWidget(m_timeline);
+
+    // One selection for both views.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!timelineShown())
+                    m_timeline->selectReservation(m_model->reservationId(current.row()));
+            });
+    connect(m_timeline, &TimelineWidget::selectionChanged, this, [this](qint64 id) {
+        const int row = m_sheet.rowToSelect(0, id);
+        if (row >= 1)
+            m_grid->selectionModel()->setCurrentIndex(m_model->index(row - 1, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    });
+    connect(m_timeline, &TimelineWidget::activated, this,
+            [this](qint64 id) { Q_EMIT reservationActivated(id); });
+    connect(m_timeline, &TimelineWidget::changed, this,
+            [this](qint64 id) { RefreshReservationScreen(currentRow(), id); });
+    connect(m_timeline, &TimelineWidget::stepDay, this, [this](int days) { stepDate(days); });
+
+    if (m_settings.readText(QString::fromLatin1(StoredSettings::ProgramName),
+                            QStringLiteral("Options"), QStringLiteral("DaySheetView"),
+                            QStringLiteral("List")) == QLatin1String("Timeline"))
+        m_views->setCurrentWidget(m_timeline);
+    return m_views;
+}
+
+bool DaySheetScreen::timelineShown() const {
+    return m_views->currentWidget() == m_timeline;
+}
+
+void DaySheetScreen::showTimeline(bool shown) {
+    if (shown == timelineShown())
+        return;
+    const bool hadFocus = m_views->isAncestorOf(QApplication::focusWidget());
+    const qint64 selected = selectedReservationId();
+    m_views->setCurrentWidget(shown ? static_cast<QWidget*>(m_timeline) : m_grid);
+    m_settings.writeText(QString::fromLatin1(StoredSettings::ProgramName),
+                         QStringLiteral("Options"), QStringLiteral("DaySheetView"),
+                         shown ? QStringLiteral("Timeline") : QStringLiteral("List"));
+    if (shown) {
+        refreshTimeline(selected);
+    } else if (const int row = m_sheet.rowToSelect(0, selected); row >= 1) {
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(row - 1, 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    }
+    if (hadFocus)
+        m_views->currentWidget()->setFocus(Qt::OtherFocusReason);
+    Q_EMIT viewChanged(shown);
+}
+
+void DaySheetScreen::refreshTimeline(qint64 selectId) {
+    // Read only while it is seen; showing it reads it.
+    if (!timelineShown())
+        return;
+    qint64 keep = selectId;
+    if (keep <= 0)
+        keep = m_timeline->selectedReservationId();
+    if (keep <= 0 && currentRow() >= 1)
+        keep = m_model->reservationId(currentRow() - 1);
+    m_timeline->setTimeline(DayTimeline::load(m_db, filter(), m_venue->currentText()), keep);
 }
 
 } // namespace mesalto

@@ -9,6 +9,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QTableView;
 
 namespace mesalto {
@@ -16,6 +17,7 @@ namespace mesalto {
 class Database;
 class DaySheetModel;
 class StoredSettings;
+class TimelineWidget;
 struct AppState;
 
 // The day sheet ("View Reservations"): venue, date and period selectors, the grid `g` of the
@@ -61,9 +63,16 @@ public:
     QPushButton* button(const QString& objectName) const;
     QTableView* grid() const { return m_grid; }
 
+    // The timeline: a second view of the same day, selectors, status buttons and selected
+    // reservation shared with the list. The choice of view is kept per terminal.
+    void showTimeline(bool shown);
+    bool timelineShown() const;
+    TimelineWidget* timeline() const { return m_timeline; }
+
 Q_SIGNALS:
     // A reservation row was double-clicked.
     void reservationActivated(qint64 reservationId);
+    void viewChanged(bool timelineShown);
 
 private:
     void buildSelectors(QWidget* body);
@@ -73,6 +82,8 @@ private:
     void cancelSelected();
     void selectorChanged();
     void stepDate(int days);
+    QWidget* buildViews(QWidget* body);
+    void refreshTimeline(qint64 selectId);
 
     Database& m_db;
     StoredSettings& m_settings;
@@ -89,6 +100,8 @@ private:
     QLabel* m_guests = nullptr;
     QLabel* m_tablesAvailable = nullptr;
     QLabel* m_selectionNotice = nullptr;
+    QStackedWidget* m_views = nullptr;
+    TimelineWidget* m_timeline = nullptr;
 };
 
 } // namespace mesalto

@@ -82,6 +82,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 
     buildMenus();
     buildToolbar();
+    buildDaySheetViews();
     connect(m_bookCheck, &BackgroundBookCheck::finished, this,
             [this](const BookCheck::Result& result) {
                 if (!result.problems.isEmpty())
@@ -131,7 +132,8 @@ frmMain::~frmMain() {
 void frmMain::buildHelpMenu() {
     HelpDesk::install(this);
     const std::pair<int, int> screenTopics[] = {
-        {ViewReservations, HelpTopics::DaySheet},
+        {ViewReservations,
+         m_daySheet->timelineShown() ? HelpTopics::Timeline : HelpTopics::DaySheet},
         {NewReservation, HelpTopics::ReservationEntry},
         {ViewCustomers, HelpTopics::Customers},
         {CustomerProfile, HelpTopics::Customers},
@@ -451,6 +453,66 @@ void frmMain::buildToolbar() {
         findButton->setObjectName(QStringLiteral("tbFindButton"));
         findButton->setPopupMode(QToolButton::MenuButtonPopup);
     }
+}
+
+// The day sheet's list and timeline: the View menu, a toolbar button and Ctrl+T switch
+// between them, and File has "Print Timeline...".
+void frmMain::buildDaySheetViews() {
+    // No mnemonic: every letter of "View" opens a control of the day sheet already.
+    auto* viewMenu = new QMenu(QStringLiteral("View"), this);
+    viewMenu->setObjectName(QStringLiteral("mnuView"));
+    menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("mnuReservation"))->menuAction(),
+                          viewMenu);
+    QAction* list =
+        makeAction(viewMenu, QStringLiteral("mnuViewList"), QStringLiteral("&List"), {}, true);
+    QAction* timeline =
+        makeAction(viewMenu, QStringLiteral("mnuViewTimeline"), QStringLiteral("&Timeline"),
+                   QKeySequence(Qt::CTRL | Qt::Key_T), true);
+    list->setCheckable(true);
+    timeline->setCheckable(true);
+
+    auto* button = new QAction(ShellPictures::toolbarIcon(QStringLiteral("Timeline")),
+                               QStringLiteral("Timeline"), this);
+    button->setObjectName(QStringLiteral("tbTimeline"));
+    button->setData(QStringLiteral("Timeline"));
+    button->setCheckable(true);
+    button->setToolTip(QStringLiteral("Timeline (Ctrl+T): the day as a grid of tables by time"));
+    m_toolBar->insertAction(action(QStringLiteral("tbMakeReservation")), button);
+
+    const auto showChecks = [this, list, timeline, button](bool shown) {
+        // F1 and "?" open the help of the view shown.
+        if (HelpDesk::topicOf(m_daySheet) > 0)
+            m_daySheet->setHelpTopic(shown ? HelpTopics::Timeline : HelpTopics::DaySheet);
+        list->setChecked(!shown);
+        timeline->setChecked(shown);
+        button->setChecked(shown);
+    };
+    const auto show = [this](bool shown) {
+        m_daySheet->showTimeline(shown);
+        if (currentScreen() != ViewReservations)
+            viewReservations();
+    };
+    connect(m_daySheet, &DaySheetScreen::viewChanged, this, showChecks);
+    connect(list, &QAction::triggered, this, [show] { show(false); });
+    connect(timeline, &QAction::triggered, this, show);
+    connect(button, &QAction::triggered, this, show);
+    showChecks(m_daySheet->timelineShown());
+    // A booking from the evening before that runs past midnight stands on the timeline too.
+    connect(m_bookChanges, &BookChanges::changed, this, [this](const QList<QDate>& dates) {
+        const QDate shown = m_daySheet->filter().date;
+        if (m_daySheet->timelineShown() && !dates.contains(shown) &&
+            dates.contains(shown.addDays(-1)))
+            m_daySheet->followBookChanges({});
+    });
+
+    QAction* print = new QAction(QStringLiteral("Print Ti&meline..."), this);
+    print->setObjectName(QStringLiteral("mnuFilePrintTimeline"));
+    print->setEnabled(false);
+    connect(print, &QAction::triggered, this, &frmMain::commitPendingEdit);
+    QMenu* file = findChild<QMenu*>(QStringLiteral("mnuFile"));
+    const QList<QAction*> entries = file->actions();
+    const qsizetype displayed = entries.indexOf(action(QStringLiteral("mnuFilePrintDisplayed")));
+    file->insertAction(entries.value(displayed + 1), print);
 }
 
 QAction* frmMain::action(const QString& objectName) const {

@@ -116,6 +116,7 @@ private:
                         const QKeySequence& shortcut = {}, bool enabled = false);
     void buildMenus();
     void buildToolbar();
+    void buildDaySheetViews();
     void sendKeyToFocus(int key, Qt::KeyboardModifiers modifiers);
     void viewReservations();
     void runLoadSteps();

@@ -81,6 +81,24 @@ void drawMagnifier(QPainter& p, const QRectF& r) {
                QPointF(r.right() - r.width() * 0.12, r.bottom() - r.height() * 0.12));
 }
 
+// The timeline: bars of bookings across rows of tables.
+void drawTimeline(QPainter& p, const QRectF& r) {
+    p.setPen(QPen(Ink, r.width() / 16));
+    p.setBrush(Paper);
+    p.drawRoundedRect(
+        r.adjusted(r.width() * 0.06, r.height() * 0.12, -r.width() * 0.06, -r.height() * 0.12),
+        r.width() * 0.06, r.width() * 0.06);
+    const qreal bars[][2] = {{0.16, 0.55}, {0.42, 0.84}, {0.24, 0.7}};
+    const QColor colours[] = {Accent, Warm, Accent};
+    p.setPen(QPen(Ink, r.width() / 40));
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(colours[i]);
+        p.drawRect(QRectF(r.left() + r.width() * bars[i][0],
+                          r.top() + r.height() * (0.22 + 0.2 * i),
+                          r.width() * (bars[i][1] - bars[i][0]), r.height() * 0.14));
+    }
+}
+
 QPixmap drawn(int size, const QString& key) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -99,6 +117,8 @@ QPixmap drawn(int size, const QString& key) {
         drawChart(p, r);
     } else if (key == QLatin1String("Find")) {
         drawMagnifier(p, r);
+    } else if (key == QLatin1String("Timeline")) {
+        drawTimeline(p, r);
     } else {
         drawCalendar(p, r);
     }

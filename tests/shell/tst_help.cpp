@@ -192,6 +192,7 @@ void tst_help::topicsOpenTheirPages_data() {
     QTest::newRow("customers") << 6 << "Customers";
     QTest::newRow("reports") << 7 << "Reports";
     QTest::newRow("visual layout") << 13 << "What Is a Visual Layout?";
+    QTest::newRow("timeline") << 14 << "The Timeline";
 }
 
 void tst_help::topicsOpenTheirPages() {
@@ -326,6 +327,14 @@ void tst_help::screensMenusAndDialogsAskForTheirTopics() {
         QCOMPARE(desk.opened, (QStringList{s.topic, s.topic}));
         desk.opened.clear();
     }
+    // The day sheet's timeline has a topic of its own.
+    shell.window->ShowScreen(frmMain::ViewReservations);
+    shell.window->action(QStringLiteral("mnuViewTimeline"))->trigger();
+    QTest::keyClick(shell.window.get(), Qt::Key_F1);
+    shell.window->action(QStringLiteral("mnuViewList"))->trigger();
+    QTest::keyClick(shell.window.get(), Qt::Key_F1);
+    QCOMPARE(desk.opened, (QStringList{"14", "5"}));
+    desk.opened.clear();
 
     for (const char* entry :
          {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch", "mnuVisualLayoutWhatIs",

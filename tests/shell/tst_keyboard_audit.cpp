@@ -29,6 +29,7 @@
 #include "output/frmMailListWizard.h"
 #include "reports/frmCustomerHistory.h"
 #include "reservations/DaySheetScreen.h"
+#include "reservations/TimelineWidget.h"
 #include "reservations/frmReservationSearch.h"
 #include "shell/frmMain.h"
 #include "shell/frmStoreSettings.h"
@@ -136,6 +137,13 @@ private Q_SLOTS:
     void screensOfTheMainWindow() {
         Restaurant r;
         audit(r.window.get(), QStringLiteral("day sheet"));
+        // The day sheet's second view, reached by Tab and named with its day and venue.
+        r.action("mnuViewTimeline")->trigger();
+        audit(r.window.get(), QStringLiteral("day sheet timeline"));
+        QWidget* timeline = r.window->daySheet()->timeline();
+        QVERIFY(timeline->isVisible() && (timeline->focusPolicy() & Qt::TabFocus));
+        QVERIFY(readerName(timeline).startsWith(QStringLiteral("Timeline, Thursday 07-Mar-2024")));
+        r.action("mnuViewList")->trigger();
 
         r.action("mnuReservationAdd")->trigger();
         audit(r.window.get(), QStringLiteral("new reservation"));

@@ -436,8 +436,8 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction* a : s.window->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "Re&servations", "Re&ports", "Confi&gure",
-                                     "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "View", "Re&servations", "Re&ports",
+                                     "Confi&gure", "&Help"}));
         auto layout = [&s](const char* menuName) {
             QStringList items;
             for (QAction* a : s.window->findChild<QMenu*>(QString::fromLatin1(menuName))->actions())
@@ -448,13 +448,15 @@ private Q_SLOTS:
                  (QStringList{"Export &Reservations...", "Export C&ustomers...",
                               "Export D&isplayed Reservations...", "&Custom Export...", "-",
                               "Page &Setup...", "&Print...", "Print Reser&vation...",
-                              "Print &Displayed Reservations...", "-", "&Backup Database...",
+                              "Print &Displayed Reservations...", "Print Ti&meline...", "-",
+                              "&Backup Database...",
                               "Res&tore Database...", "Book &Location...",
                               "C&opy Book to Server...", "Copy Book to &New File...", "-",
                               "E&xit"}));
         QCOMPARE(layout("mnuEdit"),
                  (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear", "Select &All",
                               "-", "Find Reservation...", "Find Customer..."}));
+        QCOMPARE(layout("mnuView"), (QStringList{"&List", "&Timeline"}));
         QCOMPARE(layout("mnuReservation"),
                  (QStringList{"&View Reservations", "&Make Reservation", "-", "View &Customers",
                               "-", "&Email Mailing List Wizard..."}));
