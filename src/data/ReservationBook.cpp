@@ -68,6 +68,23 @@ bool taken(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+// The kept names that are links to the book itself (left by a restore stopped after keeping
+// the book and before replacing it): no book of their own, and they would change with it.
+void removeNamesOfTheBook(const QString& book) {
+    struct stat bookInfo {};
+    if (::stat(QFile::encodeName(book).constData(), &bookInfo) != 0 || bookInfo.st_nlink < 2)
+        return;
+    const QFileInfo info(book);
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList({info.fileName() + KeptMark + u'*'}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(folder.absoluteFilePath(name));
+        struct stat other {};
+        if (::lstat(path.constData(), &other) == 0 && other.st_dev == bookInfo.st_dev &&
+            other.st_ino == bookInfo.st_ino)
+            ::unlink(path.constData());
+    }
+}
+
 // Gives the book a second name (*kept, or the next free one should it be taken), without
 // ever replacing a file of that name: a hard link, or where the file system has none, a
 // synced copy. The folder is synced so that the name lasts.
@@ -269,8 +286,10 @@ BackupResult restore(Database& db, const QString& backupFile, const QString& kep
                            QStringLiteral(" is damaged, so it was not restored: ") +
                            firstProblem(checked.problems)};
 
-    // A copy left by a restore that was killed on its way is of no use any more.
+    // A copy left by a restore that was killed on its way is of no use any more, and neither
+    // is a second name it gave the book without replacing it.
     StagingFiles::removeLeftovers(book);
+    removeNamesOfTheBook(book);
     // Copy the backup beside the book first: the book in use is touched only once a whole,
     // checked copy is ready to take its place.
     QTemporaryFile staging(StagingFiles::templateFor(book));

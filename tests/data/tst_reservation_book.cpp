@@ -825,6 +825,16 @@ void tst_reservation_book::restoreStoppedAfterAnyStepLeavesABook() {
     const ReservationBook::BackupResult again = ReservationBook::restore(book.db, backup);
     QVERIFY2(again.ok, qPrintable(again.message));
     QVERIFY(QDir(book.folder()).entryList({QStringLiteral("*mesalto-partial*")}).isEmpty());
+    // The book of before the stopped restore is kept once, and the one it put in place (if
+    // it got that far) is kept by this one; a name the stopped restore gave the book in use
+    // without replacing it was no book of its own and is gone.
+    QList<QList<qint64>> kept;
+    for (const QString& name :
+         QDir(book.folder()).entryList({QStringLiteral("db.sqlite.before-restore*")}))
+        kept << customerIds(book.folder() + u'/' + name);
+    std::sort(kept.begin(), kept.end());
+    QCOMPARE(kept, restored ? (QList<QList<qint64>>{{old}, {old, later}})
+                            : (QList<QList<qint64>>{{old, later}}));
 }
 
 // An earlier release stopped between its two renames: no book, the book in use beside it.
