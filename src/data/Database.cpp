@@ -594,10 +594,10 @@ DbError errorOf(const QSqlError& error, const QString& sql, std::source_location
             .withEngineDetail(QString(), error.databaseText());
     DbError failure(error.text(), sql, where);
     // A connection that broke has no SQLSTATE; it is told by the kind of error.
-    const QString state = error.nativeErrorCode().isEmpty() &&
-                                  error.type() == QSqlError::ConnectionError
-                              ? QStringLiteral("08006")
-                              : error.nativeErrorCode();
+    const QString state =
+        error.nativeErrorCode().isEmpty() && error.type() == QSqlError::ConnectionError
+            ? QStringLiteral("08006")
+            : error.nativeErrorCode();
     return failure.withEngineDetail(state, error.databaseText());
 }
 

@@ -41,10 +41,10 @@ public:
         static const QRegularExpression first(QStringLiteral("^[\\s(]*(\\w+)"));
         const QString keyword = first.match(m_statement).captured(1).toUpper();
         static const QStringList writing{
-            QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
-            QStringLiteral("REPLACE"),   QStringLiteral("COMMIT"),  QStringLiteral("END"),
-            QStringLiteral("BEGIN"),     QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
-            QStringLiteral("CREATE"),    QStringLiteral("DROP"),    QStringLiteral("ALTER"),
+            QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
+            QStringLiteral("REPLACE"), QStringLiteral("COMMIT"),    QStringLiteral("END"),
+            QStringLiteral("BEGIN"),   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+            QStringLiteral("CREATE"),  QStringLiteral("DROP"),      QStringLiteral("ALTER"),
             QStringLiteral("TRUNCATE")};
         if (writing.contains(keyword))
             return true;

@@ -62,8 +62,14 @@ BackupResult restore(Database& db, const QString& backupFile, const QString& kep
 
 // The steps of restore(), in order. Tests stop a restore after one of them as if the program
 // had been killed there (nothing cleaned up, the book left closed).
-enum class RestoreStep { CopyWritten = 1, CopyChecked, BookClosed, BookKept, CopyInPlace,
-                         FolderSynced };
+enum class RestoreStep {
+    CopyWritten = 1,
+    CopyChecked,
+    BookClosed,
+    BookKept,
+    CopyInPlace,
+    FolderSynced
+};
 void interruptRestoreAfter(int step); // 0: run to the end
 
 // A book that is missing where a restore left the book in use before it (a restore of an

@@ -18,9 +18,9 @@ QString templateFor(const QString& target) {
 QStringList leftoversOf(const QString& target) {
     const QFileInfo info(target);
     // QTemporaryFile fills the six places with letters and digits.
-    const QRegularExpression ours(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.fileName() + Mark) +
-        QStringLiteral("[A-Za-z0-9]{6}(-journal)?")));
+    const QRegularExpression ours(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName() + Mark) +
+                                            QStringLiteral("[A-Za-z0-9]{6}(-journal)?")));
     QStringList found;
     const QDir folder = info.absoluteDir();
     const QStringList names = folder.entryList({info.fileName() + Mark + u'*'},

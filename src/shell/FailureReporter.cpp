@@ -123,8 +123,7 @@ QString FailureReporter::writeRefusalText(const DbError& failure) {
         return QStringLiteral("The reservation book could not be written to: the disk or the "
                               "file refused it (%1).")
                    .arg(failure.cause()) +
-               notSaved +
-               QStringLiteral(" Check that the book can be written to, then try again.");
+               notSaved + QStringLiteral(" Check that the book can be written to, then try again.");
     case DbError::WriteRefusal::Busy:
         return QStringLiteral("The reservation book is busy: another program or terminal holds "
                               "it (%1).")
@@ -235,7 +234,7 @@ bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
         // can free space and try again with everything on screen still there.
         const QString refusal = FailureReporter::writeRefusalText(failure);
         if (!refusal.isEmpty()) {
-            // A cause the user may not see for himself is kept in the log for whoever helps.
+            // A cause the user cannot see on the screen is kept in the log for whoever helps.
             if (failure.writeRefusal() != DbError::WriteRefusal::DiskFull &&
                 failure.writeRefusal() != DbError::WriteRefusal::ReadOnly) {
                 Failure note = FailureReporter::fromLocation(failure.where(), failure.message(),

@@ -57,8 +57,7 @@ private Q_SLOTS:
         TestBook book;
         QList<qint64> added;
         for (const Name& name : names())
-            added << book.addCustomer(QString::fromUtf8(name.first),
-                                      QString::fromUtf8(name.last));
+            added << book.addCustomer(QString::fromUtf8(name.first), QString::fromUtf8(name.last));
         CustomerSearch search(book.db);
         for (int i = 0; i < names().size(); ++i) {
             const Name& name = names().at(i);
@@ -103,8 +102,8 @@ private Q_SLOTS:
         TestBook book;
         const qint64 id = book.addCustomer(QStringLiteral("a"), QStringLiteral("b"));
         const QStringList samples{QStringLiteral("e\u0327\u0301x Σίσυφος"),
-                                  QStringLiteral("ﬀ ǅ ß ẞ ſ µ K Å"),
-                                  QStringLiteral("ㄱ ｶﾞ ⑴ ¼"), QString()};
+                                  QStringLiteral("ﬀ ǅ ß ẞ ſ µ K Å"), QStringLiteral("ㄱ ｶﾞ ⑴ ¼"),
+                                  QString()};
         for (const QString& sample : samples) {
             book.db.change(QStringLiteral("UPDATE Customer SET FirstName = ?, LastName = ? "
                                           "WHERE ID = ?"),

@@ -726,7 +726,8 @@ bool setImmutable(const QString& path, bool on) {
     if (::geteuid() != 0)
         return false;
     QProcess chattr;
-    chattr.start(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    chattr.start(QStringLiteral("chattr"),
+                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
     return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
            chattr.exitCode() == 0;
 }
@@ -748,8 +749,8 @@ void tst_reservation_book::secondRestoreKeepsTheBookTheFirstKept() {
     ScriptedPrompter prompter;
     ScriptedFileDialogs dialogs;
     const auto keptList = [&book] {
-        return QDir(book.folder()).entryList({QStringLiteral("db.sqlite.before-restore-*")},
-                                             QDir::Files);
+        return QDir(book.folder())
+            .entryList({QStringLiteral("db.sqlite.before-restore-*")}, QDir::Files);
     };
     for (const QString& backup : {wrong, right}) {
         const QStringList before = keptList();
@@ -769,8 +770,9 @@ void tst_reservation_book::secondRestoreKeepsTheBookTheFirstKept() {
         QVERIFY2(prompter.lastText().endsWith(kept + u'.'), qPrintable(prompter.lastText()));
     }
     QCOMPARE(customerIds(book.db), QList<qint64>{first});
-    const QStringList keptFiles = QDir(book.folder()).entryList(
-        {QStringLiteral("db.sqlite.before-restore-*")}, QDir::Files, QDir::Name);
+    const QStringList keptFiles =
+        QDir(book.folder())
+            .entryList({QStringLiteral("db.sqlite.before-restore-*")}, QDir::Files, QDir::Name);
     QCOMPARE(keptFiles.size(), 2);
     static const QRegularExpression named(
         QStringLiteral("^db\\.sqlite\\.before-restore-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
@@ -779,7 +781,8 @@ void tst_reservation_book::secondRestoreKeepsTheBookTheFirstKept() {
     QList<QList<qint64>> contents;
     for (const QString& name : keptFiles)
         contents << customerIds(book.folder() + u'/' + name);
-    QVERIFY2(contents.contains(QList<qint64>{first, second, since}), qPrintable(keptFiles.join(u' ')));
+    QVERIFY2(contents.contains(QList<qint64>{first, second, since}),
+             qPrintable(keptFiles.join(u' ')));
     QVERIFY(contents.contains(QList<qint64>{first, second}));
 }
 

@@ -3,8 +3,8 @@
 // suite's server run.
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
-#include "data/SearchFolding.h"
 #include "data/ReservationBook.h"
+#include "data/SearchFolding.h"
 #include "data/ServerDump.h"
 #include "data/StoredSettings.h"
 #include "support/TestServer.h"
