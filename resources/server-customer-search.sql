@@ -14,11 +14,17 @@ CREATE TABLE IF NOT EXISTS SearchFold (
     Folded    TEXT NOT NULL COLLATE "C"
 );
 
+-- A name of plain ASCII only has its capitals lowered, which is all the table would do to it;
+-- any other name is looked up character by character, through the table's key.
 CREATE OR REPLACE FUNCTION search_fold(name text) RETURNS text
 LANGUAGE sql STABLE STRICT PARALLEL SAFE
-RETURN (SELECT coalesce(string_agg(coalesce(f.Folded, c.ch), '' ORDER BY c.n), '')
-        FROM regexp_split_to_table(name, '') WITH ORDINALITY AS c(ch, n)
-        LEFT JOIN SearchFold f ON f.CodePoint = ascii(c.ch)) COLLATE "C";
+RETURN CASE
+    WHEN name ~ '^[\x01-\x7F]*$' THEN lower(name COLLATE "C")
+    ELSE (SELECT coalesce(string_agg(coalesce((SELECT f.Folded FROM SearchFold f
+                                               WHERE f.CodePoint = ascii(c.ch)), c.ch),
+                                     '' ORDER BY c.n), '')
+          FROM regexp_split_to_table(name, '') WITH ORDINALITY AS c(ch, n))
+END COLLATE "C";
 
 CREATE TABLE IF NOT EXISTS CustomerSearchName (
     ID        BIGINT PRIMARY KEY,

@@ -104,7 +104,10 @@ private Q_SLOTS:
         const QStringList samples{QStringLiteral("e\u0327\u0301x Σίσυφος"),
                                   QStringLiteral("ﬀ ǅ ß ẞ ſ µ K Å"), QStringLiteral("ㄱ ｶﾞ ⑴ ¼"),
                                   QString()};
-        for (const QString& sample : samples) {
+        QString ascii; // every character of plain ASCII, taken by the server's short way
+        for (char16_t c = 1; c < 0x80; ++c)
+            ascii += QChar(c);
+        for (const QString& sample : samples + QStringList{ascii}) {
             book.db.change(QStringLiteral("UPDATE Customer SET FirstName = ?, LastName = ? "
                                           "WHERE ID = ?"),
                            {sample, QString(sample + u'x'), id});
