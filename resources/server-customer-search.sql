@@ -3,16 +3,28 @@
 -- statement may run again without harm.
 --
 -- search_fold() gives the form the program's own folding gives a name (letter case and
--- accents removed, typographic apostrophes made plain): decomposed, combining marks left
--- out, lowercased by Unicode's rules whatever the database's locale.
+-- accents removed, compatibility forms unfolded, typographic apostrophes made plain): each
+-- character is replaced by its folded form from SearchFold, which the program fills from its
+-- own folding when it lays out or upgrades the book; a character not listed stays as it is.
 
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 
+CREATE TABLE IF NOT EXISTS SearchFold (
+    CodePoint INTEGER PRIMARY KEY,
+    Folded    TEXT NOT NULL COLLATE "C"
+);
+
+-- A name of plain ASCII only has its capitals lowered, which is all the table would do to it;
+-- any other name is looked up character by character, through the table's key.
 CREATE OR REPLACE FUNCTION search_fold(name text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
-RETURN lower(regexp_replace(translate(normalize(name, NFKD), U&'\2019\2018\02BC', ''''''''),
-                            '[\u0300-\u036F\u1AB0-\u1AFF\u1DC0-\u1DFF\u20D0-\u20FF\uFE20-\uFE2F]',
-                            '', 'g') COLLATE "und-x-icu") COLLATE "C";
+LANGUAGE sql STABLE STRICT PARALLEL SAFE
+RETURN CASE
+    WHEN name ~ '^[\x01-\x7F]*$' THEN lower(name COLLATE "C")
+    ELSE (SELECT coalesce(string_agg(coalesce((SELECT f.Folded FROM SearchFold f
+                                               WHERE f.CodePoint = ascii(c.ch)), c.ch),
+                                     '' ORDER BY c.n), '')
+          FROM regexp_split_to_table(name, '') WITH ORDINALITY AS c(ch, n))
+END COLLATE "C";
 
 CREATE TABLE IF NOT EXISTS CustomerSearchName (
     ID        BIGINT PRIMARY KEY,

@@ -4,6 +4,7 @@
 #include "data/PrivateFiles.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
+#include "data/ServerSearchFolding.h"
 
 #include <QDir>
 #include <QFile>
@@ -360,6 +361,7 @@ void Database::layOutBook() {
     for (const QString& script : dialect().schemaScripts())
         runScript(readResource(script));
     if (isServer()) {
+        ServerSearchFolding::install(*this);
         exec(QStringLiteral("INSERT INTO BookInfo (ApplicationId, SchemaVersion) VALUES (?, ?)"),
              {ApplicationId, SchemaVersion});
         restartIdCounters();
@@ -525,6 +527,12 @@ bool Database::upgrade(QString*) {
         }
         if (version < 6)
             addMakingTerminal();
+        if (version < 7) {
+            // Version 7: names are folded by the program's own rules (every script's letter
+            // case and marks); the names already stored are folded afresh by them.
+            runResource(QStringLiteral(":/sql/server-customer-search.sql"));
+            ServerSearchFolding::install(*this);
+        }
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -543,6 +551,8 @@ bool Database::upgrade(QString*) {
         addReservationFigures();
     if (version < 6)
         addMakingTerminal();
+    // Version 7 changed server books only (their folding of names); a file folds in the
+    // program already.
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -599,12 +609,29 @@ void Database::close() {
 }
 
 namespace {
+// A failed statement as DbError, with what the engine says of it: its result code on a file,
+// the server's SQLSTATE on a server (a code of another kind, never read as the file's).
+DbError errorOf(const QSqlError& error, const QString& sql, std::source_location where,
+                bool server) {
+    if (!server)
+        return DbError(error.text(), sql, where, Database::nativeCode(error))
+            .withEngineDetail(QString(), error.databaseText());
+    DbError failure(error.text(), sql, where);
+    // A connection that broke has no SQLSTATE; it is told by the kind of error.
+    const QString state =
+        error.nativeErrorCode().isEmpty() && error.type() == QSqlError::ConnectionError
+            ? QStringLiteral("08006")
+            : error.nativeErrorCode();
+    return failure.withEngineDetail(state, error.databaseText());
+}
+
 // MESALTO_TRACE_SQL=1 writes every failing statement to the debug output (development only).
 [[noreturn]] void fail(const QSqlQuery& query, const QString& sql, std::source_location where) {
     static const bool trace = qEnvironmentVariableIsSet("MESALTO_TRACE_SQL");
     if (trace)
         qDebug("failed: %s\n  %s", qPrintable(query.lastError().text()), qPrintable(sql));
-    throw DbError(query.lastError().text(), sql, where, Database::nativeCode(query.lastError()));
+    throw errorOf(query.lastError(), sql, where,
+                  query.driver()->dbmsType() == QSqlDriver::PostgreSQL);
 }
 } // namespace
 
@@ -680,7 +707,8 @@ void Database::scan(const QString& sql, const QVariantList& values,
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(connectionHandle, text.constData(), static_cast<int>(text.size()),
                            &prepared, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where,
+                      sqlite3_extended_errcode(connectionHandle));
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
                                                                                sqlite3_finalize);
     for (int i = 0; i < values.size(); ++i)
@@ -690,7 +718,8 @@ void Database::scan(const QString& sql, const QVariantList& values,
     while ((step = sqlite3_step(prepared)) == SQLITE_ROW)
         onRow(row);
     if (step != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where,
+                      sqlite3_extended_errcode(connectionHandle));
 }
 
 void Database::runResource(const QString& path, std::source_location where) {
@@ -702,28 +731,25 @@ void Database::runScript(const QString& script, std::source_location where) {
         // The server takes a whole script at once (and keeps a function's body whole).
         QSqlQuery query(connection());
         if (!query.exec(script))
-            throw DbError(query.lastError().text(), script, where);
+            throw errorOf(query.lastError(), script, where, true);
         return;
     }
     const QStringList statements = splitScript(script);
     for (const QString& statement : statements) {
         QSqlQuery query(connection());
         if (!query.exec(statement))
-            throw DbError(query.lastError().text(), statement, where,
-                          nativeCode(query.lastError()));
+            throw errorOf(query.lastError(), statement, where, false);
     }
 }
 
 void Database::beginTransaction(std::source_location where) {
     if (!connection().transaction())
-        throw DbError(connection().lastError().text(), QStringLiteral("BEGIN"), where,
-                      nativeCode(connection().lastError()));
+        throw errorOf(connection().lastError(), QStringLiteral("BEGIN"), where, isServer());
 }
 
 void Database::commit(std::source_location where) {
     if (!connection().commit())
-        throw DbError(connection().lastError().text(), QStringLiteral("COMMIT"), where,
-                      nativeCode(connection().lastError()));
+        throw errorOf(connection().lastError(), QStringLiteral("COMMIT"), where, isServer());
 }
 
 void Database::rollback() {

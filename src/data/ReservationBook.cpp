@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/PrivateFiles.h"
 #include "data/ServerDump.h"
+#include "data/StagingFiles.h"
 #include "data/StoredSettings.h"
 
 #include <QDateTime>
@@ -15,7 +16,13 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mesalto::ReservationBook {
 
@@ -48,13 +55,80 @@ QString firstProblem(const QStringList& problems) {
     return QString(problems.first()).remove(heading).trimmed();
 }
 
+// The book in use while a backup takes its place is kept beside it as
+// "db.sqlite.before-restore-<date and time>".
+const QString KeptMark = QStringLiteral(".before-restore");
+const QString KeptTimeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+
+int g_interruptRestoreAfter = 0;
+
+// Any entry under that name, a dangling link included.
+bool taken(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The kept names that are links to the book itself (left by a restore stopped after keeping
+// the book and before replacing it): no book of their own, and they would change with it.
+void removeNamesOfTheBook(const QString& book) {
+    struct stat bookInfo {};
+    if (::stat(QFile::encodeName(book).constData(), &bookInfo) != 0 || bookInfo.st_nlink < 2)
+        return;
+    const QFileInfo info(book);
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList({info.fileName() + KeptMark + u'*'}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(folder.absoluteFilePath(name));
+        struct stat other {};
+        if (::lstat(path.constData(), &other) == 0 && other.st_dev == bookInfo.st_dev &&
+            other.st_ino == bookInfo.st_ino)
+            ::unlink(path.constData());
+    }
+}
+
+// Gives the book a second name (*kept, or the next free one should it be taken), without
+// ever replacing a file of that name: a hard link, or where the file system has none, a
+// synced copy. The folder is synced so that the name lasts.
+bool keepBook(const QString& book, QString* kept) {
+    const QByteArray from = QFile::encodeName(book);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (attempt > 0)
+            *kept = beforeRestoreName(book);
+        const QByteArray to = QFile::encodeName(*kept);
+        if (::link(from.constData(), to.constData()) == 0)
+            return PrivateFiles::sync(QFileInfo(book).absolutePath());
+        if (errno == EEXIST)
+            continue;
+        // No hard links here: copy it, then give the copy its name.
+        QTemporaryFile copy(StagingFiles::templateFor(*kept));
+        QFile in(book);
+        if (!copy.open() || !in.open(QIODevice::ReadOnly))
+            return false;
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+                return false;
+        }
+        if (!copy.flush() || !PrivateFiles::sync(copy.fileName()))
+            return false;
+        copy.close();
+        if (::renameat2(AT_FDCWD, QFile::encodeName(copy.fileName()).constData(), AT_FDCWD,
+                        to.constData(), RENAME_NOREPLACE) == 0) {
+            copy.setAutoRemove(false);
+            return PrivateFiles::sync(QFileInfo(book).absolutePath());
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 const BackupResult Succeeded{true, QStringLiteral("Successfully backed up database file.")};
 
 // pg_dump writes the server's book into a file beside target, which replaces target once
 // the dump is complete; the server's own backups are its administrator's.
 BackupResult backupFromServer(const Database& db, const QString& target,
                               const BackupResult& failure) {
-    QTemporaryFile staging(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile staging(StagingFiles::templateFor(target));
     if (!makeStaging(staging))
         return failure;
     if (!ServerDump::write(db.location(), staging.fileName()) ||
@@ -151,6 +225,8 @@ BackupResult backup(Database& db, const QString& target) {
     const BackupResult failure{false, QStringLiteral("Unable to write to file ") + target};
     if (!db.isOpen())
         return failure;
+    // What a backup killed on its way left beside the target is of no use to anyone.
+    StagingFiles::removeLeftovers(target);
     if (db.isServer())
         return backupFromServer(db, target, failure);
     // A damaged book copied over last night's good backup would leave nothing to go back to.
@@ -160,7 +236,7 @@ BackupResult backup(Database& db, const QString& target) {
                 QStringLiteral("The reservation book is damaged, so it was not backed up: ") +
                     firstProblem(problems)};
 
-    QTemporaryFile staging(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile staging(StagingFiles::templateFor(target));
     if (!makeStaging(staging))
         return failure;
     try {
@@ -177,12 +253,21 @@ BackupResult backup(Database& db, const QString& target) {
     return Succeeded;
 }
 
-QString beforeRestoreName(const QString& bookPath) {
-    return bookPath + QStringLiteral(".before-restore");
+QString beforeRestoreName(const QString& bookPath, const QDateTime& at) {
+    const QString stem = bookPath + KeptMark + u'-' + at.toString(KeptTimeFormat);
+    QString name = stem;
+    for (int n = 2; taken(name); ++n)
+        name = stem + u'-' + QString::number(n);
+    return name;
 }
 
-BackupResult restore(Database& db, const QString& backupFile) {
+void interruptRestoreAfter(int step) {
+    g_interruptRestoreAfter = step;
+}
+
+BackupResult restore(Database& db, const QString& backupFile, const QString& keptAs) {
     const QString book = db.filePath();
+    const QString folder = QFileInfo(book).absolutePath();
     const BackupResult failure{false,
                                QStringLiteral("Unable to restore the reservation book from ") +
                                    backupFile + QStringLiteral(". The book in use is unchanged.")};
@@ -201,9 +286,21 @@ BackupResult restore(Database& db, const QString& backupFile) {
                            QStringLiteral(" is damaged, so it was not restored: ") +
                            firstProblem(checked.problems)};
 
+    // A copy left by a restore that was killed on its way is of no use any more, and neither
+    // is a second name it gave the book without replacing it.
+    StagingFiles::removeLeftovers(book);
+    removeNamesOfTheBook(book);
     // Copy the backup beside the book first: the book in use is touched only once a whole,
     // checked copy is ready to take its place.
-    QTemporaryFile staging(book + QStringLiteral(".XXXXXX"));
+    QTemporaryFile staging(StagingFiles::templateFor(book));
+    // Stopped here as a kill would: whatever was made so far stays as it is.
+    auto stopsAfter = [&staging](RestoreStep step) {
+        if (g_interruptRestoreAfter != static_cast<int>(step))
+            return false;
+        staging.setAutoRemove(false);
+        return true;
+    };
+    const BackupResult stopped{false, QStringLiteral("The restore was interrupted.")};
     {
         QFile in(backupFile);
         if (!staging.open() || !in.open(QIODevice::ReadOnly))
@@ -217,20 +314,37 @@ BackupResult restore(Database& db, const QString& backupFile) {
             return failure;
         staging.close();
     }
+    if (stopsAfter(RestoreStep::CopyWritten))
+        return stopped;
     if (!BookCheck::inspect(staging.fileName()).sound() || !PrivateFiles::sync(staging.fileName()))
         return failure;
+    if (stopsAfter(RestoreStep::CopyChecked))
+        return stopped;
 
-    const QString kept = beforeRestoreName(book);
     db.close();
-    if (!replace(book, kept)) {
+    if (stopsAfter(RestoreStep::BookClosed))
+        return stopped;
+    // The book in use gets a second name; the book's own name never goes missing.
+    QString kept = keptAs.isEmpty() ? beforeRestoreName(book) : keptAs;
+    if (!keepBook(book, &kept)) {
         db.open(book);
         return failure;
     }
-    if (!replace(staging.fileName(), book)) {
-        replace(kept, book);
+    if (stopsAfter(RestoreStep::BookKept))
+        return stopped;
+    if (std::rename(QFile::encodeName(staging.fileName()).constData(),
+                    QFile::encodeName(book).constData()) != 0) {
+        QFile::remove(kept);
+        PrivateFiles::sync(folder);
         db.open(book);
         return failure;
     }
+    staging.setAutoRemove(false); // it is the book now
+    if (stopsAfter(RestoreStep::CopyInPlace))
+        return stopped;
+    PrivateFiles::sync(folder);
+    if (stopsAfter(RestoreStep::FolderSynced))
+        return stopped;
     // The restored book opens as any other (an older one is upgraded); should it not, the
     // book in use before goes back.
     if (!db.open(book)) {
@@ -240,6 +354,62 @@ BackupResult restore(Database& db, const QString& backupFile) {
     }
     return {true, QStringLiteral("The reservation book was restored from ") + backupFile +
                       QStringLiteral(".\n\nThe book in use until now is kept as ") + kept + u'.'};
+}
+
+QString KeptBook::question() const {
+    return QStringLiteral("The reservation book %1 is missing. A restore of a backup kept the "
+                          "book in use before it as %2, last changed %3.\n\nPut that book back "
+                          "as %1 and open it?")
+        .arg(bookPath, keptPath,
+             QLocale().toString(QFileInfo(keptPath).lastModified(), QLocale::ShortFormat));
+}
+
+std::optional<KeptBook> keptByRestore(const QString& bookPath) {
+    if (taken(bookPath))
+        return std::nullopt;
+    const QFileInfo info(bookPath);
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName() + KeptMark) +
+        QStringLiteral("(?:-(\\d{4}-\\d\\d-\\d\\d-\\d{6})(?:-\\d+)?)?")));
+    const QDir folder = info.absoluteDir();
+    std::optional<KeptBook> newest;
+    QDateTime newestAt;
+    for (const QString& name : folder.entryList({info.fileName() + KeptMark + u'*'}, QDir::Files)) {
+        const QRegularExpressionMatch match = ours.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString path = folder.absoluteFilePath(name);
+        // The time of the restore is in the name; an earlier release kept one without it.
+        QDateTime at = QDateTime::fromString(match.captured(1), KeptTimeFormat);
+        if (!at.isValid())
+            at = QFileInfo(path).lastModified();
+        if (!newest || at >= newestAt) {
+            newest = KeptBook{info.absoluteFilePath(), path};
+            newestAt = at;
+        }
+    }
+    return newest;
+}
+
+bool putBack(const KeptBook& kept, QString* failureMessage) {
+    const QByteArray from = QFile::encodeName(kept.keptPath);
+    const QByteArray to = QFile::encodeName(kept.bookPath);
+    // Never over a book that has turned up meanwhile.
+    bool ok = ::link(from.constData(), to.constData()) == 0;
+    if (ok)
+        ::unlink(from.constData());
+    else if (errno != EEXIST)
+        ok = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
+             0;
+    if (!ok) {
+        if (failureMessage)
+            *failureMessage = QStringLiteral("Unable to put %1 back as %2: %3")
+                                  .arg(kept.keptPath, kept.bookPath,
+                                       QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    PrivateFiles::sync(QFileInfo(kept.bookPath).absolutePath());
+    return true;
 }
 
 QString damageNotice(const QStringList& problems, const QString& lastBackup) {

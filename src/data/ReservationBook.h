@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mesalto {
 
@@ -45,13 +47,42 @@ struct BackupResult {
 // by its owner only from the moment it exists. A failure leaves any old file at target.
 BackupResult backup(Database& db, const QString& target);
 
-// The name the book in use is kept under while a backup takes its place.
-QString beforeRestoreName(const QString& bookPath);
+// The name the book in use is kept under when a backup takes its place: beside the book,
+// with the date and time (at), and a number after it should that name be taken already.
+QString beforeRestoreName(const QString& bookPath,
+                          const QDateTime& at = QDateTime::currentDateTime());
 
 // Puts a backup in place of the open book, once it has been checked to be an undamaged
-// reservation book; the book in use is kept as beforeRestoreName(). The book is open
-// again afterwards (the restored one, or on failure the one in use before).
-BackupResult restore(Database& db, const QString& backupFile);
+// reservation book. The book in use is kept first under keptAs (beforeRestoreName() when
+// empty or taken meanwhile), never over another file; the checked copy then replaces the
+// book in one rename, so that at any instant there is a whole book under the book's name.
+// The book is open again afterwards (the restored one, or on failure the one in use before).
+// The message names the file the book in use was kept as.
+BackupResult restore(Database& db, const QString& backupFile, const QString& keptAs = {});
+
+// The steps of restore(), in order. Tests stop a restore after one of them as if the program
+// had been killed there (nothing cleaned up, the book left closed).
+enum class RestoreStep {
+    CopyWritten = 1,
+    CopyChecked,
+    BookClosed,
+    BookKept,
+    CopyInPlace,
+    FolderSynced
+};
+void interruptRestoreAfter(int step); // 0: run to the end
+
+// A book that is missing where a restore left the book in use before it (a restore of an
+// earlier release that was stopped between its steps, or a book removed since).
+struct KeptBook {
+    QString bookPath;
+    QString keptPath;
+    // The question that offers to put it back.
+    QString question() const;
+};
+std::optional<KeptBook> keptByRestore(const QString& bookPath);
+// Puts the kept book back under the book's name; false with the message to show.
+bool putBack(const KeptBook& kept, QString* failureMessage);
 
 // What to tell the user when the book has been found damaged; lastBackup is the last
 // backup made from this program (empty when none).

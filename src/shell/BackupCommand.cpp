@@ -53,7 +53,7 @@ bool runRestoreCommand(QWidget* parent, Database& db) {
     ReservationBook::BackupResult result;
     {
         const BusyCursor busy;
-        result = ReservationBook::restore(db, *source);
+        result = ReservationBook::restore(db, *source, kept);
     }
     if (result.ok)
         Prompter::information(parent, result.message);

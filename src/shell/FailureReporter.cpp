@@ -113,13 +113,33 @@ QString FailureReporter::logFile() {
 }
 
 QString FailureReporter::writeRefusalText(const DbError& failure) {
+    const QString notSaved = QStringLiteral(" This change was not saved.");
     switch (failure.writeRefusal()) {
     case DbError::WriteRefusal::DiskFull:
-        return QStringLiteral("The disk holding the reservation book is full. This change was "
-                              "not saved.");
+        return QStringLiteral("The disk holding the reservation book is full.") + notSaved;
     case DbError::WriteRefusal::ReadOnly:
         return QStringLiteral("The reservation book can no longer be written to: it has become "
-                              "read-only. This change was not saved.");
+                              "read-only.") +
+               notSaved;
+    case DbError::WriteRefusal::DiskError:
+        return QStringLiteral("The reservation book could not be written to: the disk or the "
+                              "file refused it (%1).")
+                   .arg(failure.cause()) +
+               notSaved + QStringLiteral(" Check that the book can be written to, then try again.");
+    case DbError::WriteRefusal::Busy:
+        return QStringLiteral("The reservation book is busy: another program or terminal holds "
+                              "it (%1).")
+                   .arg(failure.cause()) +
+               notSaved + QStringLiteral(" Try again in a moment.");
+    case DbError::WriteRefusal::ConnectionLost:
+        return QStringLiteral("The connection to the server holding the reservation book was "
+                              "lost (%1).")
+                   .arg(failure.cause()) +
+               notSaved;
+    case DbError::WriteRefusal::Refused:
+        return QStringLiteral("The reservation book refused this change (%1).")
+                   .arg(failure.cause()) +
+               notSaved;
     case DbError::WriteRefusal::None:
         break;
     }
@@ -180,15 +200,20 @@ QString FailureReporter::messageText(const Failure& failure) {
            QStringLiteral(" (") + QString::number(failure.number) + u')';
 }
 
+void FailureReporter::log(const Failure& failure) {
+    if (g_logFd < 0)
+        return;
+    const QByteArray entry =
+        (QStringLiteral("---- ") + QDateTime::currentDateTime().toString(Qt::ISODate) + u'\n' +
+         messageText(failure) + (failure.details.isEmpty() ? QString() : u'\n' + failure.details) +
+         u'\n')
+            .toUtf8();
+    writeAll(g_logFd, entry.constData());
+}
+
 void FailureReporter::report(const Failure& failure) {
     const QString text = messageText(failure);
-    if (g_logFd >= 0) {
-        const QByteArray entry =
-            (QStringLiteral("---- ") + QDateTime::currentDateTime().toString(Qt::ISODate) + u'\n' +
-             text + (failure.details.isEmpty() ? QString() : u'\n' + failure.details) + u'\n')
-                .toUtf8();
-        writeAll(g_logFd, entry.constData());
-    }
+    log(failure);
     try {
         Prompter::error(nullptr, text, QStringLiteral("Application Error"));
     } catch (...) {
@@ -211,6 +236,14 @@ bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
         // can free space and try again with everything on screen still there.
         const QString refusal = FailureReporter::writeRefusalText(failure);
         if (!refusal.isEmpty()) {
+            // A cause the user cannot see on the screen is kept in the log for whoever helps.
+            if (failure.writeRefusal() != DbError::WriteRefusal::DiskFull &&
+                failure.writeRefusal() != DbError::WriteRefusal::ReadOnly) {
+                Failure note = FailureReporter::fromLocation(failure.where(), failure.message(),
+                                                             failure.nativeCode());
+                note.details = failure.statement();
+                FailureReporter::log(note);
+            }
             Prompter::error(QApplication::activeWindow(), refusal);
             return false;
         }

@@ -32,12 +32,15 @@ public:
                                 int number = 0);
     // The text of the "Application Error" box.
     static QString messageText(const Failure& failure);
+    // Appends the report to the log, and nothing else.
+    static void log(const Failure& failure);
     // Shows the box, appends the report to the log and ends the process.
     [[noreturn]] static void report(const Failure& failure);
     static QString logFile();
 
-    // A failed write the user can put right (a full disk, a book that became read-only):
-    // the words to show while the program goes on; empty for any other failure.
+    // A failed write (a full disk, a book that became read-only or that the disk refuses, a
+    // lost server, any statement that writes): the words to show, naming the cause, while the
+    // program goes on with the change rolled back; empty for any other failure.
     static QString writeRefusalText(const DbError& failure);
 
     // When the newest processor fault in the log after its first `from` bytes happened;

@@ -93,6 +93,19 @@ bool frmStoreCommands::openBook(Database& db, StoredSettings& settings) {
                     return true;
                 Prompter::error(nullptr, ReservationBook::serverFailureText(failure));
             }
+        } else if (const std::optional<ReservationBook::KeptBook> kept =
+                       location.isServer() ? std::nullopt
+                                           : ReservationBook::keptByRestore(
+                                                 ReservationBook::resolveFolder(settings) +
+                                                 QString::fromLatin1(Database::FileName))) {
+            // A restore stopped half way left the book in use before it beside the missing one.
+            if (Prompter::question(nullptr, kept->question()) != Prompter::Yes) {
+                Prompter::error(nullptr, failure);
+                return false;
+            }
+            if (ReservationBook::putBack(*kept, &failure))
+                continue;
+            Prompter::error(nullptr, failure);
         } else {
             Prompter::error(nullptr, failure);
         }

@@ -87,6 +87,12 @@ private Q_SLOTS:
     void backupOnFullDiskKeepsOldFile();
     void restoreRoundTrip();
     void restoreRefusesWhatIsNoSoundBook();
+    void secondRestoreKeepsTheBookTheFirstKept();
+    void restoreStoppedAfterAnyStepLeavesABook_data();
+    void restoreStoppedAfterAnyStepLeavesABook();
+    void bookMissingBesideAKeptOneIsPutBack();
+    void backupRemovesOnlyItsOwnLeftovers();
+    void failedWritesOnAnImmutableBookAreRefusedAndRolledBack();
 };
 
 void tst_reservation_book::freshBookHoldsSchemaAndReferenceRows() {
@@ -636,7 +642,7 @@ void tst_reservation_book::restoreRoundTrip() {
     QVERIFY(!runRestoreCommand(nullptr, book.db)); // the question answered No
     QCOMPARE(prompter.shown().size(), 1);
     QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Question);
-    QVERIFY(!QFileInfo::exists(ReservationBook::beforeRestoreName(book.bookPath())));
+    QVERIFY(QDir(book.folder()).entryList({QStringLiteral("db.sqlite.*")}).isEmpty());
 
     prompter.clear();
     dialogs.answer(backup);
@@ -658,8 +664,11 @@ void tst_reservation_book::restoreRoundTrip() {
     QCOMPARE(customers(book.db), QList<qint64>{kept});
     QCOMPARE(QFile::permissions(book.bookPath()) & OwnerGroupOther,
              QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList keptFiles =
+        QDir(book.folder()).entryList({QStringLiteral("db.sqlite.before-restore-*")});
+    QCOMPARE(keptFiles.size(), 1);
     Database before;
-    QVERIFY(before.open(ReservationBook::beforeRestoreName(book.bookPath())));
+    QVERIFY(before.open(book.folder() + u'/' + keptFiles.first()));
     QCOMPARE(customers(before), (QList<qint64>{kept, later}));
     // The backup itself is not touched by restoring from it.
     QVERIFY(BookCheck::inspect(backup).sound());
@@ -693,9 +702,251 @@ void tst_reservation_book::restoreRefusesWhatIsNoSoundBook() {
              qPrintable(damaged.message));
 
     QVERIFY(book.db.isOpen());
-    QVERIFY(!QFileInfo::exists(ReservationBook::beforeRestoreName(book.bookPath())));
+    QCOMPARE(QDir(book.folder()).entryList({QStringLiteral("db.sqlite*")}),
+             QStringList{QStringLiteral("db.sqlite")});
     book.db.close();
     QCOMPARE(contentOf(book.bookPath()), inUse);
+}
+
+namespace {
+
+QList<qint64> customerIds(Database& db) {
+    QList<qint64> ids;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT ID FROM Customer WHERE ID > 1 ORDER BY ID"));
+    while (rows.next())
+        ids << rows.value(0).toLongLong();
+    return ids;
+}
+
+QList<qint64> customerIds(const QString& file) {
+    Database db;
+    return db.open(file) ? customerIds(db) : QList<qint64>{-1};
+}
+
+// Whether chattr can make a file immutable here (root on a file system that has the flag).
+bool setImmutable(const QString& path, bool on) {
+    if (::geteuid() != 0)
+        return false;
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"),
+                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
+           chattr.exitCode() == 0;
+}
+
+} // namespace
+
+// Restoring the wrong backup and then the right one keeps the book of before both, with
+// every name given in the question and in the message afterwards.
+void tst_reservation_book::secondRestoreKeepsTheBookTheFirstKept() {
+    TestBook book;
+    const qint64 first = book.addCustomer(QStringLiteral("In"), QStringLiteral("Both"));
+    const QString right = book.folder() + QStringLiteral("/right.sqlite");
+    QVERIFY(ReservationBook::backup(book.db, right).ok);
+    const qint64 second = book.addCustomer(QStringLiteral("Only"), QStringLiteral("Wrong"));
+    const QString wrong = book.folder() + QStringLiteral("/wrong.sqlite");
+    QVERIFY(ReservationBook::backup(book.db, wrong).ok);
+    const qint64 since = book.addCustomer(QStringLiteral("Entered"), QStringLiteral("Since"));
+
+    ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    const auto keptList = [&book] {
+        return QDir(book.folder())
+            .entryList({QStringLiteral("db.sqlite.before-restore-*")}, QDir::Files);
+    };
+    for (const QString& backup : {wrong, right}) {
+        const QStringList before = keptList();
+        prompter.clear();
+        dialogs.answer(backup);
+        prompter.answer(Prompter::Yes);
+        QVERIFY(runRestoreCommand(nullptr, book.db));
+        QCOMPARE(prompter.shown().size(), 2);
+        QStringList added = keptList();
+        for (const QString& name : before)
+            added.removeOne(name);
+        QCOMPARE(added.size(), 1); // never over the one kept before
+        // Both the question and the message afterwards say where the book in use is kept.
+        const QString kept = book.folder() + u'/' + added.first();
+        QVERIFY2(prompter.shown().first().text.contains(kept + u'.'),
+                 qPrintable(prompter.shown().first().text));
+        QVERIFY2(prompter.lastText().endsWith(kept + u'.'), qPrintable(prompter.lastText()));
+    }
+    QCOMPARE(customerIds(book.db), QList<qint64>{first});
+    const QStringList keptFiles =
+        QDir(book.folder())
+            .entryList({QStringLiteral("db.sqlite.before-restore-*")}, QDir::Files, QDir::Name);
+    QCOMPARE(keptFiles.size(), 2);
+    static const QRegularExpression named(
+        QStringLiteral("^db\\.sqlite\\.before-restore-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
+    QVERIFY2(named.match(keptFiles.first()).hasMatch(), qPrintable(keptFiles.first()));
+    // The original, with everything entered since the backups, and the wrong one.
+    QList<QList<qint64>> contents;
+    for (const QString& name : keptFiles)
+        contents << customerIds(book.folder() + u'/' + name);
+    QVERIFY2(contents.contains(QList<qint64>{first, second, since}),
+             qPrintable(keptFiles.join(u' ')));
+    QVERIFY(contents.contains(QList<qint64>{first, second}));
+}
+
+void tst_reservation_book::restoreStoppedAfterAnyStepLeavesABook_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("restored"); // the book under its name is the backup
+    QTest::newRow("copy written") << int(ReservationBook::RestoreStep::CopyWritten) << false;
+    QTest::newRow("copy checked") << int(ReservationBook::RestoreStep::CopyChecked) << false;
+    QTest::newRow("book closed") << int(ReservationBook::RestoreStep::BookClosed) << false;
+    QTest::newRow("book kept") << int(ReservationBook::RestoreStep::BookKept) << false;
+    QTest::newRow("copy in place") << int(ReservationBook::RestoreStep::CopyInPlace) << true;
+    QTest::newRow("folder synced") << int(ReservationBook::RestoreStep::FolderSynced) << true;
+}
+
+// A kill at any point between the steps leaves a whole book under the book's name, which
+// the next start opens as usual; the next restore clears what the stopped one left.
+void tst_reservation_book::restoreStoppedAfterAnyStepLeavesABook() {
+    QFETCH(int, step);
+    QFETCH(bool, restored);
+    TestBook book;
+    book.settings.setDbPath(book.folder() + u'/');
+    const qint64 old = book.addCustomer(QStringLiteral("Before"), QStringLiteral("Backup"));
+    const QString backup = book.folder() + QStringLiteral("/backup.sqlite");
+    QVERIFY(ReservationBook::backup(book.db, backup).ok);
+    const qint64 later = book.addCustomer(QStringLiteral("After"), QStringLiteral("Backup"));
+
+    ReservationBook::interruptRestoreAfter(step);
+    const auto noInterruption = qScopeGuard([] { ReservationBook::interruptRestoreAfter(0); });
+    QVERIFY(!ReservationBook::restore(book.db, backup).ok);
+    ReservationBook::interruptRestoreAfter(0);
+    book.db.close(); // as the killed process would have it
+
+    QString failure;
+    QVERIFY2(ReservationBook::open(book.db, book.settings, &failure), qPrintable(failure));
+    QCOMPARE(customerIds(book.db), restored ? QList<qint64>{old} : (QList<qint64>{old, later}));
+    QVERIFY(book.db.quickCheck().isEmpty());
+    QVERIFY(!ReservationBook::keptByRestore(book.bookPath()));
+    // A book kept before the stop holds the book in use then.
+    for (const QString& name :
+         QDir(book.folder()).entryList({QStringLiteral("db.sqlite.before-restore*")}))
+        QCOMPARE(customerIds(book.folder() + u'/' + name), (QList<qint64>{old, later}));
+
+    const ReservationBook::BackupResult again = ReservationBook::restore(book.db, backup);
+    QVERIFY2(again.ok, qPrintable(again.message));
+    QVERIFY(QDir(book.folder()).entryList({QStringLiteral("*mesalto-partial*")}).isEmpty());
+    // The book of before the stopped restore is kept once, and the one it put in place (if
+    // it got that far) is kept by this one; a name the stopped restore gave the book in use
+    // without replacing it was no book of its own and is gone.
+    QList<QList<qint64>> kept;
+    for (const QString& name :
+         QDir(book.folder()).entryList({QStringLiteral("db.sqlite.before-restore*")}))
+        kept << customerIds(book.folder() + u'/' + name);
+    std::sort(kept.begin(), kept.end());
+    QCOMPARE(kept, restored ? (QList<QList<qint64>>{{old}, {old, later}})
+                            : (QList<QList<qint64>>{{old, later}}));
+}
+
+// An earlier release stopped between its two renames: no book, the book in use beside it.
+void tst_reservation_book::bookMissingBesideAKeptOneIsPutBack() {
+    TestBook book;
+    book.settings.setDbPath(book.folder() + u'/');
+    book.settings.setFirstRun(false);
+    const qint64 id = book.addCustomer(QStringLiteral("Kept"), QStringLiteral("Book"));
+    book.db.close();
+    const QString older = book.bookPath() + QStringLiteral(".before-restore-2020-01-02-030405");
+    QVERIFY(QFile::copy(book.bookPath(), older));
+    {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(1),
+                                 QFileDevice::FileModificationTime));
+    }
+    const QString kept = book.bookPath() + QStringLiteral(".before-restore");
+    QVERIFY(QFile::rename(book.bookPath(), kept));
+    // Files that only look alike are no kept books.
+    QFile lookalike(book.bookPath() + QStringLiteral(".before-restore.txt"));
+    QVERIFY(lookalike.open(QIODevice::WriteOnly));
+    lookalike.close();
+
+    QString failure;
+    QVERIFY(!ReservationBook::open(book.db, book.settings, &failure));
+    const std::optional<ReservationBook::KeptBook> found =
+        ReservationBook::keptByRestore(book.bookPath());
+    QVERIFY(found);
+    QCOMPARE(found->keptPath, kept); // the one changed last; the dated one is older by its name
+    QVERIFY2(found->question().startsWith(QStringLiteral("The reservation book ") +
+                                          book.bookPath() + QStringLiteral(" is missing.")) &&
+                 found->question().contains(kept),
+             qPrintable(found->question()));
+
+    QVERIFY2(ReservationBook::putBack(*found, &failure), qPrintable(failure));
+    QVERIFY(!QFileInfo::exists(kept));
+    QVERIFY(ReservationBook::open(book.db, book.settings, &failure));
+    QCOMPARE(customerIds(book.db), QList<qint64>{id});
+    QVERIFY(!ReservationBook::keptByRestore(book.bookPath()));
+}
+
+// A backup killed on its way leaves its copy beside the target; the next one removes it,
+// and nothing that is not of that making.
+void tst_reservation_book::backupRemovesOnlyItsOwnLeftovers() {
+    TestBook book;
+    const QString target = book.folder() + QStringLiteral("/backup.sqlite");
+    const QStringList ours{QStringLiteral("backup.sqlite.mesalto-partial-a1B2c3"),
+                           QStringLiteral("backup.sqlite.mesalto-partial-a1B2c3-journal")};
+    const QStringList others{QStringLiteral("backup.sqlite.Monday"),
+                             QStringLiteral("backup.sqlite.mesalto-partial-a1B2c3d"),
+                             QStringLiteral("backup.sqlite.mesalto-partial-a1B2c"),
+                             QStringLiteral("other.sqlite.mesalto-partial-a1B2c3"),
+                             QStringLiteral("backup.sqlite.mesalto-partial-a1B2c3.txt")};
+    for (const QString& name : ours + others) {
+        QFile file(book.folder() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("left");
+    }
+    QVERIFY(ReservationBook::backup(book.db, target).ok);
+    for (const QString& name : ours)
+        QVERIFY2(!QFileInfo::exists(book.folder() + u'/' + name), qPrintable(name));
+    for (const QString& name : others)
+        QVERIFY2(QFileInfo::exists(book.folder() + u'/' + name), qPrintable(name));
+    QVERIFY(BookCheck::inspect(target).sound());
+}
+
+// A book the disk stops taking writes to while it is open (made immutable): each write
+// fails as a refusal the user can put right, nothing of it is stored, and writes go through
+// again once the file can be written.
+void tst_reservation_book::failedWritesOnAnImmutableBookAreRefusedAndRolledBack() {
+    TestBook book;
+    if (book.db.isServer())
+        QSKIP("a file book's own failure");
+    const qint64 id = book.addCustomer(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    if (!setImmutable(book.bookPath(), true))
+        QSKIP("needs root and a file system with the immutable flag (chattr +i)");
+    auto mutableAgain = qScopeGuard([&book] { setImmutable(book.bookPath(), false); });
+
+    const auto refusalOf = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DbError& failure) {
+            return failure.writeRefusal();
+        }
+        return DbError::WriteRefusal::None;
+    };
+    QCOMPARE(refusalOf([&] { book.addCustomer(QStringLiteral("Bob"), QStringLiteral("Ray")); }),
+             DbError::WriteRefusal::DiskError);
+    QCOMPARE(refusalOf([&] {
+                 Transaction transaction(book.db);
+                 book.db.change(QStringLiteral("UPDATE Customer SET LastName = 'X' WHERE ID = ?"),
+                                {id});
+                 book.addCustomer(QStringLiteral("Cy"), QStringLiteral("Day"));
+                 transaction.commit();
+             }),
+             DbError::WriteRefusal::DiskError);
+
+    mutableAgain.dismiss();
+    QVERIFY(setImmutable(book.bookPath(), false));
+    QCOMPARE(customerIds(book.db), QList<qint64>{id});
+    QCOMPARE(book.db.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = ?"), {id})
+                 .toString(),
+             QStringLiteral("Lee"));
+    const qint64 retried = book.addCustomer(QStringLiteral("Bob"), QStringLiteral("Ray"));
+    QCOMPARE(customerIds(book.db), (QList<qint64>{id, retried}));
+    QVERIFY(book.db.quickCheck().isEmpty());
 }
 
 QTEST_MAIN(tst_reservation_book)

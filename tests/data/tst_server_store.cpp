@@ -4,6 +4,7 @@
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
 #include "data/ReservationBook.h"
+#include "data/SearchFolding.h"
 #include "data/ServerDump.h"
 #include "data/StoredSettings.h"
 #include "support/TestServer.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void openRefusesWhatIsNotABook();
     void openRefusesABookOfANewerProgram();
     void upgradeFromVersionFourIndexesNamesWithAnApostrophe();
+    void upgradeFromVersionFiveFoldsStoredNamesAfresh();
     void unreachableServerNamesItselfAndTheReason();
     void rowsGetTheirCreationTimeAndSearchNames();
     void closingDoesNotCompactOnTheServer();
@@ -237,6 +239,48 @@ void tst_server_store::upgradeFromVersionFourIndexesNamesWithAnApostrophe() {
     QCOMPARE(CustomerSearch(db).DoSearch(QStringLiteral("o'b")).size(), size_t(1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT SchemaVersion FROM BookInfo")).toInt(),
              Database::SchemaVersion);
+}
+
+// A book of the previous release folded names on the server by rules of its own, which kept
+// the Greek final sigma and the marks of other scripts; opening it folds every stored name
+// again as the program does.
+void tst_server_store::upgradeFromVersionFiveFoldsStoredNamesAfresh() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    const QStringList names{QStringLiteral("Παπαδόπουλος"), QStringLiteral("مُحَمَّد"),
+                            QStringLiteral("सिंह")};
+    {
+        Database db;
+        QVERIFY(db.create(fresh.location));
+        for (const QString& name : names)
+            db.exec(QStringLiteral("INSERT INTO Customer (FirstName, LastName) VALUES ('', ?)"),
+                    {name});
+        db.runScript(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION search_fold(name text) RETURNS text\n"
+            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE\n"
+            "RETURN lower(regexp_replace(normalize(name, NFKD), '[\\u0300-\\u036F]', '', 'g')"
+            " COLLATE \"und-x-icu\") COLLATE \"C\";\n"
+            "DROP TABLE SearchFold;\n"
+            "UPDATE CustomerSearchName SET LastName = search_fold(c.LastName) FROM Customer c "
+            "WHERE c.ID = CustomerSearchName.ID;\n"
+            "UPDATE BookInfo SET SchemaVersion = 5;"));
+        QVERIFY(CustomerSearch(db).DoSearch(names.first()).empty());
+    }
+    Database db;
+    QString error;
+    QVERIFY2(db.open(fresh.location, &error), qPrintable(error));
+    QCOMPARE(db.storedVersion(), Database::SchemaVersion);
+    for (const QString& name : names) {
+        QCOMPARE(db.scalar(QStringLiteral("SELECT s.LastName FROM CustomerSearchName s "
+                                          "JOIN Customer c ON c.ID = s.ID WHERE c.LastName = ?"),
+                           {name})
+                     .toString(),
+                 foldedForSearch(name));
+        QCOMPARE(CustomerSearch(db).DoSearch(name).size(), size_t(1));
+    }
+    // And a name written after the upgrade.
+    db.exec(QStringLiteral("INSERT INTO Customer (FirstName, LastName) VALUES ('', 'Σωκράτης')"));
+    QCOMPARE(CustomerSearch(db).DoSearch(QStringLiteral("ΣΩΚΡΆΤΗΣ")).size(), size_t(1));
 }
 
 void tst_server_store::unreachableServerNamesItselfAndTheReason() {

@@ -1,3 +1,5 @@
+#include "customers/CustomerListScreen.h"
+#include "customers/CustomerProfileScreen.h"
 #include "data/AppState.h"
 #include "data/BookCheck.h"
 #include "data/ReservationBook.h"
@@ -10,6 +12,7 @@
 #include "timekeeping/Clock.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void damagedBookIsReportedAfterStartUp();
     void fullDiskDuringASaveKeepsTheProgramAndTheBook();
     void restoreFromTheFileMenuReloadsTheWindow();
+    void immutableBookKeepsTheTypedCustomer();
+    void bookLeftMissingByARestoreIsPutBackAtStart();
 };
 
 void tst_book_safety::damagedBookIsReportedAfterStartUp() {
@@ -184,12 +189,96 @@ void tst_book_safety::restoreFromTheFileMenuReloadsTheWindow() {
     QCOMPARE(prompter.shown().size(), 2); // the question, then how it went
     QCOMPARE(prompter.shown().last().kind, Prompter::Kind::Information);
     QCOMPARE(s.listed(), QList<qint64>{s.dinner});
-    QVERIFY(QFileInfo::exists(ReservationBook::beforeRestoreName(s.book.bookPath())));
+    QCOMPARE(QDir(s.book.folder())
+                 .entryList({QStringLiteral("db.sqlite.before-restore-*")}, QDir::Files)
+                 .size(),
+             1);
     // Work goes on in the restored book.
     s.window->daySheet()->grid()->setCurrentIndex(
         s.window->daySheet()->grid()->model()->index(0, 0));
     s.press("cmdViewResSeated");
     QCOMPARE(s.status(s.dinner), 7);
+}
+
+void tst_book_safety::immutableBookKeepsTheTypedCustomer() {
+    Shell s;
+    QVERIFY(s.load());
+    const auto chattr = [&s](const char* flag) {
+        return ::geteuid() == 0 &&
+               QProcess::execute(QStringLiteral("chattr"),
+                                 {QString::fromLatin1(flag), s.book.bookPath()}) == 0;
+    };
+    const int customers = s.book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt();
+    s.window->action(QStringLiteral("mnuCustView"))->trigger();
+    auto* list = s.window->findChild<CustomerListScreen*>();
+    auto* profile = s.window->findChild<CustomerProfileScreen*>();
+    QVERIFY(list && profile);
+    list->findChild<QPushButton*>(QStringLiteral("cmdAddCustomer"))->click();
+    QVERIFY(profile->isVisible());
+    profile->textBox(QStringLiteral("txtFirstName"))->insert(QStringLiteral("Zoë"));
+    QTest::keyClicks(profile->textBox(QStringLiteral("txtLastName")), QStringLiteral("Okafor"));
+    if (!chattr("+i"))
+        QSKIP("needs root and a file system with the immutable flag (chattr +i)");
+    auto mutableAgain = qScopeGuard([&chattr] { chattr("-i"); });
+
+    ScriptedPrompter prompter;
+    auto* ok = profile->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    QTest::keyClick(ok, Qt::Key_Space);
+    // Told why, in plain words, and everything typed is still on the screen to try again.
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
+    QVERIFY2(prompter.lastText().startsWith(QStringLiteral(
+                 "The reservation book could not be written to: the disk or the file refused "
+                 "it (disk I/O error")) &&
+                 prompter.lastText().contains(QStringLiteral("This change was not saved.")),
+             qPrintable(prompter.lastText()));
+    QVERIFY(s.window->isVisible());
+    QVERIFY(profile->isVisible());
+    QCOMPARE(profile->textBox(QStringLiteral("txtFirstName"))->text(), QStringLiteral("Zoë"));
+    QCOMPARE(profile->textBox(QStringLiteral("txtLastName"))->text(), QStringLiteral("Okafor"));
+
+    mutableAgain.dismiss();
+    QVERIFY(chattr("-i"));
+    QCOMPARE(s.book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), customers);
+    prompter.clear();
+    QTest::keyClick(ok, Qt::Key_Space);
+    QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
+    QCOMPARE(s.book.db
+                 .scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE FirstName = 'Zoë' "
+                                        "AND LastName = 'Okafor'"))
+                 .toInt(),
+             1);
+    QVERIFY(s.book.db.quickCheck().isEmpty());
+}
+
+// A restore of an earlier release stopped between its renames: the start says so and puts
+// the kept book back when asked.
+void tst_book_safety::bookLeftMissingByARestoreIsPutBackAtStart() {
+    Shell s;
+    s.book.settings.setFirstRun(false);
+    s.book.db.close();
+    const QString kept = s.book.bookPath() + QStringLiteral(".before-restore");
+    QVERIFY(QFile::rename(s.book.bookPath(), kept));
+
+    ScriptedPrompter prompter;
+    prompter.answer(Prompter::Yes);
+    QVERIFY(s.load());
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Question);
+    QVERIFY2(prompter.lastText().contains(kept), qPrintable(prompter.lastText()));
+    QCOMPARE(s.listed(), QList<qint64>{s.dinner});
+    QVERIFY(!QFileInfo::exists(kept));
+
+    // Answered No, the start ends with the usual message and the kept book stays as it is.
+    s.window.reset();
+    s.book.db.close();
+    QVERIFY(QFile::rename(s.book.bookPath(), kept));
+    prompter.clear();
+    prompter.answer(Prompter::No);
+    QVERIFY(!s.load());
+    QCOMPARE(prompter.shown().size(), 2);
+    QCOMPARE(prompter.lastText(), QStringLiteral("Unable to open database ") + s.book.bookPath());
+    QVERIFY(QFileInfo::exists(kept));
 }
 
 int main(int argc, char** argv) {

@@ -72,6 +72,8 @@ class tst_failure_reporting : public QObject {
 
 private Q_SLOTS:
     void messageNamesModuleProcedureLineAndError();
+    void everyFailedWriteIsARefusalNamingItsCause_data();
+    void everyFailedWriteIsARefusalNamingItsCause();
     void failureInEventHandlerIsReportedOnceAndEndsWithoutCompaction();
     void processorFaultIsLogged();
     void processorFaultIsToldOnceAtTheNextStart();
@@ -85,6 +87,63 @@ private:
     };
     ChildRun runChildProcess(const QString& mode, const QString& folder = {});
 };
+
+void tst_failure_reporting::everyFailedWriteIsARefusalNamingItsCause_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("engineCode");
+    QTest::addColumn<QString>("sqlState"); // a server's failure
+    QTest::addColumn<QString>("text");     // the start of the words shown; empty: a report
+    const QString insert = QStringLiteral("INSERT INTO Customer (FirstName) VALUES (?)");
+    const QString select = QStringLiteral("SELECT * FROM Customer");
+    const QString disk = QStringLiteral("The reservation book could not be written to: the disk "
+                                        "or the file refused it (the cause).");
+    QTest::newRow("full disk") << insert << 13 << QString()
+                               << QStringLiteral("The disk holding the reservation book is full.");
+    QTest::newRow("read-only") << insert << 8 << QString()
+                               << QStringLiteral("The reservation book can no longer be written "
+                                                 "to: it has become read-only.");
+    QTest::newRow("disk I/O error on a write") << insert << 778 << QString() << disk;
+    QTest::newRow("disk I/O error on a read") << select << 266 << QString() << disk;
+    QTest::newRow("file no longer permitted") << insert << 3 << QString() << disk;
+    QTest::newRow("commit") << QStringLiteral("COMMIT") << 10 << QString() << disk;
+    QTest::newRow("busy") << QStringLiteral("BEGIN") << 5 << QString()
+                          << QStringLiteral("The reservation book is busy");
+    QTest::newRow("any other failed write")
+        << QStringLiteral(" UPDATE Customer SET x = 1") << 19 << QString()
+        << QStringLiteral("The reservation book refused "
+                          "this change (the cause).");
+    QTest::newRow("a change in a WITH")
+        << QStringLiteral("WITH t AS (SELECT 1) DELETE FROM x") << 1 << QString()
+        << QStringLiteral("The reservation book refused");
+    QTest::newRow("a read that is wrong is the program's fault")
+        << select << 1 << QString() << QString();
+    QTest::newRow("server disk full")
+        << insert << 0 << QStringLiteral("53100") << QStringLiteral("The disk holding");
+    QTest::newRow("server read-only") << insert << 0 << QStringLiteral("25006")
+                                      << QStringLiteral("The reservation book can no longer");
+    QTest::newRow("server connection lost")
+        << select << 0 << QStringLiteral("08006") << QStringLiteral("The connection to the server");
+    QTest::newRow("server deadlock")
+        << insert << 0 << QStringLiteral("40P01") << QStringLiteral("The reservation book is busy");
+    // A server's code is no engine code: 23505 is not read as SQLITE_FULL and the like.
+    QTest::newRow("server unique key on a write")
+        << insert << 0 << QStringLiteral("23505") << QStringLiteral("The reservation book refused");
+    QTest::newRow("server error in a read") << select << 0 << QStringLiteral("42P01") << QString();
+}
+
+void tst_failure_reporting::everyFailedWriteIsARefusalNamingItsCause() {
+    QFETCH(QString, statement);
+    QFETCH(int, engineCode);
+    QFETCH(QString, sqlState);
+    QFETCH(QString, text);
+    DbError failure(QStringLiteral("the driver's words"), statement,
+                    std::source_location::current(), engineCode);
+    failure.withEngineDetail(sqlState, QStringLiteral("the cause"));
+    const QString shown = FailureReporter::writeRefusalText(failure);
+    QVERIFY2(text.isEmpty() ? shown.isEmpty() : shown.startsWith(text), qPrintable(shown));
+    if (!text.isEmpty())
+        QVERIFY(shown.contains(QStringLiteral("This change was not saved.")));
+}
 
 void tst_failure_reporting::messageNamesModuleProcedureLineAndError() {
     Failure failure;
