@@ -525,6 +525,8 @@ bool Database::upgrade(QString*) {
         }
         if (version < 6)
             addMakingTerminal();
+        if (version < 7)
+            addTableCombinations();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -543,6 +545,8 @@ bool Database::upgrade(QString*) {
         addReservationFigures();
     if (version < 6)
         addMakingTerminal();
+    if (version < 7)
+        addTableCombinations();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -568,6 +572,12 @@ void Database::addReservationFigures() {
     // Version 5: the statistics read running figures that triggers keep as reservations are
     // written; they are worked out here from the reservations already in the book.
     ReservationFigures::rebuild(*this);
+}
+
+void Database::addTableCombinations() {
+    // Version 7: saved table combinations, offered to large parties as one choice. The script
+    // is the one a new book is laid out with; a book upgraded has none saved yet.
+    runResource(dialect().tableCombinationsScript());
 }
 
 void Database::addMakingTerminal() {
