@@ -105,8 +105,13 @@ TableList candidateRows(Database& db, bool seatMatch, const TableSearch& search)
         QString blockName = DateFormats::Nz(query.value(2));
         if (blockName == QLatin1String("None"))
             blockName = QStringLiteral("Default");
-        rows.append({query.value(0).toLongLong(), DateFormats::Nz(query.value(1)),
-                     query.value(4).toInt(), DateFormats::Nz(query.value(3)), blockName});
+        AvailableTable row;
+        row.ID = query.value(0).toLongLong();
+        row.Name = DateFormats::Nz(query.value(1));
+        row.TotalCovers = query.value(4).toInt();
+        row.Comments = DateFormats::Nz(query.value(3));
+        row.TableBlockName = blockName;
+        rows.append(row);
     }
     return rows;
 }
