@@ -285,9 +285,9 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
 // A saved combination is one row ("4 + 5", its seats); when the reservation holds all its
 // tables it shows selected in place of the single rows of those tables.
 void frmAvailableTables::addCombinationRow(int row, const AvailableTable& table) {
-    m_grid->item(row, 0)->setData(Qt::AccessibleTextRole,
-                                  table.Name + QStringLiteral(", seats ") +
-                                      QString::number(table.TotalCovers));
+    const QString spoken =
+        table.Name + QStringLiteral(", seats ") + QString::number(table.TotalCovers);
+    m_grid->item(row, 0)->setData(Qt::AccessibleTextRole, spoken);
     Row combination{0, table.Name, table.TotalCovers, false, {}};
     for (int member = 0; member < table.MemberIDs.size(); ++member)
         combination.members.append({table.MemberIDs.at(member), table.MemberNames.value(member)});
