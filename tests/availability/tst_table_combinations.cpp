@@ -3,6 +3,7 @@
 #include "availability/TableAssignment.h"
 #include "configuration/TableCombinations.h"
 #include "configuration/TableRemoval.h"
+#include "reservations/DayTimeline.h"
 #include "support/TestBook.h"
 
 #include <QtTest>
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void removingATableRemovesItsCombinations();
     void alternativeTimesFindTheCombinationFree();
     void olderBookGainsTheCombinationTables();
+    void timelineJoinsABookingHeldOnACombination();
 };
 
 void tst_table_combinations::initTestCase() {
@@ -393,6 +395,29 @@ void tst_table_combinations::olderBookGainsTheCombinationTables() {
     combination.maxParty = 8;
     QVERIFY(TableCombinations::save(book.db, combination) > 0);
     QCOMPARE(TableCombinations::list(book.db).size(), 1);
+}
+
+// The party on 4 + 5 is joined; a booking on 5 and 6, which were never saved together, is not.
+void tst_table_combinations::timelineJoinsABookingHeldOnACombination() {
+    Room room;
+    const qint64 party = room.hold(room.four, QTime(19, 0));
+    room.book.assignTable(party, room.five);
+    const qint64 pair = room.hold(room.five, QTime(12, 0));
+    room.book.assignTable(pair, room.six);
+
+    DaySheetFilter filter;
+    filter.date = Day;
+    filter.timeOfDay = QStringLiteral("All Day");
+    const DayTimeline timeline = DayTimeline::load(room.book.db, filter);
+    QStringList joined;
+    for (const TimelineBar& bar : timeline.bars)
+        joined << QStringLiteral("%1/%2:%3")
+                      .arg(bar.reservationId == party ? "party" : "pair")
+                      .arg(bar.tableId == room.four ? 4 : bar.tableId == room.five ? 5 : 6)
+                      .arg(bar.combined ? "joined" : "alone");
+    joined.sort();
+    QCOMPARE(joined, (QStringList{"pair/5:alone", "pair/6:alone", "party/4:joined",
+                                  "party/5:joined"}));
 }
 
 QTEST_GUILESS_MAIN(tst_table_combinations)
