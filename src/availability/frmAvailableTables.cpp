@@ -277,6 +277,16 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
             paintRow(row);
         }
         m_findAlternatives->hide();
+        // A combination's name ("4 + 5") is read whole.
+        for (const Row& row : std::as_const(m_rows)) {
+            if (!row.members.isEmpty()) {
+                const int before = header->sectionSize(0);
+                m_grid->resizeColumnToContents(0);
+                if (header->sectionSize(0) < before)
+                    header->resizeSection(0, before);
+                break;
+            }
+        }
     }
     m_grid->setUpdatesEnabled(true);
     return tables.isEmpty() ? 0 : int(tables.size());
