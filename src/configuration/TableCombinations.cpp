@@ -13,13 +13,12 @@ QList<TableCombination> list(Database& db, qint64 venueId) {
     QHash<qint64, int> index;
     const QString filter = venueId != 0 ? QStringLiteral(" WHERE VenueID = ?") : QString();
     const QVariantList values = venueId != 0 ? QVariantList{venueId} : QVariantList{};
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT ID, Name, VenueID, Seats, MinParty, MaxParty "
-                                            "FROM TableCombination") +
-                                 filter +
-                                 QStringLiteral(" ORDER BY ") +
-                                 db.dialect().caselessAscending(QStringLiteral("Name")) +
-                                 QStringLiteral(", ID"),
-                             values);
+    QSqlQuery rows =
+        db.exec(QStringLiteral("SELECT ID, Name, VenueID, Seats, MinParty, MaxParty "
+                               "FROM TableCombination") +
+                    filter + QStringLiteral(" ORDER BY ") +
+                    db.dialect().caselessAscending(QStringLiteral("Name")) + QStringLiteral(", ID"),
+                values);
     while (rows.next()) {
         TableCombination combination;
         combination.id = rows.value(0).toLongLong();
@@ -33,15 +32,14 @@ QList<TableCombination> list(Database& db, qint64 venueId) {
     }
     if (combinations.isEmpty())
         return combinations;
-    QSqlQuery members =
-        db.exec(QStringLiteral("SELECT m.CombinationID, t.ID, t.Name FROM TableCombinationMember m "
-                               "JOIN TableCombination c ON c.ID = m.CombinationID "
-                               "JOIN \"Table\" t ON t.ID = m.TableID") +
-                    (venueId != 0 ? QStringLiteral(" WHERE c.VenueID = ?") : QString()) +
-                    QStringLiteral(" ORDER BY ") +
-                    db.dialect().caselessAscending(QStringLiteral("t.Name")) +
-                    QStringLiteral(", t.ID"),
-                values);
+    QSqlQuery members = db.exec(
+        QStringLiteral("SELECT m.CombinationID, t.ID, t.Name FROM TableCombinationMember m "
+                       "JOIN TableCombination c ON c.ID = m.CombinationID "
+                       "JOIN \"Table\" t ON t.ID = m.TableID") +
+            (venueId != 0 ? QStringLiteral(" WHERE c.VenueID = ?") : QString()) +
+            QStringLiteral(" ORDER BY ") +
+            db.dialect().caselessAscending(QStringLiteral("t.Name")) + QStringLiteral(", t.ID"),
+        values);
     while (members.next()) {
         const auto found = index.constFind(members.value(0).toLongLong());
         if (found == index.cend())
@@ -122,11 +120,11 @@ void remove(Database& db, qint64 combinationId) {
 
 ListEntries venueTables(Database& db, qint64 venueId) {
     ListEntries tables;
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT ID, Name, TotalCovers FROM \"Table\" "
-                                            "WHERE VenueID = ? ORDER BY ") +
-                                 db.dialect().caselessAscending(QStringLiteral("Name")) +
-                                 QStringLiteral(", ID"),
-                             {venueId});
+    QSqlQuery rows =
+        db.exec(QStringLiteral("SELECT ID, Name, TotalCovers FROM \"Table\" "
+                               "WHERE VenueID = ? ORDER BY ") +
+                    db.dialect().caselessAscending(QStringLiteral("Name")) + QStringLiteral(", ID"),
+                {venueId});
     while (rows.next())
         tables.append({rows.value(0).toLongLong(),
                        DateFormats::Nz(rows.value(1)) +

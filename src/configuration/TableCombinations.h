@@ -20,8 +20,8 @@ struct TableCombination {
     int seats = 0;
     int minParty = 1;
     int maxParty = 1;
-    QList<qint64> members;    // table ids, in table name order when read
-    QStringList memberNames;  // read only, same order as members
+    QList<qint64> members;   // table ids, in table name order when read
+    QStringList memberNames; // read only, same order as members
     // "4 + 5": the member tables' names as staff see the combination in lists.
     QString tablesText() const { return memberNames.join(QStringLiteral(" + ")); }
 };

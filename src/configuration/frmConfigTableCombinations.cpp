@@ -93,8 +93,7 @@ frmConfigTableCombinations::frmConfigTableCombinations(Database& db, QWidget* pa
         m_name->setFocus();
     });
     connect(saveButton, &QPushButton::clicked, this, &frmConfigTableCombinations::save);
-    connect(remove, &QPushButton::clicked, this,
-            &frmConfigTableCombinations::removeCombination);
+    connect(remove, &QPushButton::clicked, this, &frmConfigTableCombinations::removeCombination);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* venueRow = new QHBoxLayout;
@@ -235,8 +234,9 @@ void frmConfigTableCombinations::removeCombination() {
         return;
     }
     if (Prompter::destructiveQuestion(
-            this, QStringLiteral("Remove the combination ") + m_list->currentItem()->text() +
-                      QStringLiteral("? The tables themselves stay."),
+            this,
+            QStringLiteral("Remove the combination ") + m_list->currentItem()->text() +
+                QStringLiteral("? The tables themselves stay."),
             QStringLiteral("Confirm combination removal.")) != Prompter::Yes)
         return;
     TableCombinations::remove(m_db, id);

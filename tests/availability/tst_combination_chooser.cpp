@@ -56,8 +56,8 @@ struct Room {
         TableCombinations::save(book.db, window);
     }
     AvailabilityRequest request() const {
-        return {self, Day, QTime(19, 0), QStringLiteral("10"), 120, 1, true,
-                QStringLiteral("Guest")};
+        return {self, Day, QTime(19, 0), QStringLiteral("10"),
+                120,  1,   true,         QStringLiteral("Guest")};
     }
     QList<qint64> stored() {
         QList<qint64> ids;

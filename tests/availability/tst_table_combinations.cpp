@@ -32,9 +32,8 @@ TableSearch dinnerFor(const QString& covers, qint64 reservationId = 0) {
 QStringList rows(const TableList& tables) {
     QStringList list;
     for (const AvailableTable& table : tables)
-        list << (table.isCombination()
-                     ? table.Name + QStringLiteral(" (%1)").arg(table.TotalCovers)
-                     : table.Name) +
+        list << (table.isCombination() ? table.Name + QStringLiteral(" (%1)").arg(table.TotalCovers)
+                                       : table.Name) +
                     (table.Reserved ? QStringLiteral("*") : QString());
     return list;
 }
@@ -52,8 +51,7 @@ struct Room {
         book.settings.setSeatMatch(true);
         window = combine(QStringLiteral("Window"), {four, five}, 10, 7, 10);
     }
-    qint64 combine(const QString& name, const QList<qint64>& members, int seats, int from,
-                   int to) {
+    qint64 combine(const QString& name, const QList<qint64>& members, int seats, int from, int to) {
         TableCombination combination;
         combination.name = name;
         combination.venueId = Venue;
@@ -192,8 +190,8 @@ void tst_table_combinations::notOfferedUnlessAskedOrMembersUsable() {
     QVERIFY(GetAvailableTables(room.book.db, room.book.settings, search).isEmpty());
 
     // A member table whose only block is closed for dinner cannot be pushed together then.
-    const qint64 lunchOnly = room.book.addTableBlock(QStringLiteral("Lunch"), true, true, {},
-                                                     {}, true, true, false);
+    const qint64 lunchOnly =
+        room.book.addTableBlock(QStringLiteral("Lunch"), true, true, {}, {}, true, true, false);
     room.book.db.change(QStringLiteral("UPDATE Table_TableBlock SET TableBlockID = ? WHERE "
                                        "TableID = ?"),
                         {lunchOnly, room.five});
@@ -259,16 +257,16 @@ void tst_table_combinations::problemsAreRefused_data() {
                              << QStringLiteral("name");
     QTest::newRow("one table") << QStringLiteral("A") << 1 << false << 10 << 7 << 10
                                << QStringLiteral("two tables");
-    QTest::newRow("table of another venue") << QStringLiteral("A") << 2 << true << 10 << 7 << 10
-                                            << QStringLiteral("venue");
+    QTest::newRow("table of another venue")
+        << QStringLiteral("A") << 2 << true << 10 << 7 << 10 << QStringLiteral("venue");
     QTest::newRow("no seats") << QStringLiteral("A") << 2 << false << 0 << 1 << 1
                               << QStringLiteral("seats");
-    QTest::newRow("range upside down") << QStringLiteral("A") << 2 << false << 10 << 9 << 7
-                                       << QStringLiteral("smallest party");
+    QTest::newRow("range upside down")
+        << QStringLiteral("A") << 2 << false << 10 << 9 << 7 << QStringLiteral("smallest party");
     QTest::newRow("range beyond the seats") << QStringLiteral("A") << 2 << false << 10 << 7 << 11
                                             << QStringLiteral("more than the seats");
-    QTest::newRow("name taken, any case") << QStringLiteral("window") << 2 << false << 10 << 7
-                                          << 10 << QStringLiteral("already exists");
+    QTest::newRow("name taken, any case") << QStringLiteral("window") << 2 << false << 10 << 7 << 10
+                                          << QStringLiteral("already exists");
     QTest::newRow("valid") << QStringLiteral("Long") << 2 << false << 8 << 7 << 8 << QString();
 }
 
@@ -321,9 +319,9 @@ void tst_table_combinations::savedAndChanged() {
 
     TableCombinations::remove(room.book.db, room.window);
     QVERIFY(TableCombinations::list(room.book.db).isEmpty());
-    QCOMPARE(room.book.db.scalar(QStringLiteral("SELECT count(*) FROM TableCombinationMember"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        room.book.db.scalar(QStringLiteral("SELECT count(*) FROM TableCombinationMember")).toInt(),
+        0);
 }
 
 // Removing a table removes every combination it is in, with their members, and no other.
@@ -343,9 +341,9 @@ void tst_table_combinations::removingATableRemovesItsCombinations() {
     const QList<TableCombination> left = TableCombinations::list(room.book.db);
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().name, QStringLiteral("Long"));
-    QCOMPARE(room.book.db.scalar(QStringLiteral("SELECT count(*) FROM TableCombinationMember"))
-                 .toInt(),
-             2);
+    QCOMPARE(
+        room.book.db.scalar(QStringLiteral("SELECT count(*) FROM TableCombinationMember")).toInt(),
+        2);
 }
 
 // Table 4 is held from 6:30 to 8:29 PM: a party of ten at seven, which no single table
@@ -413,11 +411,13 @@ void tst_table_combinations::timelineJoinsABookingHeldOnACombination() {
     for (const TimelineBar& bar : timeline.bars)
         joined << QStringLiteral("%1/%2:%3")
                       .arg(bar.reservationId == party ? "party" : "pair")
-                      .arg(bar.tableId == room.four ? 4 : bar.tableId == room.five ? 5 : 6)
+                      .arg(bar.tableId == room.four   ? 4
+                           : bar.tableId == room.five ? 5
+                                                      : 6)
                       .arg(bar.combined ? "joined" : "alone");
     joined.sort();
-    QCOMPARE(joined, (QStringList{"pair/5:alone", "pair/6:alone", "party/4:joined",
-                                  "party/5:joined"}));
+    QCOMPARE(joined,
+             (QStringList{"pair/5:alone", "pair/6:alone", "party/4:joined", "party/5:joined"}));
 }
 
 QTEST_GUILESS_MAIN(tst_table_combinations)

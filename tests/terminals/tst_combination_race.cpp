@@ -57,8 +57,8 @@ void tst_combination_race::combinationAndSingleMemberNeverDouble() {
     }
     fixture.commit();
 
-    const auto outcomes = TwoTerminals::race(
-        book.location(), Rounds, [&](Database& db, int terminal, int round) {
+    const auto outcomes =
+        TwoTerminals::race(book.location(), Rounds, [&](Database& db, int terminal, int round) {
             const QDate day = FirstDay.addDays(round);
             TableAssignment::Result result;
             if (terminal == 0)
