@@ -6,6 +6,7 @@
 
 #include "availability/AlternativeTimes.h"
 #include "availability/CandidateSearch.h"
+#include "configuration/TableCombinations.h"
 #include "customers/CustomerGridModel.h"
 #include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
@@ -548,6 +549,44 @@ int main(int argc, char* argv[]) {
             return static_cast<qint64>(AlternativeTimes::search(db, settings, search, 240).size());
         });
         report(QStringLiteral("alternative times, 240 min"), alternatives, 100);
+
+        // Twenty saved combinations of neighbouring tables, a party of ten: the search offers
+        // the free ones after the single tables. They are taken out again afterwards.
+        {
+            QList<qint64> tables;
+            QSqlQuery venueTables = db.exec(
+                QStringLiteral("SELECT ID FROM \"Table\" WHERE VenueID = ? ORDER BY ID"),
+                {made.firstVenue});
+            while (venueTables.next())
+                tables << venueTables.value(0).toLongLong();
+            QList<qint64> saved;
+            for (int pair = 0; pair < 20 && pair * 2 + 1 < tables.size(); ++pair) {
+                TableCombination combination;
+                combination.name = QStringLiteral("Bench %1").arg(pair + 1);
+                combination.venueId = made.firstVenue;
+                combination.members = {tables.at(pair * 2), tables.at(pair * 2 + 1)};
+                combination.seats = 10;
+                combination.minParty = 7;
+                combination.maxParty = 10;
+                saved << TableCombinations::save(db, combination);
+            }
+            TableSearch large = search;
+            large.covers = QStringLiteral("10");
+            large.withCombinations = true;
+            report(QStringLiteral("candidate search, 20 combinations, party of ten"),
+                   measure(runs, [&] {
+                       return static_cast<qint64>(GetAvailableTables(db, settings, large).size());
+                   }),
+                   5);
+            report(QStringLiteral("alternative times, 20 combinations, party of ten"),
+                   measure(runs, [&] {
+                       return static_cast<qint64>(
+                           AlternativeTimes::search(db, settings, large, 240).size());
+                   }),
+                   100);
+            for (qint64 id : std::as_const(saved))
+                TableCombinations::remove(db, id);
+        }
 
         // The drawn floor plan with every table on it, opened for the same reservation: its
         // shapes, its tables and one batched occupancy test.

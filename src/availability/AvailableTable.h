@@ -14,6 +14,12 @@ struct AvailableTable {
     QString Comments;
     QString TableBlockName; // "None" (the default block) reads "Default"
     bool Reserved = false;  // already assigned to the reservation searched for
+    // A saved combination offered as one choice: ID is 0, Name the member tables ("4 + 5"),
+    // TotalCovers the seats they give together and Comments the combination's name.
+    qint64 CombinationID = 0;
+    QList<qint64> MemberIDs;
+    QList<QString> MemberNames;
+    bool isCombination() const { return CombinationID != 0; }
 };
 
 using TableList = QList<AvailableTable>;

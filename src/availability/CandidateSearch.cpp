@@ -3,6 +3,7 @@
 #include "availability/TableBlockDates.h"
 
 #include "availability/Occupancy.h"
+#include "configuration/TableCombinations.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "timekeeping/DateFormats.h"
@@ -76,7 +77,7 @@ QString orderClause(const SqlDialect& sql, TableOrder order) {
 }
 
 // The candidate tables, in the search's order, none marked Reserved yet.
-TableList candidateRows(Database& db, const StoredSettings& settings, const TableSearch& search) {
+TableList candidateRows(Database& db, bool seatMatch, const TableSearch& search) {
     QString sql = QStringLiteral("SELECT t.ID, t.Name, b.Name, t.Comments, t.TotalCovers "
                                  "FROM \"Table\" t "
                                  "JOIN Table_TableBlock tb ON tb.TableID = t.ID "
@@ -87,7 +88,7 @@ TableList candidateRows(Database& db, const StoredSettings& settings, const Tabl
     // A party size that is not a number falls back to every table of the venue.
     bool numeric = false;
     const double party = search.covers.trimmed().toDouble(&numeric);
-    if (settings.seatMatch() && numeric) {
+    if (seatMatch && numeric) {
         sql += QStringLiteral(" AND t.TotalCovers = ?");
         values << party;
     }
@@ -104,8 +105,13 @@ TableList candidateRows(Database& db, const StoredSettings& settings, const Tabl
         QString blockName = DateFormats::Nz(query.value(2));
         if (blockName == QLatin1String("None"))
             blockName = QStringLiteral("Default");
-        rows.append({query.value(0).toLongLong(), DateFormats::Nz(query.value(1)),
-                     query.value(4).toInt(), DateFormats::Nz(query.value(3)), blockName});
+        AvailableTable row;
+        row.ID = query.value(0).toLongLong();
+        row.Name = DateFormats::Nz(query.value(1));
+        row.TotalCovers = query.value(4).toInt();
+        row.Comments = DateFormats::Nz(query.value(3));
+        row.TableBlockName = blockName;
+        rows.append(row);
     }
     return rows;
 }
@@ -148,13 +154,71 @@ QSet<qint64> bookedTables(Database& db, const TableSearch& search) {
 
 } // namespace
 
+// The saved combinations that may seat the party on a date, and the tables of the venue that
+// may be used then (in an enabled block applying on the date and in the period).
+struct RepeatedTableSearch::Combinations {
+    QList<TableCombination> offered;
+    QSet<qint64> usable;
+
+    static Combinations read(Database& db, const TableSearch& search) {
+        Combinations found;
+        if (!search.withCombinations)
+            return found;
+        bool whole = false;
+        const int party = search.covers.trimmed().toInt(&whole);
+        if (!whole || party < 1)
+            return found;
+        for (const TableCombination& combination :
+             TableCombinations::list(db, search.venueId)) {
+            if (combination.minParty <= party && party <= combination.maxParty &&
+                !combination.members.isEmpty())
+                found.offered.append(combination);
+        }
+        if (found.offered.isEmpty())
+            return found;
+        for (const AvailableTable& table : candidateRows(db, false, search))
+            found.usable.insert(table.ID);
+        return found;
+    }
+
+    // The offered combinations whose every member is usable and free, as rows of the list.
+    TableList freeRows(const QSet<qint64>& booked, const QSet<qint64>& assigned) const {
+        TableList rows;
+        for (const TableCombination& combination : offered) {
+            bool free = true;
+            bool held = true;
+            for (qint64 member : combination.members) {
+                free = free && usable.contains(member) && !booked.contains(member);
+                held = held && assigned.contains(member);
+            }
+            if (!free)
+                continue;
+            AvailableTable row;
+            row.Name = combination.tablesText();
+            row.TotalCovers = combination.seats;
+            row.Comments = combination.name;
+            row.TableBlockName = QStringLiteral("Combination");
+            row.Reserved = held;
+            row.CombinationID = combination.id;
+            row.MemberIDs = combination.members;
+            row.MemberNames = combination.memberNames;
+            rows.append(row);
+        }
+        return rows;
+    }
+};
+
 TableList GetAvailableTables(Database& db, const StoredSettings& settings,
                              const TableSearch& search) {
-    const TableList candidates = candidateRows(db, settings, search);
-    if (candidates.isEmpty())
+    const TableList candidates = candidateRows(db, settings.seatMatch(), search);
+    const RepeatedTableSearch::Combinations combinations =
+        RepeatedTableSearch::Combinations::read(db, search);
+    if (candidates.isEmpty() && combinations.offered.isEmpty())
         return {};
-    return freeAmong(candidates, bookedTables(db, search), assignedTables(db, search.reservationId),
-                     search.percentage);
+    const QSet<qint64> booked = bookedTables(db, search);
+    const QSet<qint64> assigned = assignedTables(db, search.reservationId);
+    return freeAmong(candidates, booked, assigned, search.percentage) +
+           combinations.freeRows(booked, assigned);
 }
 
 RepeatedTableSearch::RepeatedTableSearch(Database& db, const StoredSettings& settings,
@@ -168,14 +232,17 @@ TableList RepeatedTableSearch::at(const QDate& date, const QTime& time) {
     step.date = date;
     step.time = time;
     if (m_candidatesDate != date) {
-        m_candidates = candidateRows(m_db, m_settings, step);
+        m_candidates = candidateRows(m_db, m_settings.seatMatch(), step);
+        m_combinations = std::make_shared<Combinations>(Combinations::read(m_db, step));
         m_candidatesDate = date;
     }
-    if (m_candidates.isEmpty())
+    if (m_candidates.isEmpty() && m_combinations->offered.isEmpty())
         return {};
     if (!m_assigned)
         m_assigned = assignedTables(m_db, m_search.reservationId);
-    return freeAmong(m_candidates, bookedTables(m_db, step), *m_assigned, step.percentage);
+    const QSet<qint64> booked = bookedTables(m_db, step);
+    return freeAmong(m_candidates, booked, *m_assigned, step.percentage) +
+           m_combinations->freeRows(booked, *m_assigned);
 }
 
 } // namespace mesalto

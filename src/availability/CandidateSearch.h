@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTime>
 
+#include <memory>
 #include <optional>
 
 namespace mesalto {
@@ -30,12 +31,18 @@ struct TableSearch {
     int percentage = 100; // share of the candidate rows that may be offered, 5 to 100
     TableOrder order = TableOrder::Standard;
     ServicePeriods::Period period = ServicePeriods::Breakfast;
+    // Also offer the saved combinations that seat the party (after the single tables).
+    bool withCombinations = false;
 };
 
 // The tables of the venue that belong to an enabled table block applying on the date and in
 // the service period (only those seating exactly the party when "SeatMatch" is on and the
 // party is a number), free over the requested interval, cut to the percentage. Tables already
 // assigned to the reservation are always listed when free, marked Reserved.
+// With withCombinations and a whole-number party, the saved combinations of the venue whose
+// party range holds the party follow the single tables, each when every member table is in
+// such a block (whatever its own seats) and free over the whole interval; the percentage cuts
+// single tables only.
 TableList GetAvailableTables(Database& db, const StoredSettings& settings,
                              const TableSearch& search);
 
@@ -46,6 +53,8 @@ class RepeatedTableSearch {
 public:
     RepeatedTableSearch(Database& db, const StoredSettings& settings, const TableSearch& search);
     TableList at(const QDate& date, const QTime& time);
+    // The saved combinations offered on a date (shared with GetAvailableTables).
+    struct Combinations;
 
 private:
     Database& m_db;
@@ -54,6 +63,8 @@ private:
     QDate m_candidatesDate;
     TableList m_candidates;
     std::optional<QSet<qint64>> m_assigned;
+    std::shared_ptr<Combinations> m_combinations; // of m_candidatesDate
+
 };
 
 namespace CandidateSearch {

@@ -27,10 +27,8 @@ QList<PickedTable> heldTables(Database& db, qint64 reservationId) {
     return held;
 }
 
-} // namespace
-
-Result replace(Database& db, qint64 reservationId, const Placement& placement,
-               const QList<PickedTable>& picked, bool moveReservation) {
+Result assign(Database& db, qint64 reservationId, const Placement& placement,
+              const QList<PickedTable>& picked, bool moveReservation, bool allOrNone) {
     // A table is assigned once, however often it was picked.
     QList<PickedTable> wanted;
     QSet<qint64> seen;
@@ -44,6 +42,18 @@ Result replace(Database& db, qint64 reservationId, const Placement& placement,
     Result result;
     SerialisedTransaction transaction(db);
     transaction.lockTables(QList<qint64>(seen.cbegin(), seen.cend()));
+    if (allOrNone) {
+        // The reservation itself is left out of the test, so testing before anything is
+        // written gives what the writing would find.
+        for (const PickedTable& table : std::as_const(wanted)) {
+            if (!IsTableAvailable_IgnoreSelf(db, reservationId, table.id, placement.date,
+                                             placement.start, placement.diningMinutes,
+                                             placement.venueId))
+                result.refused.append(table);
+        }
+        if (!result.refused.isEmpty())
+            return result; // rolled back: nothing was written
+    }
     if (moveReservation) {
         const QDateTime start =
             Occupancy::requestedInterval(placement.date, placement.start, 0).from;
@@ -70,6 +80,18 @@ Result replace(Database& db, qint64 reservationId, const Placement& placement,
     }
     transaction.commit();
     return result;
+}
+
+} // namespace
+
+Result replace(Database& db, qint64 reservationId, const Placement& placement,
+               const QList<PickedTable>& picked, bool moveReservation) {
+    return assign(db, reservationId, placement, picked, moveReservation, false);
+}
+
+Result replaceAllOrNone(Database& db, qint64 reservationId, const Placement& placement,
+                        const QList<PickedTable>& picked, bool moveReservation) {
+    return assign(db, reservationId, placement, picked, moveReservation, true);
 }
 
 QList<PickedTable> rewriteKeepingTables(Database& db, qint64 reservationId,

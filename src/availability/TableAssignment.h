@@ -44,6 +44,12 @@ struct Placement {
 Result replace(Database& db, qint64 reservationId, const Placement& placement,
                const QList<PickedTable>& picked, bool moveReservation = false);
 
+// The same for a pick that holds a table combination: every picked table is tested first and
+// either all of them are assigned or, when any is taken meanwhile, nothing changes at all
+// (the reservation keeps its tables and time) and refused names the tables taken.
+Result replaceAllOrNone(Database& db, qint64 reservationId, const Placement& placement,
+                        const QList<PickedTable>& picked, bool moveReservation = false);
+
 // Runs write (which changes the reservation's start, end or status) and then tests each of
 // the reservation's tables again over its stored interval, all in one serialised
 // transaction. A table another reservation holds by then is released and given back, so

@@ -165,6 +165,15 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     fill(periodOfTime());
 }
 
+QList<qint64> frmAvailableTables::Row::tableIds() const {
+    if (members.isEmpty())
+        return id > 0 ? QList<qint64>{id} : QList<qint64>{};
+    QList<qint64> ids;
+    for (const TableAssignment::PickedTable& member : members)
+        ids << member.id;
+    return ids;
+}
+
 bool frmAvailableTables::showCustomerSearch() const {
     return m_stored && m_request.newReservation && !m_storedTables.isEmpty();
 }
@@ -189,6 +198,7 @@ TableSearch frmAvailableTables::currentSearch(ServicePeriods::Period period) con
     search.percentage = m_percentage->currentData().toInt();
     search.order = m_order;
     search.period = period;
+    search.withCombinations = true;
     return search;
 }
 
@@ -236,7 +246,7 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
         m_grid->setRowCount(1);
         m_grid->setItem(0, 2, cell(QStringLiteral("No tables are available for this time.")));
         m_grid->setRowHeight(0, twipsToPixels(600));
-        m_rows.append({-1, QString(), 0, false});
+        m_rows.append({-1, QString(), 0, false, {}});
         m_findAlternatives->show();
     } else {
         m_grid->setRowCount(int(tables.size()));
@@ -252,20 +262,67 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
             m_grid->setItem(row, 3, cell(table.TableBlockName));
             m_grid->item(row, 0)->setData(Qt::UserRole, table.ID);
             m_grid->setRowHeight(row, twipsToPixels(300));
+            if (table.isCombination()) {
+                addCombinationRow(row, table);
+                continue;
+            }
             // A table of the reservation listed under two blocks shows selected once only:
             // the same table must never be picked twice.
             bool selected = table.Reserved;
             for (const Row& earlier : std::as_const(m_rows))
                 selected = selected && !(earlier.id == table.ID && earlier.selected);
-            m_rows.append({table.ID, table.Name, table.TotalCovers, selected});
+            m_rows.append({table.ID, table.Name, table.TotalCovers, selected, {}});
             if (selected)
                 setSelectedCovers(m_selectedCovers + table.TotalCovers);
             paintRow(row);
         }
         m_findAlternatives->hide();
+        // A combination's name ("4 + 5") is read whole.
+        for (const Row& row : std::as_const(m_rows)) {
+            if (!row.members.isEmpty()) {
+                const int before = header->sectionSize(0);
+                m_grid->resizeColumnToContents(0);
+                if (header->sectionSize(0) < before)
+                    header->resizeSection(0, before);
+                break;
+            }
+        }
     }
     m_grid->setUpdatesEnabled(true);
     return tables.isEmpty() ? 0 : int(tables.size());
+}
+
+// A saved combination is one row ("4 + 5", its seats); when the reservation holds all its
+// tables it shows selected in place of the single rows of those tables.
+void frmAvailableTables::addCombinationRow(int row, const AvailableTable& table) {
+    const QString spoken =
+        table.Name + QStringLiteral(", seats ") + QString::number(table.TotalCovers);
+    m_grid->item(row, 0)->setData(Qt::AccessibleTextRole, spoken);
+    Row combination{0, table.Name, table.TotalCovers, false, {}};
+    for (int member = 0; member < table.MemberIDs.size(); ++member)
+        combination.members.append({table.MemberIDs.at(member), table.MemberNames.value(member)});
+    bool overlaps = false;
+    for (const Row& earlier : std::as_const(m_rows)) {
+        if (!earlier.selected || earlier.members.isEmpty())
+            continue;
+        for (qint64 id : earlier.tableIds())
+            overlaps = overlaps || table.MemberIDs.contains(id);
+    }
+    combination.selected = table.Reserved && !overlaps;
+    if (combination.selected) {
+        for (int earlier = 0; earlier < m_rows.size(); ++earlier) {
+            Row& single = m_rows[earlier];
+            if (single.selected && single.members.isEmpty() &&
+                table.MemberIDs.contains(single.id)) {
+                single.selected = false;
+                setSelectedCovers(m_selectedCovers - single.covers);
+                paintRow(earlier);
+            }
+        }
+        setSelectedCovers(m_selectedCovers + table.TotalCovers);
+    }
+    m_rows.append(combination);
+    paintRow(row);
 }
 
 void frmAvailableTables::doSetup() {
@@ -333,16 +390,28 @@ void frmAvailableTables::headerClicked(int column) {
 }
 
 void frmAvailableTables::rowClicked(int row) {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).id <= 0)
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).tableIds().isEmpty())
         return;
     Row& clicked = m_rows[row];
-    for (int other = 0; other < m_rows.size(); ++other) {
-        if (other != row && m_rows.at(other).id == clicked.id && m_rows.at(other).selected) {
-            Prompter::error(this, QStringLiteral("This table has already been selected in this "
-                                                 "reservation and can not be selected again."));
-            paintRow(row); // undoes a tick the click may have set
-            return;
-        }
+    // A table is picked once, whether alone or as part of a combination.
+    const QList<qint64> mine = clicked.tableIds();
+    for (int other = 0; other < m_rows.size() && !clicked.selected; ++other) {
+        if (other == row || !m_rows.at(other).selected)
+            continue;
+        bool shared = false;
+        for (qint64 id : m_rows.at(other).tableIds())
+            shared = shared || mine.contains(id);
+        if (!shared)
+            continue;
+        Prompter::error(this,
+                        clicked.members.isEmpty() && m_rows.at(other).members.isEmpty()
+                            ? QStringLiteral("This table has already been selected in this "
+                                             "reservation and can not be selected again.")
+                            : QStringLiteral("A table of this combination has already been "
+                                             "selected in this reservation and can not be "
+                                             "selected again."));
+        paintRow(row); // undoes a tick the click may have set
+        return;
     }
     clicked.selected = !clicked.selected;
     setSelectedCovers(m_selectedCovers + (clicked.selected ? clicked.covers : -clicked.covers));
@@ -374,18 +443,44 @@ void frmAvailableTables::setSelectedCovers(int covers) {
 void frmAvailableTables::store() {
     SaveGridLayout(m_settings, m_grid->horizontalHeader(), GridName);
     QList<TableAssignment::PickedTable> picked;
+    bool combination = false;
     for (const Row& row : std::as_const(m_rows)) {
-        if (row.selected && row.id > 0)
+        if (row.selected && !row.members.isEmpty()) {
+            picked += row.members;
+            combination = true;
+        } else if (row.selected && row.id > 0) {
             picked.append({row.id, row.name});
+        }
     }
     // A time taken from the alternative times moves the reservation together with its
     // tables, so that no other terminal sees the tables at one time and the reservation at
     // another.
     const bool alternativeTaken = m_date != m_request.date || m_time != m_request.time;
-    const TableAssignment::Result result =
-        TableAssignment::replace(m_db, m_request.reservationId,
-                                 {m_date, m_time, m_request.diningMinutes, m_request.venueId},
-                                 picked, alternativeTaken);
+    const TableAssignment::Placement placement{m_date, m_time, m_request.diningMinutes,
+                                               m_request.venueId};
+    if (combination) {
+        // Tables pushed together seat the party only all at once: if any was taken
+        // meanwhile nothing is stored and staff choose again from a fresh list.
+        const TableAssignment::Result result = TableAssignment::replaceAllOrNone(
+            m_db, m_request.reservationId, placement, picked, alternativeTaken);
+        if (!result.refused.isEmpty()) {
+            QStringList names;
+            for (const TableAssignment::PickedTable& table : result.refused)
+                names << table.name;
+            Prompter::error(this, QStringLiteral("Table ") + names.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" is no longer available, so no tables "
+                                                     "have been reserved. Please choose "
+                                                     "again."));
+            doSetup();
+            return;
+        }
+        m_stored = true;
+        m_storedTables = result.stored;
+        accept();
+        return;
+    }
+    const TableAssignment::Result result = TableAssignment::replace(
+        m_db, m_request.reservationId, placement, picked, alternativeTaken);
     for (const TableAssignment::PickedTable& table : result.refused)
         Prompter::error(this, TableAssignment::refusedText(table.name));
     m_stored = true;

@@ -66,11 +66,15 @@ private:
         QString name;
         int covers = 0;
         bool selected = false;
+        QList<TableAssignment::PickedTable> members; // a saved combination's tables (id 0)
+        // The tables the row gives: the table itself, or the combination's members.
+        QList<qint64> tableIds() const;
     };
 
     ServicePeriods::Period periodOfTime();
     TableSearch currentSearch(ServicePeriods::Period period) const;
     int fill(ServicePeriods::Period period);
+    void addCombinationRow(int row, const AvailableTable& table);
     void doSetup();
     void askForAlternatives();
     void findAlternativeTimes();

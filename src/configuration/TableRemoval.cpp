@@ -1,5 +1,6 @@
 #include "configuration/TableRemoval.h"
 
+#include "configuration/TableCombinations.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
@@ -16,8 +17,16 @@ QString Check::blockedMessage() const {
     return text;
 }
 
+QString Check::combinationsQuestion() const {
+    return QStringLiteral("This table is part of the table combination(s) ") +
+           combinations.join(QStringLiteral(", ")) +
+           QStringLiteral(". Deleting the table will also remove these combinations. Are you "
+                          "sure you want to delete this table?");
+}
+
 Check check(Database& db, qint64 tableId, const QDate& today) {
     Check result;
+    result.combinations = TableCombinations::namesForTable(db, tableId);
     // Today counts as future from midnight on.
     QSqlQuery future = db.exec(
         QStringLiteral("SELECT Reservation.ID, Reservation.ReservationDate, Reservation.NoGuests "
@@ -64,6 +73,8 @@ void deleteTableRows(Database& db, qint64 tableId) {
               {tableId});
     db.change(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ?"), {tableId});
     db.change(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});
+    // A combination without one of its tables cannot seat anyone.
+    TableCombinations::deleteForTable(db, tableId);
     db.change(QStringLiteral("DELETE FROM \"Table\" WHERE ID = ?"), {tableId});
 }
 

@@ -26,14 +26,17 @@ struct Check {
         Blocked,      // a reservation from today on that is not cancelled uses the table
     } kind = Free;
     QStringList futureLines; // "date (guests)" per blocking reservation
+    QStringList combinations; // names of the saved combinations the table is a member of
     // The text of the refusal (Blocked only).
     QString blockedMessage() const;
+    // The question asked before a table that is part of combinations goes (with them).
+    QString combinationsQuestion() const;
 };
 
 // What removing the table would mean, as of today.
 Check check(Database& db, qint64 tableId, const QDate& today);
 
-// Deletes the table, its block memberships and every reservation that used it, with all
+// Deletes the table, its block memberships, the combinations it is in, every reservation that used it, with all
 // of those reservations' table links, in one transaction.
 void removeTable(Database& db, qint64 tableId);
 // The same deletion inside a transaction the caller holds.

@@ -143,6 +143,10 @@ void frmConfigTables::removeTable() {
                                      QString::fromLatin1(TableRemoval::ConfirmTitle)) !=
             Prompter::Yes)
         return;
+    if (!check.combinations.isEmpty() &&
+        Prompter::destructiveQuestion(this, check.combinationsQuestion(),
+                                      QStringLiteral("Confirm table deletion.")) != Prompter::Yes)
+        return;
     TableRemoval::removeTable(m_db, tableId);
     Setup();
 }

@@ -6,6 +6,7 @@
 #include "configuration/frmConfigOptionalFields.h"
 #include "configuration/frmConfigReferrals.h"
 #include "configuration/frmConfigSpecOcc.h"
+#include "configuration/frmConfigTableCombinations.h"
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
@@ -44,6 +45,10 @@ void frmConfigureMenu::attachTo(MainWindowHost& main, Followers followers) {
     });
     wire(main, "mnuConfigTables", true, [&main] {
         frmConfigTables dialog(main.database(), main.hostWidget());
+        dialog.exec();
+    });
+    wire(main, "mnuConfigTableCombinations", true, [&main] {
+        frmConfigTableCombinations dialog(main.database(), main.hostWidget());
         dialog.exec();
     });
     wire(main, "mnuToolsConfigVenues", true, [&main] {

@@ -98,6 +98,8 @@ const QStringList& BookCopy::tables() {
         QStringLiteral("Customer"),
         QStringLiteral("\"Table\""),
         QStringLiteral("Table_TableBlock"),
+        QStringLiteral("TableCombination"),
+        QStringLiteral("TableCombinationMember"),
         QStringLiteral("VisualLayout"),
         QStringLiteral("VLTablePos"),
         QStringLiteral("Reservation"),

@@ -245,6 +245,8 @@ bool Database::upgrade(QString*) {
             runResource(QStringLiteral(":/sql/server-customer-search.sql"));
             ServerSearchFolding::install(*this);
         }
+        if (version < 8)
+            addTableCombinations();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -265,6 +267,8 @@ bool Database::upgrade(QString*) {
         addMakingTerminal();
     // Version 7 changed server books only (their folding of names); a file folds in the
     // program already.
+    if (version < 8)
+        addTableCombinations();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -290,6 +294,12 @@ void Database::addReservationFigures() {
     // Version 5: the statistics read running figures that triggers keep as reservations are
     // written; they are worked out here from the reservations already in the book.
     ReservationFigures::rebuild(*this);
+}
+
+void Database::addTableCombinations() {
+    // Version 8: saved table combinations, offered to large parties as one choice. The script
+    // is the one a new book is laid out with; a book upgraded has none saved yet.
+    runResource(dialect().tableCombinationsScript());
 }
 
 void Database::addMakingTerminal() {

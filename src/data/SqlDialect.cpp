@@ -17,9 +17,15 @@ QStringList SqlDialect::schemaScripts() const {
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
                 QStringLiteral(":/sql/server-book-changes.sql"), reservationFiguresScript(),
-                QStringLiteral(":/sql/reference-data.sql")};
+                QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript()};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
-            reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql")};
+            reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
+            tableCombinationsScript()};
+}
+
+QString SqlDialect::tableCombinationsScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-table-combinations.sql")
+                      : QStringLiteral(":/sql/table-combinations.sql");
 }
 
 QString SqlDialect::reservationFiguresScript() const {

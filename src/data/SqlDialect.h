@@ -23,6 +23,8 @@ public:
 
     // The script that lays out the reservations' running figures and works them out.
     QString reservationFiguresScript() const;
+    // The tables of saved table combinations, for a new book and for the upgrade to them.
+    QString tableCombinationsScript() const;
     // Removes a trigger of the book's own (a fixed name of the program, never input).
     QString dropTrigger(const QString& trigger, const QString& table) const;
 

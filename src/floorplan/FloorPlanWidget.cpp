@@ -106,11 +106,28 @@ void FloorPlanWidget::setHitTest(std::function<int(QPoint)> hits, std::function<
     setMouseTracking(true);
 }
 
+void FloorPlanWidget::setGroups(const QList<QList<int>>& groups) {
+    m_groups = groups;
+    update();
+}
+
 void FloorPlanWidget::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!m_background.isNull()) {
-        QPainter painter(this);
+    QPainter painter(this);
+    if (!m_background.isNull())
         painter.drawPixmap(0, 0, m_background);
+    // A dashed frame around the tables of each combination, drawn under the tables.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    for (const QList<int>& group : std::as_const(m_groups)) {
+        QRect around;
+        for (int index : group) {
+            if (index >= 0 && index < m_tables.size() && !m_tables.at(index)->isHidden())
+                around = around.united(m_tables.at(index)->geometry());
+        }
+        if (around.isValid())
+            painter.drawRoundedRect(around.adjusted(-4, -4, 4, 4), 6, 6);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     // hits says a table is. For a plan whose tables are outlines over the picture.
     void setHitTest(std::function<int(QPoint)> hits, std::function<void(int)> onPress);
 
+    // Tables that are pushed together (by index into tables()), each group outlined as one
+    // around its shown tables.
+    void setGroups(const QList<QList<int>>& groups);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +54,7 @@ private:
     QList<PlanTableWidget*> m_tables;
     std::function<int(QPoint)> m_hits;
     std::function<void(int)> m_onPress;
+    QList<QList<int>> m_groups;
 };
 
 } // namespace mesalto

@@ -1,5 +1,6 @@
 #include "floorplan/frmVisualLayout2.h"
 
+#include "configuration/TableCombinations.h"
 #include "floorplan/FloorPlanWidget.h"
 #include "floorplan/TableShapes.h"
 #include "uikit/Prompter.h"
@@ -83,6 +84,7 @@ frmVisualLayout2::frmVisualLayout2(Database& db, const AvailabilityRequest& requ
         placed.append(QRect(QPoint(p.x, p.y), table->size()));
     }
     m_canvas->resize(FloorPlan::chooserCanvas(placed));
+    outlineCombinations(db, request.venueId);
 
     setTabOrder(ok, cancel);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -93,6 +95,24 @@ frmVisualLayout2::frmVisualLayout2(Database& db, const AvailabilityRequest& requ
             break;
         }
     }
+}
+
+// The venue's saved combinations are framed together, so staff see which tables join.
+void frmVisualLayout2::outlineCombinations(Database& db, qint64 venueId) {
+    QHash<qint64, int> indexOfTable;
+    for (int index = 0; index < m_tables.size(); ++index)
+        indexOfTable.insert(m_tables.at(index).position.tableId, index);
+    QList<QList<int>> groups;
+    for (const TableCombination& combination : TableCombinations::list(db, venueId)) {
+        QList<int> group;
+        for (qint64 member : combination.members) {
+            if (indexOfTable.contains(member))
+                group << indexOfTable.value(member);
+        }
+        if (group.size() > 1)
+            groups << group;
+    }
+    m_canvas->setGroups(groups);
 }
 
 bool frmVisualLayout2::showCustomerSearch() const {

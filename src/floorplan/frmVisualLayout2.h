@@ -34,6 +34,7 @@ public:
 
 private:
     void toggle(int index);
+    void outlineCombinations(Database& db, qint64 venueId);
     void paintState(int index);
     void store();
 

@@ -1,5 +1,6 @@
 #include "reservations/DayTimeline.h"
 
+#include "configuration/TableCombinations.h"
 #include "customers/CustomerName.h"
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
@@ -7,6 +8,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -272,8 +274,19 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
         if (timeline.lanes.at(i).kind != TimelineLane::VenueHeading)
             laneIndex.insert(timeline.lanes.at(i).tableId, i);
     }
+    // The tables a booking holds as a saved combination are drawn joined.
+    const QList<TableCombination> combinations =
+        bookings.isEmpty() ? QList<TableCombination>{} : TableCombinations::list(db);
     for (Booking& b : bookings) {
         b.bar.tables = b.tableNames.join(QStringLiteral(", "));
+        QSet<qint64> joined;
+        for (const TableCombination& combination : combinations) {
+            bool whole = combination.members.size() > 1;
+            for (qint64 member : combination.members)
+                whole = whole && b.tableIds.contains(member);
+            if (whole)
+                joined.unite(QSet<qint64>(combination.members.cbegin(), combination.members.cend()));
+        }
         QList<qint64> ids = b.tableIds;
         if (ids.isEmpty())
             ids << 0;
@@ -283,6 +296,7 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
                 continue;
             TimelineBar bar = b.bar;
             bar.tableId = tableId;
+            bar.combined = joined.contains(tableId);
             timeline.lanes[lane].bars << int(timeline.bars.size());
             timeline.bars << bar;
         }

@@ -27,6 +27,7 @@ struct TimelineBar {
     QString notes;
     QString tables;        // every table of the reservation, joined by ", "
     bool overlaps = false; // shares its table with another bar at the same time
+    bool combined = false; // on a table of a saved combination the booking holds whole
     int subRow = 0;        // which stacked row of its lane it is drawn on
 
     bool holdsTable() const; // not cancelled nor departed (the occupancy rule)

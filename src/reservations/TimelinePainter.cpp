@@ -3,6 +3,7 @@
 #include "timekeeping/DateFormats.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -287,6 +288,28 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
         for (int index : lane.bars) {
             if (index != view.selectedBar)
                 drawBar(index);
+        }
+    }
+    // A booking on a saved combination: its bars are joined by a band down their left part,
+    // from each bar to the next one below.
+    QHash<qint64, QRect> lastCombined;
+    for (const TimelineLane& lane : timeline.lanes) {
+        for (int index : lane.bars) {
+            const TimelineBar& bar = timeline.bars.at(index);
+            if (!bar.combined)
+                continue;
+            const QRect r = layout.barRect(index).translated(nameWidth - sx, header - sy);
+            const auto above = lastCombined.constFind(bar.reservationId);
+            if (above != lastCombined.cend() && above->bottom() < r.top()) {
+                const int left = std::max(above->left(), r.left()) + 12;
+                const QRect band(left, above->bottom(), 8, r.top() - above->bottom() + 1);
+                if (band.intersects(bodyArea)) {
+                    p.setPen(QColor(90, 100, 110));
+                    p.setBrush(statusColour(bar.statusId));
+                    p.drawRect(band.adjusted(0, 0, -1, -1));
+                }
+            }
+            lastCombined.insert(bar.reservationId, r);
         }
     }
     if (view.selectedBar >= 0 && view.selectedBar < timeline.bars.size())

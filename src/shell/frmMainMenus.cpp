@@ -153,6 +153,8 @@ void frmMain::buildMenus() {
                QStringLiteral("&Configuration Wizard..."), QKeySequence(Qt::CTRL | Qt::Key_S));
     configure->addSeparator();
     makeAction(configure, QStringLiteral("mnuConfigTables"), QStringLiteral("&Tables..."));
+    makeAction(configure, QStringLiteral("mnuConfigTableCombinations"),
+               QStringLiteral("Table Co&mbinations..."));
     makeAction(configure, QStringLiteral("mnuConfigSettings"),
                QStringLiteral("General &Settings..."));
     makeAction(configure, QStringLiteral("mnuToolsConfigOptionalFields"),

@@ -6,6 +6,7 @@
 #include "configuration/frmConfigOptionalFields.h"
 #include "configuration/frmConfigReferrals.h"
 #include "configuration/frmConfigSpecOcc.h"
+#include "configuration/frmConfigTableCombinations.h"
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
@@ -95,6 +96,7 @@ void tst_configure_menu::everyCommandOpensItsDialog() {
     };
     open("mnuToolsConfigWizard", closeWith<frmConfigWizard>("cmdCancel"));
     open("mnuConfigTables", closeWith<frmConfigTables>("cmdClose"));
+    open("mnuConfigTableCombinations", closeWith<frmConfigTableCombinations>("cmdClose"));
     open("mnuConfigSettings", closeWith<frmSettings>("cmdCancel"));
     open("mnuToolsConfigOptionalFields", closeWith<frmConfigOptionalFields>("cmdCancel"));
     open("mnuToolsConfigSpecOcc", closeWith<frmConfigSpecOcc>("cmdClose"));

@@ -13,6 +13,7 @@
 #include "configuration/frmConfigOptionalFields.h"
 #include "configuration/frmConfigReferrals.h"
 #include "configuration/frmConfigSpecOcc.h"
+#include "configuration/frmConfigTableCombinations.h"
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
@@ -217,6 +218,9 @@ private Q_SLOTS:
         });
         row("frmConfigTables", [](Restaurant& r) -> QDialog* {
             return new frmConfigTables(r.book.db, r.window.get());
+        });
+        row("frmConfigTableCombinations", [](Restaurant& r) -> QDialog* {
+            return new frmConfigTableCombinations(r.book.db, r.window.get());
         });
         row("frmConfigVenues", [](Restaurant& r) -> QDialog* {
             return new frmConfigVenues(r.book.db, r.window.get());

@@ -462,8 +462,8 @@ private Q_SLOTS:
                               "-", "&Email Mailing List Wizard..."}));
         QCOMPARE(
             layout("mnuTools"),
-            (QStringList{"&Configuration Wizard...", "-", "&Tables...", "General &Settings...",
-                         "&Optional Fields...", "Special Occ&assions...", "Customer &Referrals...",
+            (QStringList{"&Configuration Wizard...", "-", "&Tables...", "Table Co&mbinations...",
+                         "General &Settings...", "&Optional Fields...", "Special Occ&assions...", "Customer &Referrals...",
                          "&Venues...", "Visual &Layout", "-", "Set Default Time Of &Day...", "-",
                          "Configure Table &Blocks...", "Assig&n Table Blocks...", "-",
                          "Add Configuration &Password...", "-", "Re&fresh"}));
