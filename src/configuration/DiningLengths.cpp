@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <limits>
 
 namespace mesalto::DiningLengths {
 
@@ -31,9 +33,9 @@ bool overlap(const Band& a, const Band& b) {
 
 QList<Band> load(Database& db) {
     QList<Band> bands;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT VenueID, Period, FromCovers, ToCovers, Minutes FROM DiningLength "
-        "ORDER BY VenueID, Period, FromCovers, ID"));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT VenueID, Period, FromCovers, ToCovers, Minutes FROM DiningLength "
+                       "ORDER BY VenueID, Period, FromCovers, ID"));
     while (q.next()) {
         Band band;
         if (!q.value(0).isNull())

@@ -17,8 +17,8 @@ class Database;
 namespace DiningLengths {
 
 struct Band {
-    std::optional<qint64> venueId;                  // none = every venue
-    std::optional<ServicePeriods::Period> period;   // none = every period
+    std::optional<qint64> venueId;                // none = every venue
+    std::optional<ServicePeriods::Period> period; // none = every period
     int fromCovers = 1;
     std::optional<int> toCovers; // none = "and more"
     int minutes = 0;

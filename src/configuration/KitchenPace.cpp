@@ -3,8 +3,11 @@
 #include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <limits>
 
 namespace mesalto::KitchenPace {
 
@@ -14,7 +17,9 @@ namespace {
 constexpr int StatusCancelled = 5;
 constexpr int StatusNoShow = 10;
 
-QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
+QVariant nullInt() {
+    return QVariant(QMetaType(QMetaType::Int));
+}
 
 void fillHours(std::array<Figure, QuartersPerDay>& quarters) {
     for (int hour = 0; hour < 24; ++hour) {
@@ -60,11 +65,12 @@ void save(Database& db, const QList<Limit>& limits) {
 void replace(Database& db, const QList<Limit>& limits) {
     db.exec(QStringLiteral("DELETE FROM PaceLimit"));
     for (const Limit& limit : limits) {
-        db.insert(QStringLiteral("INSERT INTO PaceLimit (VenueID, Period, PerQuarter, PerHour) "
-                                 "VALUES (?, ?, ?, ?)"),
-                  {limit.venueId ? QVariant(*limit.venueId) : QVariant(QMetaType(QMetaType::LongLong)),
-                   limit.period ? QVariant(int(*limit.period)) : nullInt(), limit.perQuarter,
-                   limit.perHour});
+        db.insert(
+            QStringLiteral("INSERT INTO PaceLimit (VenueID, Period, PerQuarter, PerHour) "
+                           "VALUES (?, ?, ?, ?)"),
+            {limit.venueId ? QVariant(*limit.venueId) : QVariant(QMetaType(QMetaType::LongLong)),
+             limit.period ? QVariant(int(*limit.period)) : nullInt(), limit.perQuarter,
+             limit.perHour});
     }
 }
 
@@ -108,11 +114,11 @@ std::array<int, QuartersPerDay> quarterCovers(Database& db, qint64 venueId, cons
     // Starts are stored as 'YYYY-MM-DD HH:MM:SS', so the day is a range of text.
     const QString from = DateFormats::MakeIntDate(date) + QStringLiteral(" 00:00:00");
     const QString to = DateFormats::MakeIntDate(date.addDays(1)) + QStringLiteral(" 00:00:00");
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT ReservationDate, NoGuests FROM Reservation "
-                       "WHERE ReservationDate >= ? AND ReservationDate < ? AND VenueID = ? "
-                       "AND ID <> ? AND COALESCE(ReservationStatusID, 0) NOT IN (?, ?)"),
-        {from, to, venueId, excluded, StatusCancelled, StatusNoShow});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT ReservationDate, NoGuests FROM Reservation "
+                               "WHERE ReservationDate >= ? AND ReservationDate < ? AND VenueID = ? "
+                               "AND ID <> ? AND COALESCE(ReservationStatusID, 0) NOT IN (?, ?)"),
+                {from, to, venueId, excluded, StatusCancelled, StatusNoShow});
     while (q.next()) {
         const QString start = q.value(0).toString();
         const int minutes = start.mid(11, 2).toInt() * 60 + start.mid(14, 2).toInt();
@@ -171,11 +177,11 @@ QList<VenueDay> dayFigures(Database& db, const QDate& date) {
     }
     const QString from = DateFormats::MakeIntDate(date) + QStringLiteral(" 00:00:00");
     const QString to = DateFormats::MakeIntDate(date.addDays(1)) + QStringLiteral(" 00:00:00");
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT VenueID, ReservationDate, NoGuests FROM Reservation "
-                       "WHERE ReservationDate >= ? AND ReservationDate < ? "
-                       "AND COALESCE(ReservationStatusID, 0) NOT IN (?, ?)"),
-        {from, to, StatusCancelled, StatusNoShow});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT VenueID, ReservationDate, NoGuests FROM Reservation "
+                               "WHERE ReservationDate >= ? AND ReservationDate < ? "
+                               "AND COALESCE(ReservationStatusID, 0) NOT IN (?, ?)"),
+                {from, to, StatusCancelled, StatusNoShow});
     while (q.next()) {
         const auto found = venueIndex.constFind(q.value(0).toLongLong());
         if (found == venueIndex.constEnd())
@@ -200,14 +206,15 @@ QString figureText(const Figure& figure) {
     QString text = QStringLiteral("Covers starting at %1: %2")
                        .arg(DateFormats::hourMinute12(figure.quarter), shortText(figure));
     if (figure.hourLimit > 0)
-        text += QStringLiteral(", %1 of %2 in the hour").arg(figure.hourCovers).arg(figure.hourLimit);
+        text +=
+            QStringLiteral(", %1 of %2 in the hour").arg(figure.hourCovers).arg(figure.hourLimit);
     return text;
 }
 
 QString overQuestion(const Figure& figure, int adding) {
     const QString time = DateFormats::hourMinute12(figure.quarter);
-    const QString these = adding == 1 ? QStringLiteral("this cover")
-                                      : QStringLiteral("these %1 covers").arg(adding);
+    const QString these =
+        adding == 1 ? QStringLiteral("this cover") : QStringLiteral("these %1 covers").arg(adding);
     if (figure.limit > 0 && figure.covers + adding > figure.limit)
         return QStringLiteral("%1 already has %2 of %3 covers starting. Book %4 anyway?")
             .arg(time)

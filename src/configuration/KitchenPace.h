@@ -48,11 +48,11 @@ std::array<int, QuartersPerDay> quarterCovers(Database& db, qint64 venueId, cons
 
 // The pace of one quarter hour.
 struct Figure {
-    QTime quarter;       // start of the quarter hour
-    int covers = 0;      // covers starting in it
-    int limit = 0;       // 0 = none
-    int hourCovers = 0;  // covers starting in its clock hour
-    int hourLimit = 0;   // 0 = none
+    QTime quarter;      // start of the quarter hour
+    int covers = 0;     // covers starting in it
+    int limit = 0;      // 0 = none
+    int hourCovers = 0; // covers starting in its clock hour
+    int hourLimit = 0;  // 0 = none
     bool hasLimit() const { return limit > 0 || hourLimit > 0; }
     // With adding more covers, whether the quarter or its hour goes over its limit.
     bool overWith(int adding) const;

@@ -66,11 +66,11 @@ std::optional<ServicePeriods::Period> periodOf(const QComboBox* combo) {
 frmDiningLengths::frmDiningLengths(Database& db, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
-    , m_bands(grid(QStringLiteral("grdBands"),
-                   {QStringLiteral("Venue"), QStringLiteral("Period"),
-                    QStringLiteral("Covers from"), QStringLiteral("to"),
-                    QStringLiteral("Dining length")},
-                   this))
+    , m_bands(
+          grid(QStringLiteral("grdBands"),
+               {QStringLiteral("Venue"), QStringLiteral("Period"), QStringLiteral("Covers from"),
+                QStringLiteral("to"), QStringLiteral("Dining length")},
+               this))
     , m_limits(grid(QStringLiteral("grdPaceLimits"),
                     {QStringLiteral("Venue"), QStringLiteral("Period"),
                      QStringLiteral("Covers per quarter hour"), QStringLiteral("Covers per hour")},
@@ -173,15 +173,16 @@ void frmDiningLengths::addBand(const DiningLengths::Band& band) {
     const int row = m_bands->rowCount();
     m_bands->insertRow(row);
     const QString n = QString::number(row + 1);
-    m_bands->setCellWidget(row, BandVenue, venueCombo(band.venueId, QStringLiteral("Venue of band ") + n));
+    m_bands->setCellWidget(row, BandVenue,
+                           venueCombo(band.venueId, QStringLiteral("Venue of band ") + n));
     m_bands->setCellWidget(row, BandPeriod,
                            periodCombo(band.period, QStringLiteral("Period of band ") + n));
     m_bands->setCellWidget(row, BandFrom,
                            spin(1, band.fromCovers, {}, QStringLiteral("Covers from, band ") + n));
     // 0 reads "and more": the band holds every larger party.
-    m_bands->setCellWidget(row, BandTo, spin(0, band.toCovers.value_or(0),
-                                             QStringLiteral("and more"),
-                                             QStringLiteral("Covers to, band ") + n));
+    m_bands->setCellWidget(row, BandTo,
+                           spin(0, band.toCovers.value_or(0), QStringLiteral("and more"),
+                                QStringLiteral("Covers to, band ") + n));
     auto* length = new QComboBox;
     for (const auto& [text, minutes] : GeneralSettings::dineLengths())
         length->addItem(text, minutes);
@@ -202,8 +203,9 @@ void frmDiningLengths::addLimit(const KitchenPace::Limit& limit) {
     m_limits->setCellWidget(row, LimitQuarter,
                             spin(0, limit.perQuarter, QStringLiteral("none"),
                                  QStringLiteral("Covers per quarter hour, limit ") + n));
-    m_limits->setCellWidget(row, LimitHour, spin(0, limit.perHour, QStringLiteral("none"),
-                                                 QStringLiteral("Covers per hour, limit ") + n));
+    m_limits->setCellWidget(row, LimitHour,
+                            spin(0, limit.perHour, QStringLiteral("none"),
+                                 QStringLiteral("Covers per hour, limit ") + n));
     m_limits->setCurrentCell(row, LimitVenue);
 }
 
@@ -268,8 +270,8 @@ void frmDiningLengths::save() {
         KitchenPace::replace(m_db, newLimits);
         transaction.commit();
     } catch (const DbError& e) {
-        Prompter::error(this, QStringLiteral("The dining lengths could not be stored: ") +
-                                  e.message());
+        Prompter::error(this,
+                        QStringLiteral("The dining lengths could not be stored: ") + e.message());
         return;
     }
     accept();

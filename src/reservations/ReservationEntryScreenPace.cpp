@@ -55,8 +55,8 @@ void ReservationEntryScreen::noteLengthOfLoaded(int storedMinutes) {
 }
 
 KitchenPace::Figure ReservationEntryScreen::paceFigure() {
-    return KitchenPace::figureAt(m_db, comboId(m_venue),
-                                 ReservationEntry::startOf(date(), time()), reservationId());
+    return KitchenPace::figureAt(m_db, comboId(m_venue), ReservationEntry::startOf(date(), time()),
+                                 reservationId());
 }
 
 void ReservationEntryScreen::showPace() {

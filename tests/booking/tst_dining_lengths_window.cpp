@@ -58,9 +58,7 @@ QVariant value(TestBook& book, qint64 id, const char* column) {
 class tst_dining_lengths_window : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void dialogRefusesOverlapAndStoresBands();
     void bookingFollowsBandsAndPace();
 };

@@ -70,11 +70,13 @@ void tst_dining_rules::bandLookup() {
     QFETCH(int, period);
     QFETCH(int, covers);
     QFETCH(int, minutes);
-    const QList<DiningLengths::Band> bands = {
-        band(1, 2, 90), band(3, 6, 120), band(7, {}, 150), band(1, 4, 105, 2, Period::Dinner),
-        band(1, 2, 60, {}, Period::Lunch), band(5, {}, 240, 3)};
-    const std::optional<int> found =
-        DiningLengths::lengthFor(bands, venue, Period(period), covers);
+    const QList<DiningLengths::Band> bands = {band(1, 2, 90),
+                                              band(3, 6, 120),
+                                              band(7, {}, 150),
+                                              band(1, 4, 105, 2, Period::Dinner),
+                                              band(1, 2, 60, {}, Period::Lunch),
+                                              band(5, {}, 240, 3)};
+    const std::optional<int> found = DiningLengths::lengthFor(bands, venue, Period(period), covers);
     QCOMPARE(found.value_or(0), minutes);
     QVERIFY(!DiningLengths::lengthFor({}, venue, Period(period), covers));
 }
@@ -142,16 +144,16 @@ void tst_dining_rules::paceCountsStartsOnly() {
     TestBook book;
     const qint64 room = 1;
     const qint64 terrace = book.addVenue(QStringLiteral("Terrace"));
-    book.addReservation(at(19, 30), 120, 4, room);        // counts
-    book.addReservation(at(19, 44), 90, 3, room, 3);      // arrived: counts
-    book.addReservation(at(19, 40), 90, 2, room, 7);      // seated: counts
-    book.addReservation(at(19, 35), 90, 6, room, 5);      // cancelled
-    book.addReservation(at(19, 35), 90, 5, room, 10);     // no show
-    book.addReservation(at(19, 45), 90, 8, room);         // the next quarter
-    book.addReservation(at(19, 15), 120, 7, room);        // runs through 19:30, started before
-    book.addReservation(at(19, 30), 90, 9, terrace);      // another venue
+    book.addReservation(at(19, 30), 120, 4, room);    // counts
+    book.addReservation(at(19, 44), 90, 3, room, 3);  // arrived: counts
+    book.addReservation(at(19, 40), 90, 2, room, 7);  // seated: counts
+    book.addReservation(at(19, 35), 90, 6, room, 5);  // cancelled
+    book.addReservation(at(19, 35), 90, 5, room, 10); // no show
+    book.addReservation(at(19, 45), 90, 8, room);     // the next quarter
+    book.addReservation(at(19, 15), 120, 7, room);    // runs through 19:30, started before
+    book.addReservation(at(19, 30), 90, 9, terrace);  // another venue
     const qint64 self = book.addReservation(at(19, 31), 90, 2, room, 4);
-    book.addReservation(at(23, 50), 240, 5, room);        // runs past midnight
+    book.addReservation(at(23, 50), 240, 5, room); // runs past midnight
     book.addReservation(at(0, 5, Day.addDays(1)), 60, 3, room);
 
     const std::array<int, KitchenPace::QuartersPerDay> covers =
