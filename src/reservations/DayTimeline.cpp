@@ -49,9 +49,9 @@ void applyPaceLimits(DayTimeline& timeline) {
             continue;
         const int minute = slot.minute % (24 * 60);
         const QTime time(minute / 60, minute % 60);
-        slot.startLimit = KitchenPace::limitFor(timeline.paceLimits, timeline.venueId,
-                                                ServicePeriods::periodOf(time, *timeline.periodEnds))
-                              .perQuarter;
+        const ServicePeriods::Period period = ServicePeriods::periodOf(time, *timeline.periodEnds);
+        slot.startLimit =
+            KitchenPace::limitFor(timeline.paceLimits, timeline.venueId, period).perQuarter;
     }
 }
 
