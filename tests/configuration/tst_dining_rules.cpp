@@ -31,7 +31,7 @@ DiningLengths::Band band(int from, std::optional<int> to, int minutes,
 
 class tst_dining_rules : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void bandLookup_data();
     void bandLookup();
     void bandsRoundTripAndLengthOfBooking();
