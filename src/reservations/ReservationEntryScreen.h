@@ -136,6 +136,7 @@ private:
     // Dining length by party size and the kitchen's pace (ReservationEntryScreenPace.cpp).
     bool followBand();
     void takeLengthFromBand();
+    void startWithBandLength(qint64 venueId, const ReservationEntry::NewReservationPlan& plan);
     void noteLengthOfLoaded(int storedMinutes);
     KitchenPace::Figure paceFigure();
     void showPace();

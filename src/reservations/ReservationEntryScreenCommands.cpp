@@ -71,7 +71,7 @@ bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date
             m_db, m_state.giUserID, venueId, plan->start, plan->end, statusId);
         m_customerId = -1;
         m_lengthByHand = false;
-        takeLengthFromBand();
+        startWithBandLength(venueId, *plan);
         showPace();
         prepareForScreen(2);
         startFollowing();

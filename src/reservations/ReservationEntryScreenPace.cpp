@@ -47,6 +47,20 @@ void ReservationEntryScreen::takeLengthFromBand() {
         storeStartEnd();
 }
 
+void ReservationEntryScreen::startWithBandLength(qint64 venueId,
+                                                 const ReservationEntry::NewReservationPlan& plan) {
+    // A new booking (walk-ins too) starts with the band of its party of two.
+    const std::optional<int> minutes =
+        DiningLengths::bandLength(m_db, venueId, plan.start.time(), coversOf(m_covers));
+    if (!minutes)
+        return;
+    const int index = m_duration->findData(*minutes);
+    if (index < 0)
+        return;
+    m_duration->setCurrentIndex(index);
+    ReservationEntry::writeStartEnd(m_db, reservationId(), plan.start, *minutes);
+}
+
 void ReservationEntryScreen::noteLengthOfLoaded(int storedMinutes) {
     // A booking opened again keeps a length that is not its band's: someone chose it.
     const std::optional<int> band =

@@ -123,6 +123,8 @@ void tst_dining_lengths_window::bookingFollowsBandsAndPace() {
     screen.resize(1100, 760);
     screen.show();
     screen.loadVenues();
+    // As the menu does: the time on the screen is the booking's.
+    find<QTimeEdit>(&screen, "dtResTime")->setTime(QTime(19, 30));
     QVERIFY(screen.DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 30), true, 4));
     const qint64 id = state.giReservationID;
     auto* duration = find<QComboBox>(&screen, "cboResDineLength");
