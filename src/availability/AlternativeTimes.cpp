@@ -31,8 +31,8 @@ void addPace(Database& db, const TableSearch& request, QList<Found>& found) {
     for (Found& step : found) {
         const QDate date = step.when.date();
         if (!days.contains(date))
-            days.insert(date, KitchenPace::quarterCovers(db, request.venueId, date,
-                                                         request.reservationId));
+            days.insert(
+                date, KitchenPace::quarterCovers(db, request.venueId, date, request.reservationId));
         const std::array<int, KitchenPace::QuartersPerDay>& covers = days[date];
         const QTime time = step.when.time();
         const int index = (time.hour() * 60 + time.minute()) / 15;

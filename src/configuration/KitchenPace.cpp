@@ -196,6 +196,21 @@ QList<VenueDay> dayFigures(Database& db, const QDate& date) {
     return days;
 }
 
+std::optional<Figure> busiest(const QList<VenueDay>& days, qint64 venueId) {
+    std::optional<Figure> found;
+    for (const VenueDay& day : days) {
+        if (venueId >= 0 && day.venueId != venueId)
+            continue;
+        for (const Figure& figure : day.quarters) {
+            if (figure.limit <= 0)
+                continue;
+            if (!found || figure.covers - figure.limit > found->covers - found->limit)
+                found = figure;
+        }
+    }
+    return found;
+}
+
 QString shortText(const Figure& figure) {
     if (figure.limit > 0)
         return QStringLiteral("%1 of %2").arg(figure.covers).arg(figure.limit);

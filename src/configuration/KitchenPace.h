@@ -68,6 +68,9 @@ struct VenueDay {
     std::array<Figure, QuartersPerDay> quarters;
 };
 QList<VenueDay> dayFigures(Database& db, const QDate& date);
+// The quarter hour nearest its limit (furthest over it) of the venue, or of every venue for
+// -1, the earliest of equals; nullopt where no limit is set.
+std::optional<Figure> busiest(const QList<VenueDay>& days, qint64 venueId);
 
 // "Covers starting at 7:30 PM: 18 of 20" (", 41 of 40 in the hour"); without a limit,
 // "Covers starting at 7:30 PM: 18".

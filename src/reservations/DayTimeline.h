@@ -50,7 +50,7 @@ struct TimelineLane {
 struct CoversSlot {
     int minute = 0; // the quarter hour's start, from midnight of the day
     int starting = 0;
-    int seated = 0; // at that minute
+    int seated = 0;     // at that minute
     int startLimit = 0; // the pace limit of covers starting, shown one venue at a time; 0 none
 };
 

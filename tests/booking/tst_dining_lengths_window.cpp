@@ -61,6 +61,7 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void dialogRefusesOverlapAndStoresBands();
     void bookingFollowsBandsAndPace();
+    void screenshots();
 };
 
 void tst_dining_lengths_window::dialogRefusesOverlapAndStoresBands() {
@@ -167,6 +168,40 @@ void tst_dining_lengths_window::bookingFollowsBandsAndPace() {
     QCOMPARE(value(book, id, "NoGuests").toInt(), 4);
     QCOMPARE(KitchenPace::figureAt(book.db, 1, QDateTime(QDate(2024, 3, 7), QTime(19, 30))).covers,
              22);
+}
+
+void tst_dining_lengths_window::screenshots() {
+    // Pictures to look at by hand: MESALTO_SHOTS=folder.
+    const QString folder = qEnvironmentVariable("MESALTO_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("set MESALTO_SHOTS to a folder to save pictures of the windows");
+    FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(17, 0)));
+    TestBook book;
+    const qint64 terrace = book.addVenue("Terrace");
+    book.addReservation(QDateTime(QDate(2024, 3, 7), QTime(19, 30)), 120, 18, 1);
+    DiningLengths::Band two{{}, {}, 1, 2, 90};
+    DiningLengths::Band six{{}, {}, 3, 6, 120};
+    DiningLengths::Band more{{}, {}, 7, {}, 150};
+    DiningLengths::Band lunch{terrace, ServicePeriods::Lunch, 1, {}, 75};
+    DiningLengths::save(book.db, {two, six, more, lunch});
+    KitchenPace::Limit dinner{{}, ServicePeriods::Dinner, 20, 60};
+    KitchenPace::save(book.db, {dinner});
+    {
+        frmDiningLengths dialog(book.db);
+        dialog.show();
+        QApplication::processEvents();
+        QVERIFY(dialog.grab().save(folder + "/dining-lengths.png"));
+    }
+    AppState state;
+    ReservationEntryScreen screen(book.db, book.settings, state);
+    screen.resize(1100, 760);
+    screen.show();
+    screen.loadVenues();
+    find<QTimeEdit>(&screen, "dtResTime")->setTime(QTime(19, 30));
+    QVERIFY(screen.DoMakeReservation(1, QDate(2024, 3, 7), QTime(19, 30), true, 4));
+    typeAndLeave(find<QLineEdit>(&screen, "txtResCovers"), "4");
+    QApplication::processEvents();
+    QVERIFY(screen.grab().save(folder + "/entry-pace.png"));
 }
 
 QTEST_MAIN(tst_dining_lengths_window)

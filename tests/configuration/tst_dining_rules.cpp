@@ -236,6 +236,12 @@ void tst_dining_rules::dayFiguresOfEveryVenue() {
     QCOMPARE(days.at(1).quarters[19 * 4 + 2].hourCovers, 3);
     QCOMPARE(days.at(1).quarters[12 * 4].limit, 0);
     QCOMPARE(KitchenPace::shortText(days.at(1).quarters[19 * 4 + 2]), QStringLiteral("3 of 10"));
+    // The busiest quarter hour against its limit: of one venue, of all, none without limits.
+    QCOMPARE(KitchenPace::busiest(days, terrace)->covers, 3);
+    QCOMPARE(KitchenPace::busiest(days, -1)->quarter, QTime(19, 30));
+    QCOMPARE(KitchenPace::busiest(days, -1)->covers, 18);
+    KitchenPace::save(book.db, {});
+    QVERIFY(!KitchenPace::busiest(KitchenPace::dayFigures(book.db, Day), -1));
 }
 
 QTEST_GUILESS_MAIN(tst_dining_rules)
