@@ -81,7 +81,7 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_pace = new QLabel(m_details);
     m_pace->setObjectName(QStringLiteral("lblResPace"));
     m_pace->setAccessibleName(QStringLiteral("Covers starting"));
-    m_pace->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    m_pace->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pace->hide();
     m_formA->addRow(QString(), m_pace);
     m_formA->addRow(QStringLiteral("Est. D&uration:"), m_duration);
