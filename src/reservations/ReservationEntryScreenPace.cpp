@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTimeEdit>
 
 // The dining length by party size and the pace of the kitchen on the reservation-entry
@@ -78,7 +80,13 @@ void ReservationEntryScreen::showPace() {
         return;
     const KitchenPace::Figure figure = paceFigure();
     // Without a limit the screen is as it always was.
-    m_pace->setVisible(figure.hasLimit());
+    if (m_pace->isVisibleTo(m_details) != figure.hasLimit()) {
+        m_pace->setVisible(figure.hasLimit());
+        // The details area is as tall as its visible fields (see prepareForScreen).
+        m_details->layout()->activate();
+        m_detailsArea->setMaximumHeight(m_details->sizeHint().height() +
+                                        2 * m_detailsArea->frameWidth() + 2);
+    }
     if (!figure.hasLimit())
         return;
     const int covers = coversOf(m_covers);
