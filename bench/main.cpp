@@ -6,6 +6,7 @@
 
 #include "availability/AlternativeTimes.h"
 #include "availability/CandidateSearch.h"
+#include "configuration/KitchenPace.h"
 #include "configuration/TableCombinations.h"
 #include "customers/CustomerGridModel.h"
 #include "customers/CustomerList.h"
@@ -586,6 +587,26 @@ int main(int argc, char* argv[]) {
                    100);
             for (qint64 id : std::as_const(saved))
                 TableCombinations::remove(db, id);
+        }
+
+        // The kitchen's pace under a limit everywhere: every quarter hour of the busy day in
+        // every venue, and the alternative times that show it. The limit goes again after.
+        {
+            KitchenPace::Limit limit;
+            limit.perQuarter = 10;
+            limit.perHour = 40;
+            KitchenPace::save(db, {limit});
+            report(QStringLiteral("pace figures, busy day, every venue"), measure(runs, [&] {
+                       return static_cast<qint64>(
+                           KitchenPace::dayFigures(db, made.busyEvening).size());
+                   }),
+                   5);
+            report(QStringLiteral("alternative times with pace, 240 min"), measure(runs, [&] {
+                       return static_cast<qint64>(
+                           AlternativeTimes::search(db, settings, search, 240).size());
+                   }),
+                   100);
+            KitchenPace::save(db, {});
         }
 
         // The drawn floor plan with every table on it, opened for the same reservation: its

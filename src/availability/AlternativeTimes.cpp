@@ -1,8 +1,10 @@
 #include "availability/AlternativeTimes.h"
 
+#include "data/Database.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace mesalto::AlternativeTimes {
@@ -13,6 +15,41 @@ QList<int> rangeChoices() {
         minutes << m;
     return minutes;
 }
+
+namespace {
+
+// Each time's pace, the day's starts read once per date the steps touch.
+void addPace(Database& db, const TableSearch& request, QList<Found>& found) {
+    const QList<KitchenPace::Limit> limits = KitchenPace::load(db);
+    if (limits.isEmpty())
+        return;
+    const std::optional<ServicePeriods::Ends> ends = ServicePeriods::loadEnds(db);
+    if (!ends)
+        return;
+    const int party = request.covers.trimmed().toInt();
+    QHash<QDate, std::array<int, KitchenPace::QuartersPerDay>> days;
+    for (Found& step : found) {
+        const QDate date = step.when.date();
+        if (!days.contains(date))
+            days.insert(
+                date, KitchenPace::quarterCovers(db, request.venueId, date, request.reservationId));
+        const std::array<int, KitchenPace::QuartersPerDay>& covers = days[date];
+        const QTime time = step.when.time();
+        const int index = (time.hour() * 60 + time.minute()) / 15;
+        KitchenPace::Figure& pace = step.pace;
+        pace.quarter = QTime(index / 4, (index % 4) * 15);
+        pace.covers = covers[size_t(index)];
+        for (int q = index / 4 * 4; q < index / 4 * 4 + 4; ++q)
+            pace.hourCovers += covers[size_t(q)];
+        const KitchenPace::Limit limit =
+            KitchenPace::limitFor(limits, request.venueId, ServicePeriods::periodOf(time, *ends));
+        pace.limit = limit.perQuarter;
+        pace.hourLimit = limit.perHour;
+        step.overPace = pace.overWith(party);
+    }
+}
+
+} // namespace
 
 QList<Found> search(Database& db, const StoredSettings& settings, const TableSearch& request,
                     int rangeMinutes) {
@@ -31,8 +68,9 @@ QList<Found> search(Database& db, const StoredSettings& settings, const TableSea
         int seats = 0;
         for (const AvailableTable& table : tables)
             seats += table.TotalCovers;
-        found.append({when, seats});
+        found.append({when, seats, {}, false});
     }
+    addPace(db, request, found);
     return found;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "availability/CandidateSearch.h"
+#include "configuration/KitchenPace.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,6 +19,10 @@ namespace AlternativeTimes {
 struct Found {
     QDateTime when; // a wall-clock reading: past midnight it is the next (or previous) day's
     int seats = 0;  // seats of every record the search offers then
+    // The covers already starting in its quarter hour and the limit there; overPace when the
+    // party would take it over.
+    KitchenPace::Figure pace;
+    bool overPace = false;
 };
 
 // The range choices in minutes: 15, 30, ... 240.

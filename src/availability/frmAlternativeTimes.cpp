@@ -8,6 +8,7 @@
 #include "uikit/GridKeys.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mesalto {
 
@@ -137,6 +139,17 @@ void frmAlternativeTimes::doSetup() {
 
     const QList<AlternativeTimes::Found> found =
         AlternativeTimes::search(m_db, m_settings, request, m_range->currentData().toInt());
+    // Where a pace limit is set, each time's covers starting are shown beside it.
+    const bool paced = std::any_of(found.cbegin(), found.cend(), [](const auto& step) {
+        return step.pace.hasLimit();
+    });
+    m_grid->setColumnCount(paced ? 3 : 2);
+    if (paced) {
+        m_grid->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("Starting")));
+        header->resizeSection(0, timeWidth);
+        header->resizeSection(1, seatsWidth);
+        header->setStretchLastSection(true);
+    }
     m_grid->setRowCount(int(found.size()));
     for (int row = 0; row < found.size(); ++row) {
         m_grid->setRowHeight(row, twipsToPixels(300));
@@ -148,6 +161,16 @@ void frmAlternativeTimes::doSetup() {
         seats->setTextAlignment(Qt::AlignCenter);
         m_grid->setItem(row, 0, time);
         m_grid->setItem(row, 1, seats);
+        if (paced) {
+            const AlternativeTimes::Found& step = found.at(row);
+            auto* pace = new QTableWidgetItem(KitchenPace::shortText(step.pace) +
+                                              (step.overPace ? QStringLiteral(" (over)")
+                                                             : QString()));
+            pace->setTextAlignment(Qt::AlignCenter);
+            if (step.overPace)
+                pace->setForeground(QColor(0xb0, 0x00, 0x20));
+            m_grid->setItem(row, 2, pace);
+        }
     }
     if (!found.isEmpty()) {
         m_grid->setCurrentCell(0, 0);

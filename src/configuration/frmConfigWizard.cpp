@@ -139,6 +139,16 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
     auto* length = new QFormLayout;
     length->addRow(buddyLabel(QStringLiteral("Average &dining length:"), m_dineLength, this),
                    m_dineLength);
+    // The finer rules are set later; this page says where.
+    auto* lengthNote = new QLabel(
+        QStringLiteral("Parties of different sizes may stay for different lengths, and the "
+                       "kitchen may take only so many covers starting in a quarter hour. Once "
+                       "the wizard is done, set both in Configure, Dining Lengths and Pacing; "
+                       "until then every booking has this length and nothing is paced."),
+        this);
+    lengthNote->setObjectName(QStringLiteral("lblDiningLengthsNote"));
+    lengthNote->setWordWrap(true);
+    length->addRow(lengthNote);
     m_pages->addWidget(
         makePage(QStringLiteral("Please enter the average length of a reservation."), length));
 

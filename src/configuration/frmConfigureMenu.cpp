@@ -10,6 +10,7 @@
 #include "configuration/frmConfigTables.h"
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
+#include "configuration/frmDiningLengths.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
@@ -86,6 +87,11 @@ void frmConfigureMenu::attachTo(MainWindowHost& main, Followers followers) {
     wire(main, "mnuToolsAssignTableBlocks", true, [&main] {
         frmAssignTableBlocks dialog(main.database(), main.hostWidget());
         dialog.exec();
+    });
+    wire(main, "mnuToolsDiningLengths", true, [&main] {
+        frmDiningLengths dialog(main.database(), main.hostWidget());
+        if (dialog.exec() == QDialog::Accepted)
+            main.RefreshReservationScreen(-1, 0);
     });
     wire(main, "mnuToolsAddConfigPass", false, [&main] {
         frmAdminPassword dialog(main.settings(), main.hostWidget());

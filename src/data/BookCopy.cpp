@@ -104,6 +104,8 @@ const QStringList& BookCopy::tables() {
         QStringLiteral("VLTablePos"),
         QStringLiteral("Reservation"),
         QStringLiteral("ReservationTable"),
+        QStringLiteral("DiningLength"),
+        QStringLiteral("PaceLimit"),
     };
     return names;
 }

@@ -1,6 +1,7 @@
 #include "floorplan/PicturePlan.h"
 
 #include "availability/Occupancy.h"
+#include "configuration/DiningLengths.h"
 #include "data/Database.h"
 
 #include <QDir>
@@ -34,9 +35,15 @@ std::optional<int> planMinutes(Database& db) {
     return dineLength.toInt();
 }
 
+std::optional<int> planMinutes(Database& db, int requested) {
+    if (requested > 0 && !DiningLengths::load(db).isEmpty())
+        return requested;
+    return planMinutes(db);
+}
+
 QList<PictureTable> open(Database& db, qint64 reservationId, const QDate& date,
-                         const QTime& start, qint64 venueId) {
-    const std::optional<int> minutes = planMinutes(db);
+                         const QTime& start, qint64 venueId, int requestedMinutes) {
+    const std::optional<int> minutes = planMinutes(db, requestedMinutes);
     if (!minutes)
         return {};
     const QSet<qint64> booked = Occupancy::bookedTables(

@@ -39,12 +39,16 @@ QString picturePath(const QString& bookFolder, const QString& fileName);
 
 // The length the plan tests tables over: the normal dining length of the settings row.
 std::optional<int> planMinutes(Database& db);
+// With party-size bands set, the booking's own length (requested, when above 0): the plan
+// tests the length the booking will have. Otherwise planMinutes(db).
+std::optional<int> planMinutes(Database& db, int requested);
 
-// Every table in table order, tested over the normal dining length from the start time (not
-// the length chosen for the reservation); a free table is chosen when it is already one of
-// the reservation's. No tables when the book has no settings row.
+// Every table in table order, tested over planMinutes(db, requestedMinutes) from the start
+// time (without bands, the normal dining length, not the length chosen for the reservation);
+// a free table is chosen when it is already one of the reservation's. No tables when the book
+// has no settings row.
 QList<PictureTable> open(Database& db, qint64 reservationId, const QDate& date,
-                         const QTime& start, qint64 venueId);
+                         const QTime& start, qint64 venueId, int requestedMinutes = 0);
 
 // The first free table, in table order, whose rectangle holds the point (twips); -1 when none.
 int tableAt(const QList<PictureTable>& tables, QPoint twips);

@@ -87,7 +87,7 @@ bool frmVisualLayout::build(const QString& bookFolder) {
     resize(size);
 
     m_tables = PicturePlan::open(m_db, m_request.reservationId, m_request.date, m_request.time,
-                                 m_request.venueId);
+                                 m_request.venueId, m_request.diningMinutes);
     for (int entry = 0; entry < m_tables.size(); ++entry) {
         const PictureTable& t = m_tables.at(entry);
         if (t.area.isNull())
@@ -155,7 +155,8 @@ void frmVisualLayout::store() {
     // the plan opened.
     const TableAssignment::Result result = TableAssignment::replace(
         m_db, m_request.reservationId,
-        {m_request.date, m_request.time, PicturePlan::planMinutes(m_db).value_or(0),
+        {m_request.date, m_request.time,
+         PicturePlan::planMinutes(m_db, m_request.diningMinutes).value_or(0),
          m_request.venueId},
         picked);
     for (const TableAssignment::PickedTable& table : result.refused)

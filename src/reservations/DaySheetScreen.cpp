@@ -1,5 +1,6 @@
 #include "reservations/DaySheetScreen.h"
 
+#include "configuration/KitchenPace.h"
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
@@ -7,6 +8,7 @@
 #include "reservations/StatusCommands.h"
 #include "reservations/TimelineWidget.h"
 #include "timekeeping/Clock.h"
+#include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
 #include "uikit/BusyCursor.h"
 #include "uikit/GridKeys.h"
@@ -64,6 +66,20 @@ DaySheetScreen::DaySheetScreen(Database& db, StoredSettings& settings, AppState&
     , m_model(new DaySheetModel(this)) {
     buildSelectors(body());
     buildButtons();
+}
+
+void DaySheetScreen::showPace() {
+    const DaySheetFilter shown = filter();
+    const std::optional<KitchenPace::Figure> figure =
+        KitchenPace::busiest(KitchenPace::dayFigures(m_db, shown.date), shown.venueId);
+    m_pace->setVisible(figure.has_value());
+    if (!figure)
+        return;
+    m_pace->setText(
+        QStringLiteral("Busiest start: %1, %2")
+            .arg(DateFormats::hourMinute12(figure->quarter), KitchenPace::shortText(*figure)));
+    m_pace->setStyleSheet(figure->over() ? QStringLiteral("QLabel { color: rgb(176, 0, 32); }")
+                                         : QString());
 }
 
 void DaySheetScreen::buildSelectors(QWidget* bodyWidget) {
@@ -204,6 +220,13 @@ void DaySheetScreen::buildButtons() {
     totals->addWidget(m_guestsCaption);
     totals->addWidget(m_guests);
     totals->addWidget(m_tablesAvailable);
+    // Where a pace limit is set: the day's busiest quarter hour against it.
+    m_pace = new QLabel(bar);
+    m_pace->setObjectName(QStringLiteral("lblPace"));
+    m_pace->setAccessibleName(QStringLiteral("Busiest start"));
+    m_pace->hide();
+    totals->addSpacing(24);
+    totals->addWidget(m_pace);
     totals->addStretch(1);
     // Says why nothing is selected when another terminal took the selected reservation away.
     m_selectionNotice = new QLabel(bar);
@@ -372,6 +395,7 @@ void DaySheetScreen::RefreshReservationScreen(int selectRow, qint64 selectId) {
     m_model->setRows(m_sheet.rows);
     m_tablesAllocated->setText(QString::number(m_sheet.tablesAllocated));
     m_guests->setText(QString::number(m_sheet.guests));
+    showPace();
     m_tablesAvailable->setText(QString::number(m_sheet.tablesAvailable));
 
     const int rowCount = m_model->rowCount();

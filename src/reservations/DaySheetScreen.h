@@ -75,6 +75,8 @@ Q_SIGNALS:
     void viewChanged(bool timelineShown);
 
 private:
+    // The day's busiest quarter hour against its pace limit, beside the totals.
+    void showPace();
     void buildSelectors(QWidget* body);
     void buildButtons();
     void setStatusOfSelected(int statusId);
@@ -98,6 +100,7 @@ private:
     QLabel* m_tablesAllocated = nullptr;
     QLabel* m_guestsCaption = nullptr;
     QLabel* m_guests = nullptr;
+    QLabel* m_pace = nullptr;
     QLabel* m_tablesAvailable = nullptr;
     QLabel* m_selectionNotice = nullptr;
     QStackedWidget* m_views = nullptr;

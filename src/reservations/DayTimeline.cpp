@@ -43,6 +43,20 @@ struct Conditions {
 
 // Bookings that start before the grid ends and end after it begins; none lasts a day, so
 // the start is looked for from a day before (the date index leads).
+// The limit of covers starting in each quarter hour, where one venue is shown.
+void applyPaceLimits(DayTimeline& timeline) {
+    for (CoversSlot& slot : timeline.covers) {
+        slot.startLimit = 0;
+        if (timeline.venueId < 0 || !timeline.periodEnds || timeline.paceLimits.isEmpty())
+            continue;
+        const int minute = slot.minute % (24 * 60);
+        const QTime time(minute / 60, minute % 60);
+        const ServicePeriods::Period period = ServicePeriods::periodOf(time, *timeline.periodEnds);
+        slot.startLimit =
+            KitchenPace::limitFor(timeline.paceLimits, timeline.venueId, period).perQuarter;
+    }
+}
+
 Conditions conditionsOf(const DaySheetFilter& filter, int from, int to) {
     const QDateTime midnight(filter.date, QTime(0, 0));
     const auto text = [&](int minute) {
@@ -318,6 +332,9 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
                 slot.seated += bar.covers;
         }
     }
+    timeline.paceLimits = KitchenPace::load(db);
+    timeline.periodEnds = ServicePeriods::loadEnds(db);
+    applyPaceLimits(timeline);
     return timeline;
 }
 
@@ -393,6 +410,7 @@ DayTimeline DayTimeline::ofVenue(qint64 venue) const {
                 slot.seated += bar.covers;
         }
     }
+    applyPaceLimits(part);
     return part;
 }
 

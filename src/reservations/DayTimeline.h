@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configuration/KitchenPace.h"
 #include "reservations/DaySheet.h"
 
 #include <QDate>
@@ -50,7 +51,8 @@ struct TimelineLane {
 struct CoversSlot {
     int minute = 0; // the quarter hour's start, from midnight of the day
     int starting = 0;
-    int seated = 0; // at that minute
+    int seated = 0;     // at that minute
+    int startLimit = 0; // the pace limit of covers starting, shown one venue at a time; 0 none
 };
 
 // The timeline of one day: a lane per table, grouped under its venue, across the chosen
@@ -67,6 +69,9 @@ struct DayTimeline {
     QList<TimelineLane> lanes;
     QList<TimelineBar> bars;
     QList<CoversSlot> covers;
+    // The kitchen's pace limits and the period ends they are read against.
+    QList<KitchenPace::Limit> paceLimits;
+    std::optional<ServicePeriods::Ends> periodEnds;
 
     static DayTimeline load(Database& db, const DaySheetFilter& filter,
                             const QString& venueName = {});

@@ -144,15 +144,22 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     connect(m_cancel, &QPushButton::clicked, this, &ReservationEntryScreen::cancelReservation);
 
     // Choices are stored the moment they are made.
-    connect(m_venue, &QComboBox::activated, this,
-            [this] { ReservationEntry::storeVenue(m_db, reservationId(), comboId(m_venue)); });
+    connect(m_venue, &QComboBox::activated, this, [this] {
+        ReservationEntry::storeVenue(m_db, reservationId(), comboId(m_venue));
+        takeLengthFromBand();
+        showPace();
+    });
     connect(m_mealPlan, &QComboBox::activated, this, [this] {
         ReservationEntry::storeMealPlan(m_db, reservationId(), comboId(m_mealPlan));
     });
     connect(m_occasion, &QComboBox::activated, this, [this] {
         ReservationEntry::storeSpecialOccasion(m_db, reservationId(), comboId(m_occasion));
     });
-    connect(m_duration, &QComboBox::activated, this, [this] { storeStartEnd(); });
+    connect(m_duration, &QComboBox::activated, this, [this] {
+        // Chosen by hand: kept when the covers or the time change.
+        m_lengthByHand = true;
+        storeStartEnd();
+    });
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         m_date->setToolTip(QLocale().toString(d, QStringLiteral("dddd")));
     });

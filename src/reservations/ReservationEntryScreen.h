@@ -1,6 +1,7 @@
 #pragma once
 
 #include "availability/TableAssignment.h"
+#include "configuration/KitchenPace.h"
 #include "reservations/FollowedReservation.h"
 #include "reservations/ReservationEntryCustomer.h"
 #include "uikit/ScreenPanel.h"
@@ -132,6 +133,14 @@ private:
     // The "no longer available" message for each table given up.
     void showReleased(const QList<TableAssignment::PickedTable>& released);
     std::optional<int> chosenMinutes() const;
+    // Dining length by party size and the kitchen's pace (ReservationEntryScreenPace.cpp).
+    bool followBand();
+    void takeLengthFromBand();
+    void startWithBandLength(qint64 venueId, const ReservationEntry::NewReservationPlan& plan);
+    void noteLengthOfLoaded(int storedMinutes);
+    KitchenPace::Figure paceFigure();
+    void showPace();
+    bool paceAccepted();
     void clearCustomerPanel();
     void showCustomer(const CustomerRecord& fields);
     CustomerRecord readCustomerPanel() const;
@@ -160,6 +169,8 @@ private:
     QLineEdit* m_covers = nullptr;
     QTimeEdit* m_time = nullptr;
     QComboBox* m_duration = nullptr;
+    QLabel* m_pace = nullptr;
+    bool m_lengthByHand = false;
     QDateEdit* m_confirmedDate = nullptr;
     QLineEdit* m_confirmedName = nullptr;
     QPlainTextEdit* m_notes = nullptr;

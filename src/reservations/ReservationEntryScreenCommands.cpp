@@ -70,6 +70,9 @@ bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date
         m_state.giReservationID = ReservationEntry::CreateNewReservation(
             m_db, m_state.giUserID, venueId, plan->start, plan->end, statusId);
         m_customerId = -1;
+        m_lengthByHand = false;
+        startWithBandLength(venueId, *plan);
+        showPace();
         prepareForScreen(2);
         startFollowing();
         Q_EMIT screenRequested(2);
@@ -104,6 +107,8 @@ void ReservationEntryScreen::ShowReservationEditScreen(qint64 id) {
     SelectCombo_ItemData(m_venue, f->venueId);
     setTime(f->start.time());
     showDuration(*f);
+    noteLengthOfLoaded(f->storedMinutes);
+    showPace();
     fillSpecialOccasions();
     m_occasion->setCurrentIndex(m_occasion->count() > 0 ? 0 : -1);
     SelectCombo_ItemData(m_occasion, f->specialOccasionId);
@@ -196,6 +201,10 @@ void ReservationEntryScreen::completeReservation() {
     }
     // Fields being edited right now are stored before the reservation is finished.
     commitPendingEdit();
+    if (!paceAccepted()) {
+        m_time->setFocus();
+        return;
+    }
     Completion::Input input;
     input.reservationId = reservationId();
     input.customerId = m_customerId;

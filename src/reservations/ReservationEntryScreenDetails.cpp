@@ -77,6 +77,13 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_coversLabel->setBuddy(m_covers);
     m_formA->addRow(m_coversLabel, m_covers);
     m_formA->addRow(QStringLiteral("&Time:"), m_time);
+    // The covers starting at the chosen time, shown only where a pace limit is set.
+    m_pace = new QLabel(m_details);
+    m_pace->setObjectName(QStringLiteral("lblResPace"));
+    m_pace->setAccessibleName(QStringLiteral("Covers starting"));
+    m_pace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pace->hide();
+    m_formA->addRow(QString(), m_pace);
     m_formA->addRow(QStringLiteral("Est. D&uration:"), m_duration);
 
     m_formB = new QFormLayout;
@@ -210,9 +217,13 @@ void ReservationEntryScreen::storeLeft(QObject* field) {
     if (id <= 0)
         return;
     if (field == m_date || field == m_time) {
+        followBand();
         storeStartEnd();
+        showPace();
     } else if (field == m_covers) {
         ReservationEntry::storeCovers(m_db, id, m_covers->text());
+        takeLengthFromBand();
+        showPace();
     } else if (field == m_adults) {
         ReservationEntry::storeAdults(m_db, id, m_adults->text());
     } else if (field == m_children) {

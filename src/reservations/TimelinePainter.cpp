@@ -451,9 +451,17 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
         p.setPen(slot.minute % 60 == 0 ? HourLine : GridLine);
         p.drawLine(x, footerArea.top(), x, footerArea.bottom());
         p.setPen(Qt::black);
-        if (slot.starting > 0)
+        if (slot.startLimit > 0) {
+            // Used of the pace limit; over it in red.
+            if (slot.starting > slot.startLimit)
+                p.setPen(QColor(0xb0, 0x00, 0x20));
+            p.drawText(QRect(x, footerArea.top() + 2, quarterWidth, half), Qt::AlignCenter,
+                       QString::number(slot.starting) + u'/' + QString::number(slot.startLimit));
+            p.setPen(Qt::black);
+        } else if (slot.starting > 0) {
             p.drawText(QRect(x, footerArea.top() + 2, quarterWidth, half), Qt::AlignCenter,
                        QString::number(slot.starting));
+        }
         if (slot.seated > 0)
             p.drawText(QRect(x, footerArea.top() + 2 + half, quarterWidth, half), Qt::AlignCenter,
                        QString::number(slot.seated));

@@ -178,6 +178,8 @@ void frmMain::buildMenus() {
                QStringLiteral("Configure Table &Blocks..."));
     makeAction(configure, QStringLiteral("mnuToolsAssignTableBlocks"),
                QStringLiteral("Assig&n Table Blocks..."));
+    makeAction(configure, QStringLiteral("mnuToolsDiningLengths"),
+               QStringLiteral("Dining Len&gths and Pacing..."));
     configure->addSeparator();
     makeAction(configure, QStringLiteral("mnuToolsAddConfigPass"),
                QStringLiteral("Add Configuration &Password..."));

@@ -465,7 +465,8 @@ private Q_SLOTS:
             (QStringList{"&Configuration Wizard...", "-", "&Tables...", "Table Co&mbinations...",
                          "General &Settings...", "&Optional Fields...", "Special Occ&assions...", "Customer &Referrals...",
                          "&Venues...", "Visual &Layout", "-", "Set Default Time Of &Day...", "-",
-                         "Configure Table &Blocks...", "Assig&n Table Blocks...", "-",
+                         "Configure Table &Blocks...", "Assig&n Table Blocks...",
+                         "Dining Len&gths and Pacing...", "-",
                          "Add Configuration &Password...", "-", "Re&fresh"}));
         QCOMPARE(layout("mnuHelp"),
                  (QStringList{"&Contents...", "Tip of the &Day...", "&Index...", "&Search...", "-",
