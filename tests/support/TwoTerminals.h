@@ -1,5 +1,6 @@
 #pragma once
 
+#include "availability/TableAssignment.h"
 #include "data/StoreLocation.h"
 
 #include <QList>
@@ -25,6 +26,10 @@ public:
         int refused = 0;
         QString failure;
     };
+    // A table assignment's outcome: the tables it stored and those it was refused.
+    static Outcome outcomeOf(const TableAssignment::Result& result) {
+        return {int(result.stored.size()), int(result.refused.size()), {}};
+    }
     using Attempt = std::function<Outcome(Database& db, int terminal, int round)>;
 
     static QList<std::array<Outcome, 2>> race(const StoreLocation& book, int rounds,

@@ -69,7 +69,7 @@ void tst_combination_race::combinationAndSingleMemberNeverDouble() {
                 result = TableAssignment::replace(db, reservations[round][1],
                                                   {day, QTime(20, 0), 120, Venue},
                                                   {{five, QStringLiteral("5")}});
-            return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+            return TwoTerminals::outcomeOf(result);
         });
 
     int partyWon = 0;

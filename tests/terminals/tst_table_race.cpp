@@ -76,7 +76,7 @@ void tst_table_race::twoChoosersGiveOneTableOnce() {
                 {FirstDay.addDays(round), terminal == 0 ? QTime(19, 0) : QTime(20, 0), 120,
                  Venue},
                 {{table, QStringLiteral("T")}});
-            return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+            return TwoTerminals::outcomeOf(result);
         });
 
     int winners = 0;
@@ -125,7 +125,7 @@ void tst_table_race::completionAndChooserGiveOneTableOnce() {
                 const TableAssignment::Result result =
                     TableAssignment::replace(db, id, {day, QTime(19, 0), 120, Venue},
                                              {{table, QStringLiteral("T")}});
-                return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+                return TwoTerminals::outcomeOf(result);
             }
             const QList<TableAssignment::PickedTable> released =
                 TableAssignment::rewriteKeepingTables(db, id, [&] {
@@ -227,7 +227,7 @@ void tst_table_race::statusButtonAndChooserGiveOneTableOnce() {
                 TableAssignment::replace(db, id, {FirstDay.addDays(round), QTime(19, 30), 120,
                                                   Venue},
                                          {{table, QStringLiteral("T")}});
-            return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+            return TwoTerminals::outcomeOf(result);
         });
 
     int restored = 0;
@@ -280,7 +280,7 @@ void tst_table_race::timeChangeAndChooserGiveOneTableOnce() {
             }
             const TableAssignment::Result result = TableAssignment::replace(
                 db, id, {day, QTime(19, 0), 120, Venue}, {{table, QStringLiteral("T")}});
-            return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+            return TwoTerminals::outcomeOf(result);
         });
 
     for (int round = 0; round < Rounds; ++round) {

@@ -64,7 +64,7 @@ void tst_timeline_race::timelineMoveAndChooserGiveOneTableOnce() {
             const TableAssignment::Result result = TableAssignment::replace(
                 db, id, {FirstDay.addDays(round), QTime(19, 30), 120, Venue},
                 {{t, QStringLiteral("T")}});
-            return Outcome{int(result.stored.size()), int(result.refused.size()), {}};
+            return TwoTerminals::outcomeOf(result);
         });
 
     int moves = 0;
