@@ -42,18 +42,3 @@ ON Reservation FOR EACH ROW EXECUTE FUNCTION book_changed_reservation();
 
 CREATE OR REPLACE TRIGGER book_changed_table AFTER INSERT OR UPDATE OR DELETE
 ON ReservationTable FOR EACH ROW EXECUTE FUNCTION book_changed_table();
-
--- The dining lengths and pace limits apply to every date: a change names none.
-CREATE OR REPLACE FUNCTION book_changed_rules() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM pg_notify('mesalto_book_changed', '');
-    RETURN NULL;
-END;
-$$;
-
-CREATE OR REPLACE TRIGGER book_changed_dining_length AFTER INSERT OR UPDATE OR DELETE
-ON DiningLength FOR EACH STATEMENT EXECUTE FUNCTION book_changed_rules();
-
-CREATE OR REPLACE TRIGGER book_changed_pace_limit AFTER INSERT OR UPDATE OR DELETE
-ON PaceLimit FOR EACH STATEMENT EXECUTE FUNCTION book_changed_rules();

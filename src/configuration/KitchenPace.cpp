@@ -196,13 +196,15 @@ QList<VenueDay> dayFigures(Database& db, const QDate& date) {
     return days;
 }
 
-std::optional<Figure> busiest(const QList<VenueDay>& days, qint64 venueId) {
+std::optional<Figure> busiest(const QList<VenueDay>& days, qint64 venueId, const QTime& from,
+                              const QTime& until) {
     std::optional<Figure> found;
     for (const VenueDay& day : days) {
         if (venueId >= 0 && day.venueId != venueId)
             continue;
         for (const Figure& figure : day.quarters) {
-            if (figure.limit <= 0)
+            if (figure.limit <= 0 || figure.quarter < from ||
+                (until.isValid() && figure.quarter >= until))
                 continue;
             if (!found || figure.covers - figure.limit > found->covers - found->limit)
                 found = figure;

@@ -69,8 +69,10 @@ struct VenueDay {
 };
 QList<VenueDay> dayFigures(Database& db, const QDate& date);
 // The quarter hour nearest its limit (furthest over it) of the venue, or of every venue for
-// -1, the earliest of equals; nullopt where no limit is set.
-std::optional<Figure> busiest(const QList<VenueDay>& days, qint64 venueId);
+// -1, the earliest of equals, among the quarters from `from` until `until` (none: the end of
+// the day); nullopt where no limit is set there.
+std::optional<Figure> busiest(const QList<VenueDay>& days, qint64 venueId,
+                              const QTime& from = QTime(0, 0), const QTime& until = QTime());
 
 // "Covers starting at 7:30 PM: 18 of 20" (", 41 of 40 in the hour"); without a limit,
 // "Covers starting at 7:30 PM: 18".

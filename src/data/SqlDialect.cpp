@@ -17,10 +17,16 @@ QStringList SqlDialect::schemaScripts() const {
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
                 QStringLiteral(":/sql/server-book-changes.sql"), reservationFiguresScript(),
-                QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript()};
+                QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
+                diningRulesScript()};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
             reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
-            tableCombinationsScript()};
+            tableCombinationsScript(), diningRulesScript()};
+}
+
+QString SqlDialect::diningRulesScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-dining-rules.sql")
+                      : QStringLiteral(":/sql/dining-rules.sql");
 }
 
 QString SqlDialect::tableCombinationsScript() const {

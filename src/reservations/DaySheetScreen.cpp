@@ -70,8 +70,23 @@ DaySheetScreen::DaySheetScreen(Database& db, StoredSettings& settings, AppState&
 
 void DaySheetScreen::showPace() {
     const DaySheetFilter shown = filter();
-    const std::optional<KitchenPace::Figure> figure =
-        KitchenPace::busiest(KitchenPace::dayFigures(m_db, shown.date), shown.venueId);
+    // Only the quarter hours of the period shown: the busiest lunch start says nothing of
+    // the dinner being looked at.
+    QTime from(0, 0);
+    QTime until;
+    if (const std::optional<ServicePeriods::Ends> ends = ServicePeriods::loadEnds(m_db)) {
+        using namespace ServicePeriods;
+        if (shown.timeOfDay == periodName(Breakfast))
+            until = ends->endBreakfast;
+        else if (shown.timeOfDay == periodName(Lunch)) {
+            from = ends->endBreakfast;
+            until = ends->endLunch;
+        }
+        else if (shown.timeOfDay == periodName(Dinner))
+            from = ends->endLunch;
+    }
+    const std::optional<KitchenPace::Figure> figure = KitchenPace::busiest(
+        KitchenPace::dayFigures(m_db, shown.date), shown.venueId, from, until);
     m_pace->setVisible(figure.has_value());
     if (!figure)
         return;

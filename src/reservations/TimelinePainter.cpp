@@ -61,8 +61,12 @@ TimelineLayout::TimelineLayout(const DayTimeline& timeline, const QFont& font, i
     m_rowHeight = line * 2 + 10;
     m_headingHeight = boldMetrics.height() + 6;
 
-    // A quarter hour wide enough for a three-figure count of covers.
-    const double quarter = std::max(30, metrics.horizontalAdvance(QStringLiteral("888")) + 10);
+    // A quarter hour wide enough for a three-figure count of covers, or for covers used of a
+    // pace limit where one is set.
+    const bool paced = std::any_of(timeline.covers.cbegin(), timeline.covers.cend(),
+                                   [](const CoversSlot& slot) { return slot.startLimit > 0; });
+    const QString widest = paced ? QStringLiteral("88/88") : QStringLiteral("888");
+    const double quarter = std::max(30, metrics.horizontalAdvance(widest) + 10);
     const int minutes = std::max(60, timeline.to - timeline.from);
     m_minuteWidth =
         std::max(quarter / DayTimeline::Quarter, double(widthToFill - m_nameWidth) / minutes);

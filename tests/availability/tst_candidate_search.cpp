@@ -61,6 +61,7 @@ private Q_SLOTS:
     void sortKeys();
     void alternativeTimesKeepGaps();
     void alternativeTimesCountListedSeats();
+    void alternativeTimesShowThePaceOfEachTime();
     void alternativeTimesPastMidnightSearchTheirOwnDay();
 };
 
@@ -327,6 +328,28 @@ void tst_candidate_search::alternativeTimesCountListedSeats() {
 
     request.percentage = 35; // 3 rows: 1.05 rounds to 1, the two-seater
     QCOMPARE(AlternativeTimes::search(book.db, book.settings, request, 15).at(0).seats, 2);
+}
+
+// Each time carries the covers already starting in its quarter hour against the limit, and
+// is marked where this party would take it over; the booking being changed is not counted.
+void tst_candidate_search::alternativeTimesShowThePaceOfEachTime() {
+    test::TestBook book;
+    book.addTable(QStringLiteral("T1"), 4, 1);
+    book.addReservation(QDateTime(Day, QTime(19, 0)), 15, 6, 1);
+    const qint64 self = book.addReservation(QDateTime(Day, QTime(19, 15)), 15, 5, 1);
+    KitchenPace::Limit limit;
+    limit.perQuarter = 8;
+    KitchenPace::save(book.db, {limit});
+
+    TableSearch request = dinnerFor("4", self);
+    request.time = QTime(19, 15);
+    request.diningMinutes = 15;
+    QStringList paces;
+    for (const AlternativeTimes::Found& step :
+         AlternativeTimes::search(book.db, book.settings, request, 15))
+        paces << step.when.toString(QStringLiteral("HH:mm ")) +
+                     KitchenPace::shortText(step.pace) + (step.overPace ? " over" : "");
+    QCOMPARE(paces, (QStringList{"19:00 6 of 8 over", "19:15 0 of 8", "19:30 0 of 8"}));
 }
 
 QTEST_MAIN(tst_candidate_search)

@@ -2,6 +2,7 @@
 #include "configuration/KitchenPace.h"
 #include "configuration/frmDiningLengths.h"
 #include "data/AppState.h"
+#include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
@@ -168,6 +169,19 @@ void tst_dining_lengths_window::bookingFollowsBandsAndPace() {
     QCOMPARE(value(book, id, "NoGuests").toInt(), 4);
     QCOMPARE(KitchenPace::figureAt(book.db, 1, QDateTime(QDate(2024, 3, 7), QTime(19, 30))).covers,
              22);
+
+    // The day sheet shows the busiest start of the period shown, and none where no limit is.
+    DaySheetScreen sheet(book.db, book.settings, state);
+    sheet.show();
+    sheet.setDate(QDate(2024, 3, 7));
+    sheet.SelectTimeOfDay(QTime(19, 30));
+    sheet.RefreshReservationScreen(1, 0);
+    auto* busiest = find<QLabel>(&sheet, "lblPace");
+    QVERIFY(busiest->isVisible());
+    QCOMPARE(busiest->text(), QString("Busiest start: 7:30 PM, 22 of 20"));
+    sheet.SelectTimeOfDay(QTime(12, 0));
+    sheet.RefreshReservationScreen(1, 0);
+    QVERIFY(!busiest->isVisible());
 }
 
 void tst_dining_lengths_window::screenshots() {

@@ -240,6 +240,13 @@ void tst_dining_rules::dayFiguresOfEveryVenue() {
     QCOMPARE(KitchenPace::busiest(days, terrace)->covers, 3);
     QCOMPARE(KitchenPace::busiest(days, -1)->quarter, QTime(19, 30));
     QCOMPARE(KitchenPace::busiest(days, -1)->covers, 18);
+    // Within the period shown only: the 7:30 PM rush lies outside both windows.
+    const std::optional<KitchenPace::Figure> early =
+        KitchenPace::busiest(days, -1, QTime(0, 0), QTime(19, 30));
+    QVERIFY(early && early->quarter < QTime(19, 30));
+    QCOMPARE(early->covers, 0);
+    QCOMPARE(KitchenPace::busiest(days, -1, QTime(19, 45))->covers, 0);
+    QVERIFY(!KitchenPace::busiest(days, -1, QTime(0, 0), QTime(9, 0))); // no limit at breakfast
     KitchenPace::save(book.db, {});
     QVERIFY(!KitchenPace::busiest(KitchenPace::dayFigures(book.db, Day), -1));
 }

@@ -1,3 +1,4 @@
+#include "configuration/KitchenPace.h"
 #include "reservations/DayTimeline.h"
 #include "reservations/TimelineMove.h"
 #include "support/TestBook.h"
@@ -234,6 +235,33 @@ private Q_SLOTS:
         for (const CoversSlot& s : terrace.covers)
             QCOMPARE(s.seated, 0);
         QCOMPARE(laneNames(terrace), (QStringList{"Unassigned", "#Terrace", "T1"}));
+    }
+
+    void coversRowShowsThePaceLimitOfTheVenueShown() {
+        Fixture f;
+        f.book_(19, 0, 60, 4, f.smith, {f.one});
+        KitchenPace::Limit dinner;
+        dinner.period = ServicePeriods::Dinner;
+        dinner.perQuarter = 3;
+        KitchenPace::Limit terrace;
+        terrace.venueId = f.terrace;
+        terrace.perQuarter = 8;
+        KitchenPace::save(f.book.db, {dinner, terrace});
+
+        auto limitAt = [](const DayTimeline& t, int minute) {
+            for (const CoversSlot& s : t.covers)
+                if (s.minute == minute)
+                    return QStringLiteral("%1 of %2").arg(s.starting).arg(s.startLimit);
+            return QString();
+        };
+        const DayTimeline restaurant = DayTimeline::load(f.book.db, filterOf(Day, 1));
+        QCOMPARE(limitAt(restaurant, at(19, 0)), QStringLiteral("4 of 3"));
+        QCOMPARE(limitAt(restaurant, at(8, 0)), QStringLiteral("0 of 0")); // no breakfast limit
+        QCOMPARE(limitAt(DayTimeline::load(f.book.db, filterOf(Day, f.terrace)), at(8, 0)),
+                 QStringLiteral("0 of 8"));
+        // Every venue together has no one limit to show.
+        QCOMPARE(limitAt(DayTimeline::load(f.book.db, filterOf(Day)), at(19, 0)),
+                 QStringLiteral("4 of 0"));
     }
 
     void movesAreStoredOrRefusedWhole() {
