@@ -140,6 +140,21 @@ QString describe(const TableCombination& combination) {
                .arg(combination.maxParty);
 }
 
+QList<QList<int>> groupsAmong(Database& db, qint64 venueId, const QList<qint64>& tableIds) {
+    QList<QList<int>> groups;
+    for (const TableCombination& combination : list(db, venueId)) {
+        QList<int> group;
+        for (qint64 member : combination.members) {
+            const qsizetype position = tableIds.indexOf(member);
+            if (position >= 0)
+                group << int(position);
+        }
+        if (group.size() > 1)
+            groups << group;
+    }
+    return groups;
+}
+
 QStringList namesForTable(Database& db, qint64 tableId) {
     QStringList names;
     QSqlQuery rows = db.exec(

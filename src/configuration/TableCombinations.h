@@ -45,6 +45,10 @@ ListEntries venueTables(Database& db, qint64 venueId);
 // How the combination reads in the configuration list: "Window: 4 + 5, seats 10, parties 7-10".
 QString describe(const TableCombination& combination);
 
+// The venue's combinations as positions in tableIds (a plan's tables in its own order), one
+// list per combination with at least two members there, for framing them together.
+QList<QList<int>> groupsAmong(Database& db, qint64 venueId, const QList<qint64>& tableIds);
+
 // The names of the combinations a table is a member of, by name.
 QStringList namesForTable(Database& db, qint64 tableId);
 // Deletes the combinations a table is a member of, inside a transaction the caller holds.

@@ -41,6 +41,7 @@ public:
     // Tables that are pushed together (by index into tables()), each group outlined as one
     // around its shown tables.
     void setGroups(const QList<QList<int>>& groups);
+    const QList<QList<int>>& groups() const { return m_groups; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

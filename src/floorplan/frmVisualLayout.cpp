@@ -1,6 +1,7 @@
 #include "floorplan/frmVisualLayout.h"
 
 #include "configuration/GeneralSettings.h"
+#include "configuration/TableCombinations.h"
 #include "floorplan/FloorPlanWidget.h"
 #include "floorplan/frmVisualLayout2.h"
 #include "uikit/Prompter.h"
@@ -88,6 +89,7 @@ bool frmVisualLayout::build(const QString& bookFolder) {
 
     m_tables = PicturePlan::open(m_db, m_request.reservationId, m_request.date, m_request.time,
                                  m_request.venueId, m_request.diningMinutes);
+    QList<qint64> tableIds; // of the canvas's tables, in their order
     for (int entry = 0; entry < m_tables.size(); ++entry) {
         const PictureTable& t = m_tables.at(entry);
         if (t.area.isNull())
@@ -100,8 +102,11 @@ bool frmVisualLayout::build(const QString& bookFolder) {
         outline->setGeometry(area);
         connect(outline, &PlanTableWidget::activated, this, [this, entry] { toggle(entry); });
         m_outlines.insert(entry, outline);
+        tableIds << t.tableId;
         paintState(entry);
     }
+    // The venue's saved combinations are framed together, as on the drawn plan.
+    m_canvas->setGroups(TableCombinations::groupsAmong(m_db, m_request.venueId, tableIds));
     m_canvas->setHitTest(
         [this](QPoint pixel) {
             return PicturePlan::tableAt(m_tables, pixel * TwipsPerPixel);

@@ -99,20 +99,10 @@ frmVisualLayout2::frmVisualLayout2(Database& db, const AvailabilityRequest& requ
 
 // The venue's saved combinations are framed together, so staff see which tables join.
 void frmVisualLayout2::outlineCombinations(Database& db, qint64 venueId) {
-    QHash<qint64, int> indexOfTable;
-    for (int index = 0; index < m_tables.size(); ++index)
-        indexOfTable.insert(m_tables.at(index).position.tableId, index);
-    QList<QList<int>> groups;
-    for (const TableCombination& combination : TableCombinations::list(db, venueId)) {
-        QList<int> group;
-        for (qint64 member : combination.members) {
-            if (indexOfTable.contains(member))
-                group << indexOfTable.value(member);
-        }
-        if (group.size() > 1)
-            groups << group;
-    }
-    m_canvas->setGroups(groups);
+    QList<qint64> tableIds;
+    for (const PlanChoice& choice : std::as_const(m_tables))
+        tableIds << choice.position.tableId;
+    m_canvas->setGroups(TableCombinations::groupsAmong(db, venueId, tableIds));
 }
 
 bool frmVisualLayout2::showCustomerSearch() const {

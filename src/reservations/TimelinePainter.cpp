@@ -288,14 +288,9 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
             Qt::AlignLeft | Qt::AlignVCenter,
             metrics.elidedText(second, Qt::ElideRight, text.width()));
     };
-    for (const TimelineLane& lane : timeline.lanes) {
-        for (int index : lane.bars) {
-            if (index != view.selectedBar)
-                drawBar(index);
-        }
-    }
     // A booking on a saved combination: its bars are joined by a band down their left part,
-    // from each bar to the next one below.
+    // from each bar to the next one below. It lies under the bars, so another booking's bar
+    // between them hides it rather than being covered by it.
     QHash<qint64, QRect> lastCombined;
     for (const TimelineLane& lane : timeline.lanes) {
         for (int index : lane.bars) {
@@ -314,6 +309,12 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
                 }
             }
             lastCombined.insert(bar.reservationId, r);
+        }
+    }
+    for (const TimelineLane& lane : timeline.lanes) {
+        for (int index : lane.bars) {
+            if (index != view.selectedBar)
+                drawBar(index);
         }
     }
     if (view.selectedBar >= 0 && view.selectedBar < timeline.bars.size())

@@ -1,3 +1,4 @@
+#include "configuration/TableCombinations.h"
 #include "data/AppState.h"
 #include "floorplan/FloorPlan.h"
 #include "floorplan/FloorPlanWidget.h"
@@ -306,7 +307,7 @@ void tst_floor_plan_windows::pictureChooserTestsAgainOnOk() {
     const qint64 one = book.addTable("1", 4, 1);
     const qint64 two = book.addTable("2", 4, 1);
     const qint64 three = book.addTable("3", 4, 1);
-    book.addTable("No place", 4, 1);
+    const qint64 noPlace = book.addTable("No place", 4, 1);
     const int rects[3][4] = {{600, 600, 1500, 1800}, {600, 2400, 1500, 3600}, {600, 4200, 1500, 5400}};
     const qint64 ids[3] = {one, two, three};
     for (int i = 0; i < 3; ++i) {
@@ -317,12 +318,28 @@ void tst_floor_plan_windows::pictureChooserTestsAgainOnOk() {
     book.db.change("UPDATE VisualLayoutSettings SET FileName = 'floorplan.svg'");
     e.holdElsewhere(two);
     book.assignTable(e.self, three);
+    // 1 and 3 join; a combination with a table not on the picture is framed nowhere.
+    for (const QList<qint64>& members : {QList<qint64>{one, three}, QList<qint64>{two, noPlace}}) {
+        TableCombination combination;
+        combination.name = QStringLiteral("Joined %1").arg(members.first());
+        combination.venueId = 1;
+        combination.members = members;
+        combination.seats = 8;
+        combination.minParty = 5;
+        combination.maxParty = 8;
+        TableCombinations::save(book.db, combination);
+    }
 
     test::ScriptedPrompter prompter;
     frmVisualLayout chooser(book.db, e.request(), book.folder());
     chooser.show();
     QVERIFY(chooser.isInstalled());
     FloorPlanWidget* canvas = chooser.canvas();
+    QCOMPARE(canvas->groups().size(), 1);
+    QStringList framed;
+    for (int index : canvas->groups().first())
+        framed << canvas->tables().at(index)->tableName();
+    QCOMPARE(framed, (QStringList{"1", "3"}));
     QCOMPARE(canvas->size(), QSize(600, 420));
     QCOMPARE(shown(canvas), (QMap<QString, QString>{{"1", "free"}, {"2", "booked"}, {"3", "chosen"}}));
     QCOMPARE(tableNamed(canvas, "1")->geometry(), QRect(40, 40, 81, 61));
