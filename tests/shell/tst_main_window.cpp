@@ -436,7 +436,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction* a : s.window->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "View", "Re&servations", "Re&ports",
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "View", "Reservati&ons", "Re&ports",
                                      "Confi&gure", "&Help"}));
         auto layout = [&s](const char* menuName) {
             QStringList items;
