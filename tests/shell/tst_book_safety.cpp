@@ -280,7 +280,8 @@ void tst_book_safety::bookLeftMissingByARestoreIsPutBackAtStart() {
     prompter.answer(Prompter::No);
     QVERIFY(!s.load());
     QCOMPARE(prompter.shown().size(), 2);
-    QCOMPARE(prompter.lastText(), QStringLiteral("Unable to open database ") + s.book.bookPath());
+    QVERIFY(prompter.lastText().startsWith(QStringLiteral("Unable to open database ") +
+                                           s.book.bookPath() + QStringLiteral("\n\n")));
     QVERIFY(QFileInfo::exists(kept));
 }
 
