@@ -104,7 +104,7 @@ CustomerListScreen::CustomerListScreen(Database& db, AppState& app, QWidget* par
         makeButton(bar, QStringLiteral("cmdAddCustomer"), QStringLiteral("&Add Customer"));
     QPushButton* edit =
         makeButton(bar, QStringLiteral("cmdEditCustomer"), QStringLiteral("&View/Edit Customer"));
-    m_history = makeButton(bar, QStringLiteral("cmdViewHistory"), QStringLiteral("View Hist&ory"));
+    m_history = makeButton(bar, QStringLiteral("cmdViewHistory"), QStringLiteral("View Histor&y"));
     m_history->setEnabled(false);
     QPushButton* remove =
         makeButton(bar, QStringLiteral("cmdDeleteCustomer"), QStringLiteral("&Delete Customer"));

@@ -96,7 +96,7 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
              {"txtCity", "Cit&y:"},
              {"txtState", "State:"},
-             {"txtCountry", "C&ountry:"},
+             {"txtCountry", "Co&untry:"},
              {"txtPostCode", "&Zip/Post Code:"},
              {"txtPhone", "Pho&ne:"},
              {"txtMobile", "Mobile/Cellphone:"},
@@ -113,7 +113,7 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     right->addRow(caption(QStringLiteral("Room No."), roomNo), roomNo);
     QLineEdit* accountNo = addTextBox(QStringLiteral("txtAccountNo"));
     right->addRow(caption(QStringLiteral("Ac No."), accountNo), accountNo);
-    right->addRow(caption(QStringLiteral("C&ustomer Type:"), m_customerType), m_customerType);
+    right->addRow(caption(QStringLiteral("Cu&stomer Type:"), m_customerType), m_customerType);
 
     auto* payment = new QGroupBox(QStringLiteral("Payment Details"), fields);
     payment->setObjectName(QStringLiteral("picCreditCard"));
@@ -151,6 +151,9 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     auto* cancelButton = new QPushButton(QStringLiteral("&Cancel"), buttonBar());
     cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     cancelButton->setAutoDefault(false);
+    m_ok->setAccessibleDescription(QStringLiteral("Save the customer's details"));
+    cancelButton->setAccessibleDescription(
+        QStringLiteral("Leave the customer's details without saving them"));
     auto* buttons = new QHBoxLayout(buttonBar());
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch(1);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -88,10 +89,59 @@ int Database::storedVersion() {
                       : scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
+namespace {
+
+// The rights the login lacks on the book's tables, said plainly ("UPDATE and DELETE on the
+// tables reservation, venue"); empty when it may read and write every one of them. The
+// program writes to every table (some through the book's own triggers), so each needs all four.
+QString missingRightsOnServer(Database& db) {
+    QSqlQuery query = db.exec(QStringLiteral(
+        "SELECT c.relname, p.privilege FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+        "CROSS JOIN (VALUES (1, 'SELECT'), (2, 'INSERT'), (3, 'UPDATE'), (4, 'DELETE')) "
+        "AS p(n, privilege) "
+        "WHERE c.relkind IN ('r', 'p') AND NOT has_table_privilege(c.oid, p.privilege) "
+        "ORDER BY c.relname, p.n"));
+    QMap<QString, QStringList> lacking; // table -> rights
+    while (query.next())
+        lacking[query.value(0).toString()] << query.value(1).toString();
+    if (lacking.isEmpty())
+        return {};
+    const int tables = db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN "
+                                                "pg_namespace n ON n.oid = c.relnamespace AND "
+                                                "n.nspname = current_schema() WHERE c.relkind IN "
+                                                "('r', 'p')"))
+                           .toInt();
+    // Tables that lack the same rights, together.
+    QMap<QString, QStringList> byRights;
+    for (auto it = lacking.cbegin(); it != lacking.cend(); ++it)
+        byRights[it.value().join(QStringLiteral(", "))] << it.key();
+    QStringList parts;
+    for (auto it = byRights.cbegin(); it != byRights.cend(); ++it) {
+        const QString where = it.value().size() == tables && byRights.size() == 1
+                                  ? QStringLiteral("every table of the book")
+                              : it.value().size() == 1
+                                  ? QStringLiteral("the table ") + it.value().first()
+                                  : QStringLiteral("the tables ") + it.value().join(QStringLiteral(", "));
+        parts << it.key() + QStringLiteral(" on ") + where;
+    }
+    return QStringLiteral("the login %1 may not read and change the reservation book: it lacks "
+                          "the right to %2. Ask the server's administrator to grant these "
+                          "rights, then start Mesalto again")
+        .arg(db.location().user.isEmpty() ? QStringLiteral("in use") : db.location().user,
+             parts.join(QStringLiteral("; ")));
+}
+
+} // namespace
+
 bool Database::identifyOnServer(QString* error) {
     if (!scalar(QStringLiteral("SELECT to_regclass('bookinfo') IS NOT NULL")).toBool())
         return refuse(OpenFailure::NotABook,
                       QStringLiteral("the database holds no reservation book"), error);
+    // Checked before anything is read, so that a login short of rights is told which, rather
+    // than the first refusal the server gives.
+    if (const QString missing = missingRightsOnServer(*this); !missing.isEmpty())
+        return refuse(OpenFailure::ReadOnly, missing, error);
     QSqlQuery info = exec(QStringLiteral("SELECT ApplicationId, SchemaVersion FROM BookInfo"));
     if (!info.next() || info.value(0).toInt() != ApplicationId)
         return refuse(OpenFailure::NotABook,
@@ -109,14 +159,10 @@ bool Database::identifyOnServer(QString* error) {
 bool Database::isWritableOnServer(QString* error) {
     const bool readOnly =
         scalar(QStringLiteral("SELECT current_setting('transaction_read_only') = 'on'")).toBool();
-    const bool mayWrite =
-        scalar(QStringLiteral("SELECT has_table_privilege('reservation', 'INSERT, UPDATE, DELETE') "
-                              "AND has_table_privilege('customer', 'INSERT, UPDATE, DELETE')"))
-            .toBool();
-    if (readOnly || !mayWrite)
+    if (readOnly)
         return refuse(OpenFailure::ReadOnly,
-                      QStringLiteral("the reservation book is read-only, so changes could not be "
-                                     "saved"),
+                      QStringLiteral("the server only reads (a standby): the reservation book is "
+                                     "read-only there, so changes could not be saved"),
                       error);
     return true;
 }

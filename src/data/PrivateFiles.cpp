@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mesalto::PrivateFiles {
@@ -26,6 +27,16 @@ bool sync(const QString& path) {
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+QString looselyReadablePgpass() {
+    QString path = qEnvironmentVariable("PGPASSFILE");
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/.pgpass");
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 ? path : QString();
 }
 
 } // namespace mesalto::PrivateFiles

@@ -12,4 +12,8 @@ void restrictFile(const QString& path);
 // Makes the data written to a file, or to a folder's list of names, lasting.
 bool sync(const QString& path);
 
+// The PostgreSQL password file ($PGPASSFILE, else ~/.pgpass) when it is there and others may
+// read it, which makes libpq pass over it; empty otherwise.
+QString looselyReadablePgpass();
+
 } // namespace mesalto::PrivateFiles

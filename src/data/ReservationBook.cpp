@@ -131,13 +131,45 @@ BackupResult backupFromServer(const Database& db, const QString& target,
     QTemporaryFile staging(StagingFiles::templateFor(target));
     if (!makeStaging(staging))
         return failure;
-    if (!ServerDump::write(db.location(), staging.fileName()) ||
-        !PrivateFiles::sync(staging.fileName()) || !replace(staging.fileName(), target))
+    QString reason;
+    if (!ServerDump::write(db.location(), staging.fileName(), &reason))
+        // pg_dump's own words say why (the server down, a login refused).
+        return {false, failure.message + QStringLiteral(": ") + serverReasonInPlainWords(reason)};
+    if (!PrivateFiles::sync(staging.fileName()) || !replace(staging.fileName(), target))
         return failure;
     return Succeeded;
 }
 
 } // namespace
+
+QString serverReasonInPlainWords(const QString& reason) {
+    QStringList lines = reason.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    QString text = lines.join(u'\n');
+    // libpq passes over a password file that others may read with a warning on standard
+    // error only, and then asks for the password it did not read.
+    const QString pgpass = PrivateFiles::looselyReadablePgpass();
+    if (!pgpass.isEmpty() && text.contains(QLatin1String("no password supplied")))
+        text += QStringLiteral("\nThe password file %1 is not used because others may read it. "
+                               "It must be readable by its owner only (chmod 600 %1).")
+                    .arg(pgpass);
+    return text;
+}
+
+QString serverRefusalText(const Database& db, const StoreLocation& location,
+                          const QString& reason) {
+    // Out of reach, the reason names the server itself.
+    if (db.lastOpenFailure() == Database::OpenFailure::Unreachable)
+        return serverFailureText(reason);
+    QString sentence = serverReasonInPlainWords(reason);
+    if (!sentence.isEmpty())
+        sentence[0] = sentence.at(0).toUpper();
+    if (!sentence.endsWith(u'.'))
+        sentence += u'.';
+    return QStringLiteral("Unable to open the reservation book in ") + location.describe() +
+           QStringLiteral(".\n\n") + sentence;
+}
 
 QString defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u'/';
@@ -157,10 +189,7 @@ QString resolveFolder(StoredSettings& settings, const QString& fallbackFolder) {
 
 QString serverFailureText(const QString& reason) {
     // libpq indents its hints with a tab.
-    QStringList lines = reason.split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
-    return QStringLiteral("Unable to open ") + lines.join(u'\n');
+    return QStringLiteral("Unable to open ") + serverReasonInPlainWords(reason);
 }
 
 bool open(Database& db, StoredSettings& settings, QString* failureMessage,
@@ -172,7 +201,7 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
         if (db.open(location, &reason))
             return true;
         if (failureMessage)
-            *failureMessage = serverFailureText(reason);
+            *failureMessage = serverRefusalText(db, location, reason);
         return false;
     }
     const bool stored = settings.dbPath().has_value();
@@ -186,28 +215,113 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
         ok = db.create(path, &reason);
     else
         ok = db.open(path, &reason);
-    if (!ok && failureMessage) {
-        *failureMessage = QStringLiteral("Unable to open database ") + path;
-        // Where the user can do something about it, say why; the file is left unchanged.
-        switch (db.lastOpenFailure()) {
-        case Database::OpenFailure::Newer:
-            *failureMessage += QStringLiteral(
-                "\n\nThe reservation book was written by a newer version of Mesalto.");
-            break;
-        case Database::OpenFailure::NotABook:
-            *failureMessage += QStringLiteral(
-                "\n\nThis file is not a Mesalto reservation book. It has been left unchanged.");
-            break;
-        case Database::OpenFailure::ReadOnly:
-            *failureMessage += QStringLiteral(
-                "\n\nThe reservation book is read-only, so changes could not be saved. Make the "
-                "file and its folder writable, then start Mesalto again.");
-            break;
-        default:
-            break;
-        }
-    }
+    if (!ok && failureMessage)
+        *failureMessage = QStringLiteral("Unable to open database ") + path + QStringLiteral("\n\n") +
+                          fileFailureReason(classifyFileFailure(db.lastOpenFailure(), path, reason),
+                                            reason);
     return ok;
+}
+
+FileFailure classifyFileFailure(Database::OpenFailure failure, const QString& path,
+                                const QString& reason) {
+    const QFileInfo file(path);
+    switch (failure) {
+    case Database::OpenFailure::Missing:
+        return file.isDir() ? FileFailure::Folder : FileFailure::Missing;
+    case Database::OpenFailure::NotABook:
+        return FileFailure::NotABook;
+    case Database::OpenFailure::Newer:
+        return FileFailure::Newer;
+    case Database::OpenFailure::ReadOnly:
+        return FileFailure::ReadOnly;
+    default:
+        break;
+    }
+    if (!file.isReadable() || reason.contains(QLatin1String("ermission")) ||
+        reason.contains(QLatin1String("authoriz")))
+        return FileFailure::NoPermission;
+    // SQLite's word for a file whose first page is no database at all (random bytes).
+    if (reason.contains(QLatin1String("not a database")))
+        return FileFailure::NotABook;
+    return FileFailure::Damaged;
+}
+
+QString fileFailureReason(FileFailure failure, const QString& reason) {
+    switch (failure) {
+    case FileFailure::Missing:
+        return QStringLiteral("The reservation book is not there: it may have been moved, renamed "
+                              "or deleted, or the drive it is on may not be connected. No empty "
+                              "book has been made in its place.");
+    case FileFailure::Folder:
+        return QStringLiteral("There is a folder in the reservation book's place, not a book. "
+                              "Move or rename the folder, or choose the book's own folder with "
+                              "\"Book Location...\" on the File menu.");
+    case FileFailure::NoPermission:
+        return QStringLiteral("You have no permission to read and write the reservation book. "
+                              "Ask whoever looks after this computer to give your login the "
+                              "right to read and write the file and its folder.");
+    case FileFailure::NotABook:
+        return QStringLiteral("This file is not a Mesalto reservation book. It has been left "
+                              "unchanged.");
+    case FileFailure::Damaged:
+        return QStringLiteral("The reservation book is damaged: it cannot be read (") +
+               reason.simplified() +
+               QStringLiteral("). It has been left unchanged; a backup can be put in its place.");
+    case FileFailure::Newer:
+        return QStringLiteral("The reservation book was written by a newer version of Mesalto.");
+    case FileFailure::ReadOnly:
+        return QStringLiteral("The reservation book is read-only, so changes could not be saved. "
+                              "Make the file and its folder writable, then start Mesalto again.");
+    }
+    return reason;
+}
+
+QString backupNamed(const QString& lastBackup) {
+    const QFileInfo info(lastBackup);
+    if (lastBackup.isEmpty() || !info.isFile())
+        return {};
+    return lastBackup + QStringLiteral(", from ") +
+           QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+}
+
+bool restoreMissing(const QString& backupFile, const QString& bookPath, QString* failureMessage) {
+    auto fail = [&](const QString& why) {
+        if (failureMessage)
+            *failureMessage = QStringLiteral("Unable to restore the reservation book from ") +
+                              backupFile + QStringLiteral(": ") + why;
+        return false;
+    };
+    const BookCheck::Result checked = BookCheck::inspect(backupFile);
+    if (!checked.isBook)
+        return fail(QStringLiteral("it is not a Mesalto reservation book."));
+    if (checked.newer)
+        return fail(QStringLiteral("it was written by a newer version of Mesalto."));
+    if (!checked.problems.isEmpty())
+        return fail(QStringLiteral("it is damaged (") + firstProblem(checked.problems) +
+                    QStringLiteral(")."));
+    const QString folder = QFileInfo(bookPath).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be made."));
+    // A whole, synced copy beside the book's name, then the name in one step; a book that
+    // has turned up meanwhile is never replaced.
+    QTemporaryFile copy(StagingFiles::templateFor(bookPath));
+    QFile in(backupFile);
+    if (!copy.open() || !in.open(QIODevice::ReadOnly))
+        return fail(copy.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+            return fail(copy.errorString());
+    }
+    if (!copy.flush() || !PrivateFiles::sync(copy.fileName()))
+        return fail(copy.errorString());
+    copy.close();
+    if (::renameat2(AT_FDCWD, QFile::encodeName(copy.fileName()).constData(), AT_FDCWD,
+                    QFile::encodeName(bookPath).constData(), RENAME_NOREPLACE) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    copy.setAutoRemove(false);
+    PrivateFiles::sync(folder);
+    return true;
 }
 
 bool openGiven(Database& db, const QString& filePath, QString* failureLine) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Database.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,6 @@
 
 namespace mesalto {
 
-class Database;
 class StoredSettings;
 
 // Finding, opening, copying and restoring the reservation book file.
@@ -33,9 +34,29 @@ bool open(Database& db, StoredSettings& settings, QString* failureMessage,
 // line: "Unable to open database " + the absolute path + ": " + the reason.
 bool openGiven(Database& db, const QString& filePath, QString* failureLine);
 
+// Why a book file did not open, as staff can act on it.
+enum class FileFailure { Missing, Folder, NoPermission, NotABook, Damaged, Newer, ReadOnly };
+FileFailure classifyFileFailure(Database::OpenFailure failure, const QString& path,
+                                const QString& reason);
+// The reason in plain words, the line under "Unable to open database ...".
+QString fileFailureReason(FileFailure failure, const QString& reason);
+// The last backup made from this program with its date ("... , from 3/7/24 7:30 PM"); empty
+// when there is none or it is gone.
+QString backupNamed(const QString& lastBackup);
+// Puts a checked backup in the place of a book that has gone missing; never over a file that
+// is there. False with the message to show.
+bool restoreMissing(const QString& backupFile, const QString& bookPath, QString* failureMessage);
+
 // "Unable to open " and why a book on a server did not open (the message of Database::open,
 // which names the server and gives libpq's reason), one line per line of it.
 QString serverFailureText(const QString& reason);
+// A server's or its tools' reason (libpq, pg_dump), one line per line of it, and where a
+// password file was passed over for being readable by others, what to do about it.
+QString serverReasonInPlainWords(const QString& reason);
+// Why a book on a server did not open: as serverFailureText when it was out of reach, else
+// "Unable to open the reservation book in " + the server + a sentence of the reason.
+QString serverRefusalText(const Database& db, const StoreLocation& location,
+                          const QString& reason);
 
 struct BackupResult {
     bool ok = false;

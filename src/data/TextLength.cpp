@@ -1,5 +1,7 @@
 #include "data/TextLength.h"
 
+#include <QTextBoundaryFinder>
+
 namespace mesalto::TextLength {
 
 namespace {
@@ -19,15 +21,20 @@ qsizetype count(const QString& text) {
 }
 
 QString cut(const QString& text, qsizetype limit) {
+    if (count(text) <= limit)
+        return text;
+    // The longest run of whole graphemes (what a reader sees as one sign: a letter with its
+    // accents, a family emoji joined from several people) that keeps within the limit.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
     qsizetype characters = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!startsCharacter(text, i))
-            continue;
-        if (characters == limit)
-            return text.left(i);
-        ++characters;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+        characters += count(text.mid(kept, end - kept));
+        if (characters > limit)
+            break;
+        kept = end;
     }
-    return text;
+    return text.left(kept);
 }
 
 } // namespace mesalto::TextLength

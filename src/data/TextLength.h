@@ -12,7 +12,8 @@ namespace TextLength {
 inline constexpr qsizetype FieldLimit = 255;
 
 qsizetype count(const QString& text);
-// The text cut to at most limit characters, never inside a character.
+// The text cut to at most limit characters, never inside a character nor inside a grapheme
+// (an accented letter, a joined emoji): the whole grapheme goes.
 QString cut(const QString& text, qsizetype limit);
 
 } // namespace TextLength

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace mesalto::FloorPlan {
 
 int placeNewTables(Database& db, QSize canvas) {
@@ -15,25 +17,34 @@ int placeNewTables(Database& db, QSize canvas) {
     QList<std::pair<qint64, int>> unplaced;
     while (tables.next())
         unplaced.append({tables.value(0).toLongLong(), tables.value(1).toInt()});
+    if (unplaced.isEmpty())
+        return 0;
+
+    // The grid runs across the canvas as far as a cell starts on it, and down as far as it
+    // must: the plan scrolls. A cell is taken while a placed table's corner lies in it.
+    const int columns = std::max(1, canvas.width() / GridAcross + 1);
+    QSet<qint64> taken;
+    QSqlQuery placed = db.exec(QStringLiteral(
+        "SELECT p.X, p.Y FROM VLTablePos p "
+        "WHERE EXISTS (SELECT 1 FROM \"Table\" t WHERE t.ID = p.TableID)"));
+    while (placed.next()) {
+        const int x = placed.value(0).toInt();
+        const int y = placed.value(1).toInt();
+        if (x >= 0 && y >= 0 && x / GridAcross < columns)
+            taken.insert(qint64(y / GridDown) * columns + x / GridAcross);
+    }
 
     Transaction transaction(db);
-    int x = 0;
-    int y = 0;
+    qint64 cell = 0;
     for (const auto& [tableId, covers] : unplaced) {
-        const qint64 shape = TableShapes::shapeForCovers(covers);
-        if (canvas.width() > x && canvas.height() > y) {
-            db.insert(QStringLiteral(
-                          "INSERT INTO VLTablePos (TableID, VLTableTypeID, X, Y) VALUES (?, ?, ?, ?)"),
-                      {tableId, shape, x, y});
-        } else {
-            db.insert(QStringLiteral("INSERT INTO VLTablePos (TableID, VLTableTypeID) VALUES (?, ?)"),
-                      {tableId, shape});
-        }
-        x += GridAcross;
-        if (x > canvas.width()) {
-            y += GridDown;
-            x = 0;
-        }
+        while (taken.contains(cell))
+            ++cell;
+        taken.insert(cell);
+        const int x = int(cell % columns) * GridAcross;
+        const int y = int(cell / columns) * GridDown;
+        db.insert(
+            QStringLiteral("INSERT INTO VLTablePos (TableID, VLTableTypeID, X, Y) VALUES (?, ?, ?, ?)"),
+            {tableId, TableShapes::shapeForCovers(covers), x, y});
     }
     transaction.commit();
     return int(unplaced.size());
@@ -99,6 +110,13 @@ QList<PlanChoice> openChooser(Database& db, const Request& request) {
         plan.append(choice);
     }
     return plan;
+}
+
+QSize designerCanvas(const QList<QRect>& pictures) {
+    QSize size = CanvasSize;
+    for (const QRect& r : pictures)
+        size = size.expandedTo(QSize(r.right() + 1 + GridAcross, r.bottom() + 1 + GridDown));
+    return size;
 }
 
 QSize chooserCanvas(const QList<QRect>& pictures) {

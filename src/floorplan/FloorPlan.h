@@ -40,8 +40,9 @@ constexpr QSize CanvasSize(425, 516);
 constexpr int GridAcross = 80;
 constexpr int GridDown = 60;
 
-// Gives every table without a position one: its shape by covers, the next grid point while
-// that lies on the canvas (else the book's default X and Y). Returns how many were added.
+// Gives every table without a position one: its shape by covers, and the first free cell
+// of the grid, which runs across the canvas and on downwards as far as it must (the plan
+// scrolls). Places already stored stay as they are. Returns how many were added.
 int placeNewTables(Database& db, QSize canvas = CanvasSize);
 // Removes the positions of tables that no longer exist. Returns how many.
 int removeVanished(Database& db);
@@ -65,6 +66,11 @@ struct Request {
 // The plan for a chooser: every positioned table, free or booked over the request (one
 // query for all of them), a free table chosen when it is already one of the reservation's.
 QList<PlanChoice> openChooser(Database& db, const Request& request);
+
+// The designer's canvas for tables whose pictures cover these rectangles: at least
+// CanvasSize, and a grid cell beyond the furthest picture right and down, so that every
+// table can be reached and moved further out.
+QSize designerCanvas(const QList<QRect>& pictures);
 
 // The chooser's canvas for tables whose pictures cover these rectangles: as wide as the
 // rightmost left edge plus the leftmost plus 50 pixels, as high likewise, but never cutting

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -81,13 +82,6 @@ frmVLDesigner::frmVLDesigner(Database& db, QWidget* parent)
     layout->addLayout(panel, 1, 1);
     layout->setColumnStretch(0, 1);
 
-    // The plan window shows the whole canvas where the screen allows.
-    const int frame = 2 * plan->frameWidth();
-    QSize planSize = FloorPlan::CanvasSize + QSize(frame, frame);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        planSize = planSize.boundedTo(screen->availableSize() - QSize(260, 160));
-    plan->setFixedSize(planSize);
-
     // Shapes, largest first, each with its picture.
     for (const TableShape& shape : TableShapes::load(db)) {
         const QPixmap picture = FloorPlanWidget::shapePicture(shape);
@@ -99,8 +93,8 @@ frmVLDesigner::frmVLDesigner(Database& db, QWidget* parent)
     connect(m_tableType, &QComboBox::activated, this, &frmVLDesigner::shapeChosen);
 
     // New tables get a place and removed ones lose theirs now, whatever happens next.
-    FloorPlan::placeNewTables(db);
     FloorPlan::removeVanished(db);
+    FloorPlan::placeNewTables(db);
     m_positions = FloorPlan::load(db);
 
     for (int i = 0; i < m_positions.size(); ++i) {
@@ -117,6 +111,7 @@ frmVLDesigner::frmVLDesigner(Database& db, QWidget* parent)
         table->setVisible(p.visible);
         connect(table, &PlanTableWidget::grabbed, this, &frmVLDesigner::SelectTable);
         connect(table, &PlanTableWidget::moved, this, &frmVLDesigner::describe);
+        connect(table, &PlanTableWidget::moved, this, &frmVLDesigner::holdEveryTable);
         describe(i);
 
         auto* item = new QListWidgetItem(p.name + QStringLiteral(" (") +
@@ -126,6 +121,21 @@ frmVLDesigner::frmVLDesigner(Database& db, QWidget* parent)
         item->setCheckState(p.visible ? Qt::Checked : Qt::Unchecked);
         m_visible->addItem(item);
     }
+    holdEveryTable();
+
+    // The plan window shows the whole first canvas where the screen allows, with room for
+    // the scroll bars when a large room needs more.
+    const int frame = 2 * plan->frameWidth();
+    QSize planSize = FloorPlan::CanvasSize + QSize(frame, frame);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, plan);
+    if (m_canvas->width() > FloorPlan::CanvasSize.width())
+        planSize.rheight() += bar;
+    if (m_canvas->height() > FloorPlan::CanvasSize.height())
+        planSize.rwidth() += bar;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        planSize = planSize.boundedTo(screen->availableSize() - QSize(260, 160));
+    plan->setFixedSize(planSize);
+
     connect(m_visible, &QListWidget::itemChanged, this, &frmVLDesigner::visibilityChanged);
     connect(m_visible, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_selected)
@@ -177,6 +187,14 @@ void frmVLDesigner::SelectTable(int index) {
     m_visible->setCurrentRow(index);
 }
 
+void frmVLDesigner::holdEveryTable() {
+    QList<QRect> pictures;
+    for (const PlanTableWidget* table : m_canvas->tables())
+        pictures << table->geometry();
+    // Grows as a table is moved further out; never shrinks under the one being moved.
+    m_canvas->resize(FloorPlan::designerCanvas(pictures).expandedTo(m_canvas->size()));
+}
+
 void frmVLDesigner::shapeChosen(int entry) {
     if (m_selected < 0 || entry < 0)
         return;
@@ -184,6 +202,7 @@ void frmVLDesigner::shapeChosen(int entry) {
     m_positions[m_selected].shapeId = shape;
     m_canvas->tables().at(m_selected)->setPicture(m_pictures.value(shape));
     describe(m_selected);
+    holdEveryTable();
 }
 
 void frmVLDesigner::centreSelected() {

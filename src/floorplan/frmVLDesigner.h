@@ -38,6 +38,8 @@ public:
 private:
     void shapeChosen(int entry);
     void centreSelected();
+    // Makes the canvas large enough for every table (the plan scrolls over it).
+    void holdEveryTable();
     void visibilityChanged(QListWidgetItem* item);
     void describe(int index);
     void store();

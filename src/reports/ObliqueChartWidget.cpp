@@ -55,6 +55,7 @@ void ObliqueChartWidget::setGraph(const GraphData& graph, GraphStyles::Shape sha
 }
 
 void ObliqueChartWidget::paintEvent(QPaintEvent*) {
+    m_drawn = {};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::white);
@@ -95,9 +96,9 @@ void ObliqueChartWidget::paintEvent(QPaintEvent*) {
     if (categories == 0 || available < 40 || height() < 80)
         return;
 
-    // Depth: a comfortable slab per series, never more than a quarter of the room.
+    // Depth: about a bar's width, never more than a quarter of the room.
     const qreal estimatedSlot = available * 0.85 / categories;
-    const qreal depth = std::min({std::clamp(estimatedSlot * 0.7, 8.0, 40.0) * seriesCount,
+    const qreal depth = std::min({std::clamp(estimatedSlot * 0.7 / seriesCount, 8.0, 40.0),
                                   available * 0.25, (height() - top) * 0.3});
     const QPointF back = DepthUnit * depth;
     const qreal right = left + available - back.x();
@@ -138,26 +139,30 @@ void ObliqueChartWidget::paintEvent(QPaintEvent*) {
         p.setPen(TextColour);
         p.drawText(QRectF(0, y - lineHeight / 2, left - 8, lineHeight),
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+        m_drawn.ticks.append({value, y});
     }
 
-    // Series from the back row to the front one, left to right within a row, so that what
-    // stands in front is painted last.
-    const qreal rowDepth = depth / seriesCount;
-    for (int series = static_cast<int>(m_data.values.size()) - 1; series >= 0; --series) {
-        const QList<qint64>& values = m_data.values.at(series);
-        const Faces faces = facesFor(series);
-        const QPointF near = DepthUnit * (rowDepth * series + rowDepth * 0.12);
-        const QPointF far = DepthUnit * (rowDepth * (series + 1) - rowDepth * 0.12);
-        auto centre = [&](int i) { return QPointF(left + (i + 0.5) * slot, yFor(values.value(i))); };
+    // Every series in the front row, reaching back most of the depth: the front faces stand
+    // on the front axis, where their values are read.
+    const QPointF near(0, 0);
+    const QPointF far = back * 0.85;
+    auto centre = [&](int series, int i) {
+        return QPointF(left + (i + 0.5) * slot, yFor(m_data.values.at(series).value(i)));
+    };
 
-        switch (m_shape) {
-        case GraphStyles::Shape::Bar:
-        case GraphStyles::Shape::Step: {
-            const qreal inset = m_shape == GraphStyles::Shape::Bar ? slot * 0.18 : 0;
-            for (int i = 0; i < categories; ++i) {
-                const qreal x0 = left + i * slot + inset;
-                const qreal x1 = left + (i + 1) * slot - inset;
-                const qreal y = yFor(values.value(i));
+    switch (m_shape) {
+    case GraphStyles::Shape::Bar:
+    case GraphStyles::Shape::Step: {
+        // A category's bars side by side over its label; painted left to right, so that a
+        // bar covers the side of the one on its left.
+        const qreal inset = m_shape == GraphStyles::Shape::Bar ? slot * 0.15 : 0;
+        const qreal barWidth = (slot - 2 * inset) / seriesCount;
+        for (int i = 0; i < categories; ++i) {
+            for (int series = 0; series < static_cast<int>(m_data.values.size()); ++series) {
+                const Faces faces = facesFor(series);
+                const qreal x0 = left + i * slot + inset + series * barWidth;
+                const qreal x1 = x0 + barWidth;
+                const qreal y = yFor(m_data.values.at(series).value(i));
                 fill(p, quad(QPointF(x1, y) + near, QPointF(x1, bottom) + near,
                              QPointF(x1, bottom) + far, QPointF(x1, y) + far),
                      faces.side, faces.edge);
@@ -167,35 +172,40 @@ void ObliqueChartWidget::paintEvent(QPaintEvent*) {
                 fill(p, quad(QPointF(x0, y) + near, QPointF(x1, y) + near,
                              QPointF(x1, bottom) + near, QPointF(x0, bottom) + near),
                      faces.front, faces.edge);
+                m_drawn.bars.append({series, i, QRectF(QPointF(x0, y), QPointF(x1, bottom))});
             }
-            break;
         }
-        case GraphStyles::Shape::Line:
-        case GraphStyles::Shape::Area: {
-            const bool area = m_shape == GraphStyles::Shape::Area;
+        break;
+    }
+    case GraphStyles::Shape::Line:
+    case GraphStyles::Shape::Area: {
+        // The last series first, so that the first stands in front where they cross.
+        const bool area = m_shape == GraphStyles::Shape::Area;
+        for (int series = static_cast<int>(m_data.values.size()) - 1; series >= 0; --series) {
+            const Faces faces = facesFor(series);
             if (categories == 1) {
-                const QPointF c = centre(0);
+                const QPointF c = centre(series, 0);
                 fill(p, quad(c - QPointF(slot / 3, 0) + near, c + QPointF(slot / 3, 0) + near,
                              c + QPointF(slot / 3, 0) + far, c - QPointF(slot / 3, 0) + far),
                      faces.top, faces.edge);
-                break;
+                continue;
             }
             for (int i = 0; i + 1 < categories; ++i) {
-                const QPointF a = centre(i);
-                const QPointF b = centre(i + 1);
+                const QPointF a = centre(series, i);
+                const QPointF b = centre(series, i + 1);
                 // A rising ribbon shows its underside, a falling or level one its top.
                 fill(p, quad(a + near, b + near, b + far, a + far),
                      b.y() < a.y() ? faces.front : faces.top, faces.edge);
             }
             if (area) {
-                const QPointF last = centre(categories - 1);
+                const QPointF last = centre(series, categories - 1);
                 fill(p, quad(last + near, QPointF(last.x(), bottom) + near,
                              QPointF(last.x(), bottom) + far, last + far),
                      faces.side, faces.edge);
                 QPolygonF front;
-                front << QPointF(centre(0).x(), bottom) + near;
+                front << QPointF(centre(series, 0).x(), bottom) + near;
                 for (int i = 0; i < categories; ++i)
-                    front << centre(i) + near;
+                    front << centre(series, i) + near;
                 front << QPointF(last.x(), bottom) + near;
                 fill(p, front, faces.front, faces.edge);
             } else {
@@ -204,12 +214,12 @@ void ObliqueChartWidget::paintEvent(QPaintEvent*) {
                 p.setBrush(Qt::NoBrush);
                 QPolygonF edge;
                 for (int i = 0; i < categories; ++i)
-                    edge << centre(i) + near;
+                    edge << centre(series, i) + near;
                 p.drawPolyline(edge);
             }
-            break;
         }
-        }
+        break;
+    }
     }
 
     // The front edges of the axes over everything.
@@ -218,9 +228,13 @@ void ObliqueChartWidget::paintEvent(QPaintEvent*) {
     p.drawLine(frontBottomLeft, frontBottomRight);
 
     p.setPen(TextColour);
+    m_drawn.categoryLabels.resize(categories);
     for (int i = 0; i < categories; i += every) {
         const qreal x = left + (i + 0.5) * slot;
         const QString& label = m_data.categories.at(i);
+        m_drawn.categoryLabels[i] = across ? QRectF(x - slot / 2, bottom + 4, slot, lineHeight)
+                                           : QRectF(x - lineHeight / 2, bottom + 4, lineHeight,
+                                                    labelWidth);
         if (across) {
             p.drawText(QRectF(x - slot / 2, bottom + 4, slot, lineHeight), Qt::AlignCenter, label);
         } else {

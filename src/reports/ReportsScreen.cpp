@@ -100,6 +100,7 @@ ReportsScreen::ReportsScreen(Database& db, QWidget* parent)
     m_graph->setMinimumSize(320, 240);
     m_expand->setObjectName(QStringLiteral("cmdExpand"));
     m_expand->setAutoDefault(false);
+    m_expand->setAccessibleDescription(QStringLiteral("Widen or narrow the graph"));
     m_expand->setCursor(Qt::ArrowCursor);
 
     // The button stands over the chart's top left corner.
@@ -128,6 +129,7 @@ ReportsScreen::ReportsScreen(Database& db, QWidget* parent)
     auto* refresh = new QPushButton(QStringLiteral("&Refresh"), buttonBar());
     refresh->setObjectName(QStringLiteral("cmdRefresh"));
     refresh->setAutoDefault(false);
+    refresh->setAccessibleDescription(QStringLiteral("Read the statistics and the graph again"));
     auto* buttons = new QHBoxLayout(buttonBar());
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(typeCaption);

@@ -253,7 +253,7 @@ void DaySheetScreen::buildButtons() {
     // Reservation commands on the left; their actions come with reservation entry.
     auto* left = new QGridLayout;
     QPushButton* make = makeButton(bar, QStringLiteral("cmdViewResMakeReservation"),
-                                   QStringLiteral("&Make Reservation"));
+                                   QStringLiteral("Make Re&servation"));
     QPushButton* walkIn =
         makeButton(bar, QStringLiteral("cmdViewResWalkIn"), QStringLiteral("Wal&k In"));
     QPushButton* edit = makeButton(bar, QStringLiteral("cmdViewResEdit"), QStringLiteral("Ed&it"));
@@ -298,6 +298,23 @@ void DaySheetScreen::buildButtons() {
 
     connect(departed, &QPushButton::clicked, this, [this] { departSelected(); });
     connect(cancel, &QPushButton::clicked, this, [this] { cancelSelected(); });
+
+    // What each command does, for a screen reader that hears a bare "Edit" or "Seated".
+    const std::pair<QPushButton*, const char*> descriptions[] = {
+        {make, "Make a new reservation"},
+        {walkIn, "Seat a walk-in party now"},
+        {edit, "Edit the selected reservation"},
+        {cancel, "Cancel the selected reservation"},
+        {departed, "Mark the selected reservation as departed"},
+    };
+    for (const auto& [b, text] : descriptions)
+        b->setAccessibleDescription(QString::fromLatin1(text));
+    for (const StatusCommands::StatusButton& spec : statusButtons) {
+        if (auto* b = bar->findChild<QPushButton*>(spec.objectName))
+            b->setAccessibleDescription(
+                QStringLiteral("Mark the selected reservation as ") +
+                (spec.toolTip.isEmpty() ? QString(spec.caption).remove(u'&') : spec.toolTip));
+    }
 
     auto* commands = new QHBoxLayout;
     commands->addLayout(left);

@@ -32,7 +32,7 @@ QWidget* ReservationEntryScreen::buildCustomerSearch() {
     panel->setObjectName(QStringLiteral("picResCustSearch"));
     panel->setFrameShape(QFrame::StyledPanel);
     m_searchText = lineEdit(panel, "txtResCustomerSearch", 100);
-    m_searchButton = new QPushButton(QStringLiteral("Customer Search..."), panel);
+    m_searchButton = new QPushButton(QStringLiteral("Customer &Search..."), panel);
     m_searchButton->setObjectName(QStringLiteral("cmdResCustomerSearch"));
     auto* caption = new QLabel(QStringLiteral("Customer &name:"), panel);
     caption->setBuddy(m_searchText);
@@ -81,7 +81,7 @@ QWidget* ReservationEntryScreen::buildCustomer() {
 
     auto* formA = new QFormLayout;
     formA->addRow(QStringLiteral("Salutation:"), m_salutation);
-    formA->addRow(QStringLiteral("F&irst Name:"), m_firstName);
+    formA->addRow(QStringLiteral("Fir&st Name:"), m_firstName);
     formA->addRow(QStringLiteral("&Last Name:"), m_lastName);
     formA->addRow(QStringLiteral("&Business Name:"), m_businessName);
     formA->addRow(QStringLiteral("Address:"), m_address1);

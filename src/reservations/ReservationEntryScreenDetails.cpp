@@ -91,7 +91,7 @@ QWidget* ReservationEntryScreen::buildDetails() {
     m_formB->addRow(QStringLiteral("Meal Plan:"), m_mealPlan);
     m_formB->addRow(QStringLiteral("Ta&ken By:"), m_takenBy);
     m_formB->addRow(QStringLiteral("Price:"), m_price);
-    m_formB->addRow(QStringLiteral("Reservation N&otes:"), m_notes);
+    m_formB->addRow(QStringLiteral("Reservat&ion Notes:"), m_notes);
 
     m_formC = new QFormLayout;
     m_formC->addRow(QStringLiteral("Date Confirmed:"), m_confirmedDate);

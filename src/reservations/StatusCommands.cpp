@@ -15,7 +15,7 @@ const QList<StatusButton>& statusButtons() {
         {QStringLiteral("cmdViewResAtBar"), QStringLiteral("At &Bar"), {}, AtBar},
         {QStringLiteral("cmdViewResNYA"), QStringLiteral("N&YA"), QStringLiteral("Not Yet Arrived"),
          NotYetArrived},
-        {QStringLiteral("cmdViewResConfirmed"), QStringLiteral("C&onfirmed"), {}, Confirmed},
+        {QStringLiteral("cmdViewResConfirmed"), QStringLiteral("Confir&med"), {}, Confirmed},
         {QStringLiteral("cmdViewResNConfirmed"), QStringLiteral("&N. Confirmed"),
          QStringLiteral("Not Confirmed"), NotConfirmed},
         {QStringLiteral("cmdViewResNoShow"), QStringLiteral("No Sho&w"), {}, NoShow},

@@ -28,6 +28,7 @@
 #include "shell/frmStoreCommands.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
+#include "uikit/ButtonKeys.h"
 #include "uikit/DocumentOpener.h"
 #include "uikit/Prompter.h"
 #include "uikit/ScreenPanel.h"
@@ -37,12 +38,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 namespace mesalto {
 
@@ -59,6 +63,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     setWindowTitle(QStringLiteral("Orvane Mesalto"));
     setWindowIcon(ShellPictures::windowIcon());
     setMinimumSize(640, 480);
+    ButtonKeys::install();
 
     ScreenPanel::paintBackground(m_stack, ScreenPanel::backgroundColour());
     m_stack->setObjectName(QStringLiteral("screens"));
@@ -121,6 +126,7 @@ void frmMain::buildHelpMenu() {
         {NewReservation, HelpTopics::ReservationEntry},
         {ViewCustomers, HelpTopics::Customers},
         {CustomerProfile, HelpTopics::Customers},
+        {ViewReports, HelpTopics::Reports},
     };
     for (const auto& [screen, topic] : screenTopics) {
         if (auto* panel = qobject_cast<ScreenPanel*>(screenPanel(screen)))
@@ -173,6 +179,10 @@ void frmMain::openTopic(int topic) {
     openHelpWindow()->showTopic(topic);
 }
 
+int frmMain::currentTopic() const {
+    return HelpDesk::topicOf(m_stack->currentWidget());
+}
+
 void frmMain::openIndex() {
     openHelpWindow()->showIndex();
 }
@@ -202,8 +212,13 @@ void frmMain::FirstRun() {
                              "Mesalto. You may find it useful to follow the getting started "
                              "tutorial. Would you like to view it now?"));
     if (tutorial == Prompter::Yes) {
-        HelpDesk::showTopic(HelpTopics::GettingStarted);
+        // A window manager raises the main window with the wizard that holds it, over a help
+        // window opened before: the tutorial opens once the wizard stands (see event()).
+        m_tutorialWithWizard = true;
         wizard->trigger();
+        // No wizard came up (a book without its settings row): the tutorial still opens.
+        if (std::exchange(m_tutorialWithWizard, false))
+            HelpDesk::showTopic(HelpTopics::GettingStarted);
         return;
     }
     if (Prompter::questionWithCancel(
@@ -212,6 +227,15 @@ void frmMain::FirstRun() {
         wizard->trigger();
 }
 
+
+bool frmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && m_tutorialWithWizard) {
+        m_tutorialWithWizard = false;
+        // Once the wizard has been shown, from inside its own event loop.
+        QTimer::singleShot(0, this, [] { HelpDesk::showTopic(HelpTopics::GettingStarted); });
+    }
+    return QMainWindow::event(event);
+}
 
 QAction* frmMain::action(const QString& objectName) const {
     return findChild<QAction*>(objectName);

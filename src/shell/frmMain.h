@@ -106,6 +106,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 Q_SIGNALS:
     void coverNameChanged(const QString& coverName);
@@ -124,6 +125,7 @@ private:
     frmHelp* openHelpWindow();
     void openTopic(int topic) override;
     void openIndex() override;
+    int currentTopic() const override;
     void openSearch() override;
     void restoreBook();
 
@@ -142,6 +144,8 @@ private:
     QList<std::function<void()>> m_loadSteps;
     bool m_loaded = false;
     bool m_smallScreen = false;
+    // The getting-started tutorial waits for the wizard to stand, then opens in front of it.
+    bool m_tutorialWithWizard = false;
 };
 
 } // namespace mesalto

@@ -123,7 +123,7 @@ void frmMain::buildMenus() {
     makeAction(edit, QStringLiteral("mnuEditFindCustomer"), QStringLiteral("Find Customer..."),
                QKeySequence(Qt::CTRL | Qt::Key_G));
 
-    QMenu* reservations = bar->addMenu(QStringLiteral("Re&servations"));
+    QMenu* reservations = bar->addMenu(QStringLiteral("Reservati&ons"));
     reservations->setObjectName(QStringLiteral("mnuReservation"));
     QAction* view =
         makeAction(reservations, QStringLiteral("mnuReservationView"),

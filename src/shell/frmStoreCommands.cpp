@@ -106,6 +106,38 @@ bool frmStoreCommands::openBook(Database& db, StoredSettings& settings) {
             if (ReservationBook::putBack(*kept, &failure))
                 continue;
             Prompter::error(nullptr, failure);
+        } else if (!location.isServer() &&
+                   db.lastOpenFailure() == Database::OpenFailure::Missing &&
+                   !QFileInfo(ReservationBook::resolveFolder(settings) +
+                              QString::fromLatin1(Database::FileName))
+                        .isDir()) {
+            // The ways back, offered in the message itself.
+            const QString book =
+                ReservationBook::resolveFolder(settings) + QString::fromLatin1(Database::FileName);
+            const QString backup = ReservationBook::backupNamed(settings.lastBackup());
+            QStringList choices{QStringLiteral("&Book Location...")};
+            QString text = failure + QStringLiteral("\n\nChoose the folder the book is in");
+            if (!backup.isEmpty()) {
+                choices << QStringLiteral("&Restore Last Backup");
+                text += QStringLiteral(", put the last backup made from this program in its place (") +
+                        backup + QStringLiteral("),");
+            }
+            text += QStringLiteral(" or quit.");
+            choices << QStringLiteral("&Quit");
+            const int chosen = Prompter::choose(nullptr, text, choices);
+            if (chosen == 0) {
+                const std::optional<StoreLocation> where = askStore(nullptr, settings);
+                if (!where)
+                    return false;
+                settings.setStoreLocation(*where);
+                continue;
+            }
+            if (chosen == 1 && !backup.isEmpty()) {
+                if (!ReservationBook::restoreMissing(settings.lastBackup(), book, &failure))
+                    Prompter::error(nullptr, failure);
+                continue;
+            }
+            return false;
         } else {
             Prompter::error(nullptr, failure);
         }
@@ -143,6 +175,8 @@ bool frmStoreCommands::switchBook(frmMain& main, const StoreLocation& location) 
         const BusyCursor busy;
         Database probe;
         opens = probe.open(location, &error);
+        if (!opens && location.isServer())
+            error = ReservationBook::serverRefusalText(probe, location, error);
     }
     if (opens) {
         // Changes are followed on the connection being closed; the new book's load starts
@@ -152,13 +186,15 @@ bool frmStoreCommands::switchBook(frmMain& main, const StoreLocation& location) 
         db.close();
         if (!db.open(location, &error)) {
             opens = false;
+            if (location.isServer())
+                error = ReservationBook::serverRefusalText(db, location, error);
             db.open(previous);
             main.bookChanges()->start();
         }
     }
     if (!opens) {
         Prompter::error(&main, location.isServer()
-                                   ? ReservationBook::serverFailureText(error)
+                                   ? error
                                    : QStringLiteral("Unable to open database %1\n\n%2")
                                          .arg(QDir::toNativeSeparators(location.filePath), error));
         return false;

@@ -189,17 +189,20 @@ void frmStoreSettings::testConnection() {
         return;
     const StoreLocation chosen = location();
     QString error;
+    Database probe;
     const bool opened = [&] {
         const BusyCursor busy;
-        Database probe;
-        return probe.open(chosen, &error);
+        const bool ok = probe.open(chosen, &error);
+        probe.close();
+        return ok;
     }();
     if (opened)
         Prompter::information(this, QStringLiteral("The reservation book in %1 opens.")
                                         .arg(chosen.describe()));
     else
-        Prompter::error(this, chosen.isServer() ? ReservationBook::serverFailureText(error)
-                                                : error);
+        Prompter::error(this, chosen.isServer()
+                                  ? ReservationBook::serverRefusalText(probe, chosen, error)
+                                  : error);
 }
 
 } // namespace mesalto

@@ -20,6 +20,10 @@ public:
     static std::optional<QString> openFileName(QWidget* parent, const QString& caption,
                                                const QString& filter);
 
+    // Why a save dialog refuses a name ("The folder ... does not exist. ..."); empty when the
+    // name can be taken.
+    static QString saveRefusal(const QString& path);
+
     static FileDialogs& current();
     static void install(FileDialogs* dialogs); // nullptr restores the real dialogs
 

@@ -6,7 +6,9 @@ namespace mesalto {
 
 // Where help requests go: the main window installs its help window here, tests a recorder.
 // A window, dialog or screen is given its topic once; F1 inside it (and the "?" of a
-// screen, see ScreenPanel::setHelpTopic) then opens that topic.
+// screen, see ScreenPanel::setHelpTopic) then opens that topic. F1 in a window without a
+// topic (a dialog, a message) opens the topic of its parent or, failing that, of the screen
+// in front (currentTopic).
 class HelpDesk {
 public:
     virtual ~HelpDesk() = default;
@@ -26,6 +28,9 @@ public:
     virtual void openTopic(int topic) = 0;
     virtual void openIndex() = 0;
     virtual void openSearch() = 0;
+    // The topic of what is in front of the program (the screen shown), for F1 in a dialog
+    // that has no topic of its own; 0 for the contents.
+    virtual int currentTopic() const { return 0; }
 };
 
 } // namespace mesalto

@@ -1,6 +1,7 @@
 #include "uikit/Prompter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace mesalto {
 
@@ -49,6 +50,23 @@ public:
         const int button = box.exec();
         return button == QMessageBox::Yes ? Yes : button == QMessageBox::No ? No : Cancel;
     }
+
+    int pick(QWidget* parent, const QString& title, const QString& text,
+             const QStringList& choices) override {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> buttons;
+        for (int i = 0; i < choices.size(); ++i)
+            buttons << box.addButton(choices.at(i), i + 1 == choices.size()
+                                                         ? QMessageBox::RejectRole
+                                                         : QMessageBox::AcceptRole);
+        if (!buttons.isEmpty()) {
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+            box.setEscapeButton(buttons.last());
+        }
+        box.exec();
+        const int chosen = int(buttons.indexOf(box.clickedButton()));
+        return chosen >= 0 ? chosen : int(choices.size()) - 1;
+    }
 };
 
 MessageBoxPrompter g_messageBoxes;
@@ -66,6 +84,11 @@ void Prompter::install(Prompter* prompter) {
 
 void Prompter::error(QWidget* parent, const QString& text, const QString& title) {
     current().show(parent, Kind::Error, title, text);
+}
+
+int Prompter::choose(QWidget* parent, const QString& text, const QStringList& choices,
+                     const QString& title) {
+    return current().pick(parent, title, text, choices);
 }
 
 void Prompter::plain(QWidget* parent, const QString& text, const QString& title) {

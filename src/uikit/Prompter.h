@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -40,6 +41,11 @@ public:
         QWidget* parent, const QString& text,
         const QString& title = QString::fromLatin1(DefaultTitle));
 
+    // A box that offers the ways on as buttons with their own captions; the index of the one
+    // chosen. Escape (and closing the box) chooses the last.
+    static int choose(QWidget* parent, const QString& text, const QStringList& choices,
+                      const QString& title = QString::fromLatin1(DefaultTitle));
+
     // The prompter in use; the real one shows QMessageBoxes.
     static Prompter& current();
     // Replaces the prompter (tests); nullptr restores the real one.
@@ -52,6 +58,14 @@ public:
                        Answer defaultAnswer) {
         Q_UNUSED(defaultAnswer)
         return show(parent, kind, title, text);
+    }
+    // The box of choose(); by default the last choice.
+    virtual int pick(QWidget* parent, const QString& title, const QString& text,
+                     const QStringList& choices) {
+        Q_UNUSED(parent)
+        Q_UNUSED(title)
+        Q_UNUSED(text)
+        return int(choices.size()) - 1;
     }
 };
 

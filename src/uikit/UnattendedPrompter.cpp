@@ -26,4 +26,10 @@ Prompter::Answer UnattendedPrompter::ask(QWidget* parent, Kind kind, const QStri
     return show(parent, kind, title, text);
 }
 
+int UnattendedPrompter::pick(QWidget* parent, const QString& title, const QString& text,
+                             const QStringList& choices) {
+    show(parent, Kind::Plain, title, text);
+    return int(choices.size()) - 1;
+}
+
 } // namespace mesalto

@@ -17,6 +17,9 @@ public:
     Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) override;
     Answer ask(QWidget* parent, Kind kind, const QString& title, const QString& text,
                Answer defaultAnswer) override;
+    // The text as one line; the last choice (the one that changes nothing, as Escape).
+    int pick(QWidget* parent, const QString& title, const QString& text,
+             const QStringList& choices) override;
 
     int shown() const { return m_shown; }
 

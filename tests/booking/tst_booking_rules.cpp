@@ -47,6 +47,8 @@ private Q_SLOTS:
     void walkInRounding();
     void reservationSearchRange();
     void textLimitsCountWholeCharacters();
+    void textCutsKeepWholeGraphemes_data();
+    void textCutsKeepWholeGraphemes();
 };
 
 void tst_booking_rules::initTestCase() {
@@ -385,6 +387,45 @@ void tst_booking_rules::textLimitsCountWholeCharacters() {
     record.preferences = full;
     CustomerProfile(book.db).update(customer, record);
     QCOMPARE(CustomerProfile(book.db).load(customer)->preferences, full);
+}
+
+void tst_booking_rules::textCutsKeepWholeGraphemes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("kept");
+    // A family: man, woman and girl joined by two zero-width joiners, five characters.
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"
+                                             "\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString accented = QStringLiteral("e\u0301"); // e and a combining acute accent
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");
+    const QString a252(252, u'a');
+    QTest::newRow("family across the limit goes whole")
+        << a252 + family << 255 << a252;
+    QTest::newRow("family within the limit stays") << QString(250, u'a') + family << 255
+                                                   << QString(250, u'a') + family;
+    QTest::newRow("family then a letter past the limit")
+        << QString(250, u'a') + family + u'b' << 255 << QString(250, u'a') + family;
+    QTest::newRow("accent kept with its letter") << QStringLiteral("caf") + accented << 4
+                                                 << QStringLiteral("caf");
+    QTest::newRow("flag not split") << QStringLiteral("ab") + flag << 3 << QStringLiteral("ab");
+    QTest::newRow("short text untouched") << family << 5 << family;
+}
+
+void tst_booking_rules::textCutsKeepWholeGraphemes() {
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, kept);
+    QCOMPARE(TextLength::cut(text, limit), kept);
+    QVERIFY(TextLength::count(TextLength::cut(text, limit)) <= limit);
+
+    // The profile stores its preferences cut the same way.
+    if (limit == 255) {
+        TestBook book;
+        CustomerRecord record;
+        record.preferences = text;
+        const qint64 customer = CustomerProfile(book.db).insert(record);
+        QCOMPARE(CustomerProfile(book.db).load(customer)->preferences, kept);
+    }
 }
 
 QTEST_MAIN(tst_booking_rules)

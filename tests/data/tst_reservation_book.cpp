@@ -74,6 +74,9 @@ private Q_SLOTS:
     void bookFromNewerReleaseIsRefusedUntouched();
     void otherDatabaseIsRefusedUntouched_data();
     void otherDatabaseIsRefusedUntouched();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
+    void missingBookTakesTheLastBackup();
     void bookWithoutTheMarkIsMarkedOnOpening();
     void readOnlyBookIsRefusedAtOpen();
     void damagedBookIsFoundAndNeitherBackedUpNorCompacted();
@@ -254,8 +257,9 @@ void tst_reservation_book::databaseFolderRules() {
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM ReservationStatus")).toInt(), 11);
     } else {
         const QString folder = QString(stored).replace(QStringLiteral("<dir>"), bookFolder);
-        QCOMPARE(message,
-                 QStringLiteral("Unable to open database ") + folder + QStringLiteral("db.sqlite"));
+        QVERIFY2(message.startsWith(QStringLiteral("Unable to open database ") + folder +
+                                    QStringLiteral("db.sqlite\n\nThe reservation book is not there")),
+                 qPrintable(message));
     }
     if (storedAfter == QLatin1String("-")) {
         QVERIFY(!settings.dbPath().has_value());
@@ -340,10 +344,100 @@ void tst_reservation_book::missingBookAfterTheFirstStartIsNotReplaced() {
     Database db;
     QString message;
     QVERIFY(!ReservationBook::open(db, settings, &message, dataFolder));
-    QCOMPARE(message,
-             QStringLiteral("Unable to open database ") + dataFolder + QStringLiteral("db.sqlite"));
+    QVERIFY2(message.startsWith(QStringLiteral("Unable to open database ") + dataFolder +
+                                QStringLiteral("db.sqlite\n\nThe reservation book is not there")),
+             qPrintable(message));
     QVERIFY(!QFileInfo::exists(dataFolder + QStringLiteral("db.sqlite")));
     QVERIFY(!db.isOpen());
+}
+
+// What stands in the book's place, and the reason given in plain words. Nothing is made or
+// changed there.
+void tst_reservation_book::refusalsSayWhy_data() {
+    QTest::addColumn<QString>("place"); // missing, folder, random, truncated
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "The reservation book is not there: it may have been moved, "
+                                "renamed or deleted, or the drive it is on may not be connected. "
+                                "No empty book has been made in its place.";
+    QTest::newRow("folder") << "folder"
+                            << "There is a folder in the reservation book's place, not a book. "
+                               "Move or rename the folder, or choose the book's own folder with "
+                               "\"Book Location...\" on the File menu.";
+    QTest::newRow("random bytes") << "random"
+                                  << "This file is not a Mesalto reservation book. It has been "
+                                     "left unchanged.";
+    QTest::newRow("truncated") << "truncated" << "The reservation book is damaged";
+}
+
+void tst_reservation_book::refusalsSayWhy() {
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    TestBook book;
+    for (int i = 0; i < 300; ++i)
+        book.addCustomer(QStringLiteral("Guest%1").arg(i), QString(200, u'x'));
+    book.db.close();
+    const QString path = book.bookPath();
+    if (place == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(path));
+    } else if (place == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+    } else if (place == QLatin1String("random")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray noise(64 * 1024, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        file.write(noise);
+    } else {
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() / 3));
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? contentOf(path) : QByteArray();
+    book.settings.setFirstRun(false);
+    book.settings.setDbPath(book.folder() + u'/');
+    Database db;
+    QString message;
+    QVERIFY(!ReservationBook::open(db, book.settings, &message));
+    QVERIFY2(message.startsWith(QStringLiteral("Unable to open database ") + path +
+                                QStringLiteral("\n\n") + reason),
+             qPrintable(message));
+    QCOMPARE(QFileInfo(path).isFile() ? contentOf(path) : QByteArray(), before);
+    QCOMPARE(QFileInfo::exists(path), place != QLatin1String("missing"));
+}
+
+// A book gone missing is put back from a backup made from the program, never over a file.
+void tst_reservation_book::missingBookTakesTheLastBackup() {
+    TestBook book;
+    book.addCustomer(QStringLiteral("Kept"), QStringLiteral("Guest"));
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath(QStringLiteral("last-night.sqlite"));
+    QVERIFY(ReservationBook::backup(book.db, backup).ok);
+    book.db.close();
+    QVERIFY(QFile::remove(book.bookPath()));
+
+    QVERIFY(ReservationBook::backupNamed(backup).startsWith(backup + QStringLiteral(", from ")));
+    QCOMPARE(ReservationBook::backupNamed(elsewhere.filePath(QStringLiteral("gone"))), QString());
+    QString failure;
+    QVERIFY2(ReservationBook::restoreMissing(backup, book.bookPath(), &failure), qPrintable(failure));
+    Database db;
+    QVERIFY(db.open(book.bookPath()));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE FirstName = 'Kept'"))
+                 .toInt(),
+             1);
+    db.close();
+    // Not over a book that is there, and not from a file that is no book.
+    QVERIFY(!ReservationBook::restoreMissing(backup, book.bookPath(), &failure));
+    QVERIFY(QFile::remove(book.bookPath()));
+    const QString notABook = elsewhere.filePath(QStringLiteral("notes.txt"));
+    QFile notes(notABook);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("shopping list");
+    notes.close();
+    QVERIFY(!ReservationBook::restoreMissing(notABook, book.bookPath(), &failure));
+    QCOMPARE(failure, QStringLiteral("Unable to restore the reservation book from ") + notABook +
+                          QStringLiteral(": it is not a Mesalto reservation book."));
+    QVERIFY(!QFileInfo::exists(book.bookPath()));
 }
 
 void tst_reservation_book::bookWithoutTheMarkIsMarkedOnOpening() {

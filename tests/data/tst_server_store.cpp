@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void closingDoesNotCompactOnTheServer();
     void backupIsADumpThatRestores();
     void failedBackupLeavesTheOldFile();
+    void loginRightsAreCheckedAtOpen_data();
+    void loginRightsAreCheckedAtOpen();
+    void passwordFileOthersMayReadIsNamed();
 };
 
 void tst_server_store::describeNamesTheStore_data() {
@@ -406,11 +410,98 @@ void tst_server_store::failedBackupLeavesTheOldFile() {
     TestServer::dropDatabase(fresh.location);
     result = ReservationBook::backup(db, target);
     QVERIFY(!result.ok);
-    QCOMPARE(result.message, QStringLiteral("Unable to write to file ") + target);
+    // pg_dump's own reason is given.
+    QVERIFY2(result.message.startsWith(QStringLiteral("Unable to write to file ") + target +
+                                       QStringLiteral(": pg_dump: ")),
+             qPrintable(result.message));
+    QVERIFY2(result.message.contains(QLatin1String("does not exist")), qPrintable(result.message));
     QFile old(target);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("last night's backup"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("book.dump")});
+}
+
+// A login with fewer rights than the program needs is refused at open, told which rights it
+// lacks on which tables; with every right the book opens.
+void tst_server_store::loginRightsAreCheckedAtOpen_data() {
+    QTest::addColumn<QStringList>("grants"); // run as the book's owner; %1 is the login
+    QTest::addColumn<QString>("lacking");    // empty: the book opens
+    QTest::newRow("no rights") << QStringList{}
+                               << "SELECT, INSERT, UPDATE, DELETE on every table of the book";
+    QTest::newRow("read only") << QStringList{"GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"}
+                               << "INSERT, UPDATE, DELETE on every table of the book";
+    QTest::newRow("all but one table")
+        << QStringList{"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1",
+                       "REVOKE UPDATE, DELETE ON reservation FROM %1"}
+        << "UPDATE, DELETE on the table reservation";
+    QTest::newRow("every right")
+        << QStringList{"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"}
+        << QString();
+}
+
+void tst_server_store::loginRightsAreCheckedAtOpen() {
+    MESALTO_REQUIRE_SERVER();
+    QFETCH(QStringList, grants);
+    QFETCH(QString, lacking);
+    FreshDatabase fresh;
+    Database owner;
+    QVERIFY(owner.create(fresh.location));
+    // A login of this case's own: the name comes from the test, never from outside.
+    const QString login = QStringLiteral("mesalto_login_%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QString::fromLatin1(QTest::currentDataTag())
+                                       .replace(u' ', u'_'));
+    owner.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
+    const auto dropLogin = qScopeGuard([&] {
+        owner.exec(QStringLiteral("DROP OWNED BY %1").arg(login));
+        owner.exec(QStringLiteral("DROP ROLE %1").arg(login));
+    });
+    for (const QString& grant : grants)
+        owner.exec(grant.arg(login));
+
+    StoreLocation asLogin = fresh.location;
+    asLogin.user = login;
+    Database db;
+    QString reason;
+    const bool opened = db.open(asLogin, &reason);
+    QCOMPARE(opened, lacking.isEmpty());
+    if (opened)
+        return;
+    QCOMPARE(db.lastOpenFailure(), Database::OpenFailure::ReadOnly);
+    QCOMPARE(ReservationBook::serverRefusalText(db, asLogin, reason),
+             QStringLiteral("Unable to open the reservation book in ") + asLogin.describe() +
+                 QStringLiteral(".\n\nThe login ") + login +
+                 QStringLiteral(" may not read and change the reservation book: it lacks the "
+                                "right to ") +
+                 lacking +
+                 QStringLiteral(". Ask the server's administrator to grant these rights, then "
+                                "start Mesalto again."));
+}
+
+// libpq passes over a password file others may read, with a warning nobody sees; the
+// message then says what to do with the file.
+void tst_server_store::passwordFileOthersMayReadIsNamed() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pgpass"));
+    QFile pgpass(file);
+    QVERIFY(pgpass.open(QIODevice::WriteOnly));
+    pgpass.write("*:*:*:staff:secret\n");
+    pgpass.close();
+    qputenv("PGPASSFILE", QFile::encodeName(file));
+    const auto restore = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const QString refused = QStringLiteral("fe_sendauth: no password supplied");
+
+    QVERIFY(pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                  QFile::ReadOther));
+    QCOMPARE(ReservationBook::serverReasonInPlainWords(refused),
+             refused + QStringLiteral("\nThe password file ") + file +
+                 QStringLiteral(" is not used because others may read it. It must be readable "
+                                "by its owner only (chmod 600 ") +
+                 file + QStringLiteral(")."));
+    QVERIFY(!ReservationBook::serverReasonInPlainWords(refused).contains(QLatin1String("secret")));
+    // Kept to its owner, the reason stands as the server gave it.
+    QVERIFY(pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(ReservationBook::serverReasonInPlainWords(refused), refused);
 }
 
 QTEST_GUILESS_MAIN(tst_server_store)

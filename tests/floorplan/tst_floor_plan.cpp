@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 using namespace mesalto;
@@ -38,7 +39,7 @@ class tst_floor_plan : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void newTablesGoOnTheGridWithTheirShape();
-    void tablesBeyondTheCanvasKeepTheDefaults();
+    void manyTablesGoOnDownTheGrid();
     void vanishedTablesLoseTheirPlace();
     void saveRewritesEveryRow();
     void chooserStatesFollowTheOccupancyTest();
@@ -68,26 +69,36 @@ void tst_floor_plan::newTablesGoOnTheGridWithTheirShape() {
     // New tables start shown (the book's default).
     QCOMPARE(test::count(book.db, "SELECT COUNT(*) FROM VLTablePos WHERE Visible = 1"), 9);
 
-    // A table added later starts the grid again from the top-left; the others stay.
+    // A table added later takes the first cell no table stands in; the others stay.
     book.db.change("UPDATE VLTablePos SET X = 33, Y = 44");
+    book.db.change("UPDATE VLTablePos SET X = 100, Y = 10 WHERE TableID = (SELECT ID FROM "
+                   "\"Table\" WHERE Name = 'C2')");
     book.addTable("Late", 4, 1);
-    QCOMPARE(FloorPlan::placeNewTables(book.db), 1);
-    QCOMPARE(positions(book).value("Late"), QString("0,0 4"));
+    book.addTable("Later", 2, 1);
+    QCOMPARE(FloorPlan::placeNewTables(book.db), 2);
+    QCOMPARE(positions(book).value("Late"), QString("160,0 4"));
+    QCOMPARE(positions(book).value("Later"), QString("240,0 3"));
     QCOMPARE(positions(book).value("C8"), QString("33,44 5"));
     QCOMPARE(FloorPlan::placeNewTables(book.db), 0);
 }
 
-void tst_floor_plan::tablesBeyondTheCanvasKeepTheDefaults() {
+void tst_floor_plan::manyTablesGoOnDownTheGrid() {
     test::TestBook book;
-    for (int i = 1; i <= 56; ++i)
+    for (int i = 1; i <= 60; ++i)
         book.addTable(QStringLiteral("T%1").arg(i, 2, 10, QChar('0')), 4, 1);
-    FloorPlan::placeNewTables(book.db);
+    QCOMPARE(FloorPlan::placeNewTables(book.db), 60);
     const QMap<QString, QString> placed = positions(book);
-    // Nine rows of six fit on the canvas (y up to 480 of 516); the rest keep X = Y = 0.
+    // Six across; below the first canvas the rows go on, none on top of another.
     QCOMPARE(placed.value("T07"), QString("0,60 4"));
     QCOMPARE(placed.value("T54"), QString("400,480 4"));
-    QCOMPARE(placed.value("T55"), QString("0,0 4"));
-    QCOMPARE(placed.value("T56"), QString("0,0 4"));
+    QCOMPARE(placed.value("T55"), QString("0,540 4"));
+    QCOMPARE(placed.value("T60"), QString("400,540 4"));
+    QCOMPARE(QSet<QString>(placed.cbegin(), placed.cend()).size(), 60);
+
+    // The designer's canvas holds the furthest picture with a cell to spare.
+    QCOMPARE(FloorPlan::designerCanvas({}), FloorPlan::CanvasSize);
+    QCOMPARE(FloorPlan::designerCanvas({QRect(400, 540, 60, 40)}), QSize(540, 640));
+    QCOMPARE(FloorPlan::designerCanvas({QRect(10, 10, 60, 40)}), FloorPlan::CanvasSize);
 }
 
 void tst_floor_plan::vanishedTablesLoseTheirPlace() {

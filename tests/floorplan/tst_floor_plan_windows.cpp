@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QSet>
 #include <QtTest>
 
 using namespace mesalto;
@@ -94,6 +95,7 @@ class tst_floor_plan_windows : public QObject {
 private Q_SLOTS:
     void designerCancelKeepsOnlyWhatOpeningDid();
     void designerOkWritesPlacesShapesAndVisibility();
+    void sixtyTablesAreAllReachable();
     void chooserClicksAndStoresWithTheFinalTest();
     void chooserWithKeyboardOnly();
     void pictureChooserNotInstalled();
@@ -120,8 +122,9 @@ void tst_floor_plan_windows::designerCancelKeepsOnlyWhatOpeningDid() {
     test::click(&designer, "cmdCancel");
 
     QCOMPARE(row(book, a), QString("5,7 5 shown"));
-    QCOMPARE(row(book, b), QString("0,0 3 shown"));
-    QCOMPARE(row(book, c), QString("80,0 11 shown"));
+    // The new tables take the free cells beside A, not A's place.
+    QCOMPARE(row(book, b), QString("80,0 3 shown"));
+    QCOMPARE(row(book, c), QString("160,0 11 shown"));
     QCOMPARE(row(book, 999), QString("none"));
 }
 
@@ -242,6 +245,45 @@ void tst_floor_plan_windows::chooserClicksAndStoresWithTheFinalTest() {
     test::click(&third, "cmdOK");
     QVERIFY(storedTables(book, e.self).isEmpty());
     QVERIFY(third.tablesStored() && !third.showCustomerSearch());
+}
+
+// A large room: every one of 60 tables lies on the designer's canvas and on the chooser's,
+// and moving the focus to it scrolls the plan until it is wholly in view.
+void tst_floor_plan_windows::sixtyTablesAreAllReachable() {
+    Evening e;
+    for (int i = 1; i <= 60; ++i)
+        e.book.addTable(QStringLiteral("T%1").arg(i), 4, 1);
+    auto checkReachable = [](QDialog& window, FloorPlanWidget* canvas) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* plan = window.findChild<QScrollArea*>("picBack");
+        QVERIFY(plan);
+        QCOMPARE(canvas->tables().size(), 60);
+        for (PlanTableWidget* table : canvas->tables()) {
+            QVERIFY2(canvas->rect().contains(table->geometry()), qPrintable(table->tableName()));
+            table->setFocus();
+            const QRect inView(-canvas->pos(), plan->viewport()->size());
+            QVERIFY2(inView.contains(table->geometry()), qPrintable(table->tableName()));
+        }
+    };
+    {
+        frmVLDesigner designer(e.book.db);
+        checkReachable(designer, designer.canvas());
+        // No two tables on one place.
+        QSet<QPoint> places;
+        for (PlanTableWidget* table : designer.canvas()->tables())
+            places.insert(table->pos());
+        QCOMPARE(places.size(), 60);
+        // A table moved out past the edge takes the canvas with it.
+        PlanTableWidget* last = designer.canvas()->tables().last();
+        last->setFocus();
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(last, Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(designer.canvas()->rect().contains(last->geometry()));
+        test::click(&designer, "cmdOK");
+    }
+    frmVisualLayout2 chooser(e.book.db, e.request());
+    checkReachable(chooser, chooser.canvas());
 }
 
 void tst_floor_plan_windows::chooserWithKeyboardOnly() {

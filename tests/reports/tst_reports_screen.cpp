@@ -1,6 +1,7 @@
 #include "data/AppState.h"
 #include "reports/GraphData.h"
 #include "reports/GraphWidget.h"
+#include "reports/ObliqueChartWidget.h"
 #include "reports/ReportsScreen.h"
 #include "shell/frmMain.h"
 #include "support/Scripted.h"
@@ -241,6 +242,49 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0), QStringLiteral("Month\tReservations per month"));
         QCOMPARE(lines.at(1), QStringLiteral("Apr-2004\t0"));
         QCOMPARE(lines.at(12), QStringLiteral("Mar-2005\t3"));
+    }
+
+    // A chart in depth with two series: each category's bars stand over its own label, side by
+    // side, and the front face of each bar reaches the height its value has on the axis.
+    void barsInDepthStandOverTheirCategory_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(900, 420);
+        QTest::newRow("narrow, labels upright") << QSize(360, 300);
+    }
+    void barsInDepthStandOverTheirCategory() {
+        QFETCH(QSize, size);
+        GraphData data;
+        data.graph = GraphData::ReferralsThisMonth;
+        data.title = QStringLiteral("Referrals this month");
+        data.series = {QStringLiteral("Friend"), QStringLiteral("Web site")};
+        for (int day = 1; day <= 6; ++day)
+            data.categories << QStringLiteral("3/%1/05").arg(day);
+        data.values = {{1, 0, 2, 1, 3, 0}, {2, 1, 0, 3, 1, 1}};
+        data.legend = true;
+        ObliqueChartWidget chart;
+        chart.resize(size);
+        chart.setGraph(data, GraphStyles::Shape::Bar);
+        chart.grab(); // paints it
+
+        const ObliqueChartWidget::Drawn& drawn = chart.drawn();
+        QCOMPARE(drawn.bars.size(), 12);
+        QCOMPARE(drawn.categoryLabels.size(), 6);
+        const qreal slot = drawn.categoryLabels.at(1).center().x() -
+                           drawn.categoryLabels.at(0).center().x();
+        QHash<qint64, qreal> axis;
+        for (const auto& [value, y] : drawn.ticks)
+            axis.insert(value, y);
+        for (const ObliqueChartWidget::Bar& bar : drawn.bars) {
+            const QString where = QStringLiteral("series %1, category %2").arg(bar.series).arg(bar.category);
+            const qreal label = drawn.categoryLabels.at(bar.category).center().x();
+            QVERIFY2(std::abs(bar.front.center().x() - label) < slot / 2, qPrintable(where));
+            // The first series left of the label's middle, the second right of it.
+            QVERIFY2((bar.front.center().x() < label) == (bar.series == 0), qPrintable(where));
+            const qint64 value = data.values.at(bar.series).at(bar.category);
+            QVERIFY2(axis.contains(value), qPrintable(where));
+            QVERIFY2(std::abs(bar.front.top() - axis.value(value)) < 0.5, qPrintable(where));
+            QVERIFY2(std::abs(bar.front.bottom() - axis.value(0)) < 0.5, qPrintable(where));
+        }
     }
 
     // Not a check: with MESALTO_SCREENSHOTS set to a folder, pictures of the screen and of one

@@ -12,12 +12,14 @@
 #include "timekeeping/Clock.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void restoreFromTheFileMenuReloadsTheWindow();
     void immutableBookKeepsTheTypedCustomer();
     void bookLeftMissingByARestoreIsPutBackAtStart();
+    void backupDialogRefusesAMissingFolder();
 };
 
 void tst_book_safety::damagedBookIsReportedAfterStartUp() {
@@ -277,8 +280,52 @@ void tst_book_safety::bookLeftMissingByARestoreIsPutBackAtStart() {
     prompter.answer(Prompter::No);
     QVERIFY(!s.load());
     QCOMPARE(prompter.shown().size(), 2);
-    QCOMPARE(prompter.lastText(), QStringLiteral("Unable to open database ") + s.book.bookPath());
+    QVERIFY(prompter.lastText().startsWith(QStringLiteral("Unable to open database ") +
+                                           s.book.bookPath() + QStringLiteral("\n\n")));
     QVERIFY(QFileInfo::exists(kept));
+}
+
+// The real save dialog, typed into: a name in a folder that does not exist is refused in the
+// dialog, which stays open; a name in a folder that does is taken and written.
+void tst_book_safety::backupDialogRefusesAMissingFolder() {
+    Shell shell;
+    QVERIFY(shell.load());
+    QTemporaryDir out;
+    const QString missing = out.filePath(QStringLiteral("no such folder/backup.sqlite"));
+    const QString good = out.filePath(QStringLiteral("backup.sqlite"));
+    ScriptedPrompter prompter;
+    bool stayedOpen = false;
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        typist.stop();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        name->setText(missing);
+        QTest::keyClick(name, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        name->setText(good);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typist.start();
+    shell.window->action(QStringLiteral("mnuFileBackup"))->trigger();
+    typist.stop();
+    QVERIFY(stayedOpen);
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(prompter.shown().size(), 2);
+    QCOMPARE(prompter.shown().first().kind, Prompter::Kind::Error);
+    QCOMPARE(prompter.shown().first().text,
+             QStringLiteral("The folder %1 does not exist. Please choose a folder that exists, "
+                            "or make it first with the dialog's New Folder button.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(missing).absolutePath())));
+    QCOMPARE(prompter.shown().last().kind, Prompter::Kind::Information);
+    QVERIFY(QFileInfo(good).size() > 0);
 }
 
 int main(int argc, char** argv) {

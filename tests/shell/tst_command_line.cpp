@@ -240,9 +240,10 @@ private Q_SLOTS:
         settings.sync();
         program.run({QStringLiteral("--quit-after-start")});
         QCOMPARE(program.status, 1);
-        QCOMPARE(lines(program.err),
-                 QStringList{QStringLiteral("Mesalto: Unable to open database ") +
-                             program.home.path() + QStringLiteral("/db.sqlite")});
+        QCOMPARE(lines(program.err).size(), 1);
+        QVERIFY(lines(program.err).first().startsWith(
+            QStringLiteral("Mesalto: Unable to open database ") + program.home.path() +
+            QStringLiteral("/db.sqlite The reservation book is not there")));
     }
 };
 

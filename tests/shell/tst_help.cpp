@@ -24,6 +24,7 @@
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -110,6 +111,9 @@ private Q_SLOTS:
     void screensMenusAndDialogsAskForTheirTopics();
     void startupShowsTipThenFirstRunPromptsOnce_data();
     void startupShowsTipThenFirstRunPromptsOnce();
+    void tutorialOpensInFrontOfTheWizard();
+    void pagesSayWhatTheProgramDoes_data();
+    void pagesSayWhatTheProgramDoes();
     void aboutBoxAndSystemInfo();
 };
 
@@ -317,6 +321,7 @@ void tst_help::screensMenusAndDialogsAskForTheirTopics() {
         {frmMain::EditReservation, "lblResHelp", "4"},
         {frmMain::ViewCustomers, "lblViewCustHelp", "6"},
         {frmMain::CustomerProfile, "lblCustProfileHelp", "6"},
+        {frmMain::ViewReports, "lblReportsHelp", "7"},
     };
     for (const auto& s : screens) {
         shell.window->ShowScreen(s.screen);
@@ -344,6 +349,21 @@ void tst_help::screensMenusAndDialogsAskForTheirTopics() {
     QCOMPARE(opener.opened, (QList<QUrl>{QUrl(QString::fromLatin1(MakerInfo::SupportPage)),
                                          QUrl(QString::fromLatin1(MakerInfo::FeedbackMail))}));
     QCOMPARE(opener.opened.last().scheme(), QStringLiteral("mailto"));
+
+    // F1 in a dialog without a topic of its own opens its screen's.
+    desk.opened.clear();
+    shell.window->ShowScreen(frmMain::ViewCustomers);
+    {
+        QDialog dialog(shell.window.get());
+        auto* field = new QLineEdit(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F1);
+    }
+    shell.window->ShowScreen(frmMain::ViewReports);
+    QTest::keyClick(shell.window.get(), Qt::Key_F1);
+    QCOMPARE(desk.opened, (QStringList{"6", "7"}));
 
     // "More info..." of the settings dialog; F1 in the wizard opens the tutorial.
     desk.opened.clear();
@@ -407,6 +427,62 @@ void tst_help::startupShowsTipThenFirstRunPromptsOnce() {
     shell.book.settings.setShowTipsAtStartup(0);
     shell.window->showStartupPrompts();
     QVERIFY(prompter.shown().isEmpty());
+}
+
+// The wizard holds the main window, which a window manager raises with it: the tutorial is
+// opened once the wizard stands, and is the window in front.
+void tst_help::tutorialOpensInFrontOfTheWizard() {
+    HelpCopy copy;
+    HelpTopics::setCollectionFile(copy.collection());
+    const auto restore = qScopeGuard([] { HelpTopics::setCollectionFile({}); });
+    Shell shell;
+    shell.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+    shell.book.settings.setShowTipsAtStartup(0);
+    ScriptedPrompter prompter;
+    prompter.answer(Prompter::Yes);
+    bool helpInFront = false;
+    ModalDriver driver;
+    driver.then<frmConfigWizard>([&](frmConfigWizard* wizard) {
+        QTRY_VERIFY(shell.window->helpWindow() && shell.window->helpWindow()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), shell.window->helpWindow());
+        helpInFront = true;
+        QCOMPARE(shell.window->helpWindow()->currentPage(),
+                 HelpTopics::url(HelpTopics::GettingStarted));
+        click(wizard, "cmdCancel");
+    });
+    shell.window->showStartupPrompts();
+    QCOMPARE(driver.pending(), 0);
+    QVERIFY(helpInFront);
+}
+
+// Each row: a page, words it must say (tags dropped, spaces folded) and a slip it once had.
+void tst_help::pagesSayWhatTheProgramDoes_data() {
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("slip");
+    // The wizard's pages: a welcome, four questions and the page that finishes.
+    static_assert(ConfigWizard::LastPage - ConfigWizard::FirstPage + 1 == 6);
+    QTest::newRow("wizard questions") << int(HelpTopics::GettingStarted)
+                                      << "The wizard asks four questions" << "five questions";
+    // The setting quoted as the settings window captions it, and the sentence going on.
+    QTest::newRow("visual layout setting")
+        << int(HelpTopics::VisualLayout)
+        << "tick Use Visual Layout when selecting tables and choose the layout version"
+        << "tables. and";
+}
+
+void tst_help::pagesSayWhatTheProgramDoes() {
+    QFETCH(int, topic);
+    QFETCH(QString, says);
+    QFETCH(QString, slip);
+    HelpCopy copy;
+    frmHelp help(copy.collection());
+    QString text = QString::fromUtf8(help.engine()->fileData(HelpTopics::url(topic)));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    text = text.remove(tag).simplified();
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QVERIFY(!text.contains(slip));
 }
 
 void tst_help::aboutBoxAndSystemInfo() {

@@ -30,6 +30,7 @@
 #include "output/frmMailListWizard.h"
 #include "reports/frmCustomerHistory.h"
 #include "reservations/DaySheetScreen.h"
+#include "reservations/ReservationEntryScreen.h"
 #include "reservations/TimelineWidget.h"
 #include "reservations/frmReservationSearch.h"
 #include "shell/frmMain.h"
@@ -41,6 +42,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
@@ -114,6 +116,12 @@ void audit(QWidget* window, const QString& where) {
     const QStringList clashes = repeatedMnemonics(window);
     QVERIFY2(clashes.isEmpty(),
              qPrintable(where + QStringLiteral(": ") + clashes.join(QStringLiteral("; "))));
+    // A bare word on a screen's button says what it does there.
+    if (qobject_cast<QMainWindow*>(window)) {
+        const QStringList bare = undescribedButtons(window);
+        QVERIFY2(bare.isEmpty(), qPrintable(where + QStringLiteral(": no description for ") +
+                                            bare.join(QStringLiteral("; "))));
+    }
 }
 
 } // namespace
@@ -138,6 +146,9 @@ private Q_SLOTS:
     void screensOfTheMainWindow() {
         Restaurant r;
         audit(r.window.get(), QStringLiteral("day sheet"));
+        QCOMPARE(r.window->findChild<QPushButton*>(QStringLiteral("cmdViewResEdit"))
+                     ->accessibleDescription(),
+                 QStringLiteral("Edit the selected reservation"));
         // The day sheet's second view, reached by Tab and named with its day and venue.
         r.action("mnuViewTimeline")->trigger();
         audit(r.window.get(), QStringLiteral("day sheet timeline"));
@@ -148,6 +159,16 @@ private Q_SLOTS:
 
         r.action("mnuReservationAdd")->trigger();
         audit(r.window.get(), QStringLiteral("new reservation"));
+        // Tables chosen: the customer search panel, with "Customer &Search...", comes up.
+        auto* entry = r.window->findChild<ReservationEntryScreen*>();
+        entry->setTableChooser([](ReservationEntryScreen&) {
+            return ReservationEntryScreen::ChooserResult{true, 1, std::nullopt};
+        });
+        r.window->findChild<QPushButton*>(QStringLiteral("cmdResCheckAvailability"))->click();
+        auto* search = r.window->findChild<QPushButton*>(QStringLiteral("cmdResCustomerSearch"));
+        QVERIFY(search->isVisible());
+        QCOMPARE(search->text(), QStringLiteral("Customer &Search..."));
+        audit(r.window.get(), QStringLiteral("new reservation, customer search"));
         r.window->ShowScreen(frmMain::ViewReservations);
 
         QTableView* sheet = r.window->daySheet()->grid();

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -294,6 +296,42 @@ private Q_SLOTS:
         QTest::keyClick(configure, Qt::Key_T);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(m.value("SELECT TotalCovers FROM \"Table\" WHERE Name = 'Window 3'").toInt(), 6);
+    }
+
+    // Return and Enter press the focused button of a screen, and no other button, as Space does.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("day sheet") << int(frmMain::ViewReservations)
+                                   << "cmdViewResMakeReservation" << int(Qt::Key_Return);
+        // Not the profile's OK, which Enter in its fields presses.
+        QTest::newRow("customer profile")
+            << int(frmMain::CustomerProfile) << "cmdCancel" << int(Qt::Key_Enter);
+        QTest::newRow("customer list") << int(frmMain::ViewCustomers) << "cmdAddCustomer"
+                                       << int(Qt::Key_Return);
+        QTest::newRow("reports") << int(frmMain::ViewReports) << "cmdRefresh"
+                                 << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, screen);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        Main m;
+        m.app.giEditCustomerID = m.book.addCustomer(QStringLiteral("Ada"), QStringLiteral("Byron"));
+        m.open();
+        m.window->ShowScreen(screen);
+        auto* pressed = m.window->findChild<QPushButton*>(button);
+        QVERIFY(pressed && pressed->isVisible() && pressed->isEnabled());
+        QList<std::pair<QPushButton*, std::shared_ptr<QSignalSpy>>> spies;
+        for (QPushButton* b : m.window->findChildren<QPushButton*>())
+            spies.append({b, std::make_shared<QSignalSpy>(b, &QPushButton::clicked)});
+        pressed->setFocus();
+        QCOMPARE(focused(), pressed);
+        ScriptedPrompter prompter;
+        ::key(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        for (const auto& [b, spy] : spies)
+            QVERIFY2(spy->count() == (b == pressed ? 1 : 0), qPrintable(b->objectName()));
     }
 };
 

@@ -158,9 +158,16 @@ private Q_SLOTS:
         frmMain window(s.book.db, s.book.settings, s.app);
         frmSplash splash([&window] { return window.load(); });
         QCOMPARE(splash.exec(), int(QDialog::Rejected));
-        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Unable to open database ") +
-                                               empty.path() + QStringLiteral("/db.sqlite")});
-        QCOMPARE(prompter.shown().at(0).kind, Prompter::Kind::Error);
+        // The ways back are offered with the reason; unanswered, the last one quits.
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY(prompter.lastText().startsWith(QStringLiteral("Unable to open database ") +
+                                               empty.path() +
+                                               QStringLiteral("/db.sqlite\n\nThe reservation "
+                                                              "book is not there")));
+        QVERIFY(prompter.lastText().endsWith(QStringLiteral("Choose the folder the book is in, "
+                                                            "or quit.")));
+        QCOMPARE(prompter.shown().at(0).choices,
+                 (QStringList{QStringLiteral("&Book Location..."), QStringLiteral("&Quit")}));
         QVERIFY(!window.isVisible());
         QVERIFY(!QFileInfo::exists(empty.path() + QStringLiteral("/db.sqlite")));
     }
@@ -436,7 +443,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction* a : s.window->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "View", "Re&servations", "Re&ports",
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "View", "Reservati&ons", "Re&ports",
                                      "Confi&gure", "&Help"}));
         auto layout = [&s](const char* menuName) {
             QStringList items;

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 
 namespace mesalto::test {
@@ -106,6 +108,20 @@ QStringList repeatedMnemonics(QWidget* root) {
             collect(letters, a->text());
     }
     return repeated(letters);
+}
+
+QStringList undescribedButtons(QWidget* root) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    QStringList found;
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        const QString caption = b->text().remove(u'&');
+        int words = 0;
+        for (auto it = word.globalMatch(caption); it.hasNext(); it.next())
+            ++words;
+        if (b->isVisibleTo(root) && b->accessibleDescription().isEmpty() && words <= 1)
+            found << describe(b) + QStringLiteral(" \"") + caption + u'"';
+    }
+    return found;
 }
 
 QStringList repeatedMnemonics(const QMenu* menu) {

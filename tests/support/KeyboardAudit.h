@@ -22,6 +22,10 @@ QStringList unnamedControls(QWidget* root);
 // reads "Alt+X: caption, caption".
 QStringList repeatedMnemonics(QWidget* root);
 
+// The visible push buttons under root whose caption is one word ("Edit", "Seated", "OK")
+// and which carry no accessible description saying what the word does on this screen.
+QStringList undescribedButtons(QWidget* root);
+
 // The same within one menu and, one level down, within each of its submenus.
 QStringList repeatedMnemonics(const QMenu* menu);
 

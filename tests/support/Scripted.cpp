@@ -24,6 +24,12 @@ Prompter::Answer ScriptedPrompter::ask(QWidget* parent, Kind kind, const QString
     return answer;
 }
 
+int ScriptedPrompter::pick(QWidget*, const QString& title, const QString& text,
+                          const QStringList& choices) {
+    m_shown.append({Kind::Warning, title, text, Yes, choices});
+    return m_choices.isEmpty() ? int(choices.size()) - 1 : m_choices.dequeue();
+}
+
 std::optional<QString> ScriptedFileDialogs::next(const QString& filter) {
     ++m_asked;
     m_lastFilter = filter;

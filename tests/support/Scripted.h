@@ -20,11 +20,14 @@ public:
         QString title;
         QString text;
         Answer defaultAnswer = Yes; // the button Enter would press
+        QStringList choices;        // the buttons of a choice (Prompter::choose)
     };
     ScriptedPrompter() { Prompter::install(this); }
     ~ScriptedPrompter() override { Prompter::install(nullptr); }
 
     void answer(Answer next) { m_answers.enqueue(next); }
+    // The button a choice box is answered with; unscripted, the last (Escape).
+    void choose(int next) { m_choices.enqueue(next); }
     const QList<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
@@ -33,9 +36,12 @@ public:
     Answer show(QWidget* parent, Kind kind, const QString& title, const QString& text) override;
     Answer ask(QWidget* parent, Kind kind, const QString& title, const QString& text,
                Answer defaultAnswer) override;
+    int pick(QWidget* parent, const QString& title, const QString& text,
+             const QStringList& choices) override;
 
 private:
     QQueue<Answer> m_answers;
+    QQueue<int> m_choices;
     QList<Shown> m_shown;
 };
 
