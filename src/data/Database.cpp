@@ -133,7 +133,9 @@ PGconn* pgConnection(const QSqlDriver* driver) {
     if (!driver)
         return nullptr;
     const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.metaType().name(), "PGconn*") != 0)
+    // Qt names the type after the struct behind libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.metaType().name(), "pg_conn*") != 0 &&
+                              qstrcmp(handle.metaType().name(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
