@@ -1,6 +1,7 @@
 // mesalto_bench: builds a large synthetic restaurant in a temporary folder and times the
 // operations staff wait for, printing one line per operation with the median of several runs.
 
+#include "LoadRun.h"
 #include "NaiveAvailability.h"
 #include "SyntheticRestaurant.h"
 
@@ -11,6 +12,7 @@
 #include "customers/CustomerGridModel.h"
 #include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
+#include "customers/frmCustomerSearch.h"
 #include "data/BookCheck.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
@@ -40,7 +42,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
+#include <QHash>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -112,6 +116,50 @@ Timing measure(int runs, const std::function<qint64()>& operation, bool warmUp =
     return {median(wall), rows, median(cpu)};
 }
 
+// The medians of the same run at the default size, when the book is scaled (--scale): each
+// line then says how many times its default-size figure it took.
+QHash<QString, double>& baseline() {
+    static QHash<QString, double> medians;
+    return medians;
+}
+
+// Runs this bench again at the default size (the arguments less --scale, in a book of its
+// own) and keeps its medians, by operation.
+bool measureBaseline(const QStringList& arguments) {
+    QStringList unscaled;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        bool left = false;
+        for (const char* option : {"--scale", "--keep", "--server-database"}) {
+            const QString name = QString::fromLatin1(option);
+            if (argument == name) {
+                ++i; // and its value
+                left = true;
+            } else if (argument.startsWith(name + u'=')) {
+                left = true;
+            }
+        }
+        if (!left)
+            unscaled << argument;
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), unscaled);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+        return false;
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    for (const QString& line : lines) {
+        if (line.startsWith(u'#') || line.size() < 48)
+            continue;
+        bool ok = false;
+        const double median =
+            line.mid(47).section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble(&ok);
+        if (ok)
+            baseline().insert(line.left(46).trimmed(), median);
+    }
+    return !baseline().isEmpty();
+}
+
 // The figure and, where the operation has a budget, whether it held.
 void report(const QString& operation, const Timing& timing, double budgetMs = 0) {
     QString line = QStringLiteral("%1 %2 %3 %4")
@@ -124,6 +172,9 @@ void report(const QString& operation, const Timing& timing, double budgetMs = 0)
                     .arg(budgetMs)
                     .arg(timing.medianMs < budgetMs ? QStringLiteral("held")
                                                     : QStringLiteral("MISSED"));
+    if (const auto base = baseline().constFind(operation);
+        base != baseline().constEnd() && *base > 0)
+        line += QStringLiteral("   x%1 of default size").arg(timing.medianMs / *base, 0, 'f', 2);
     out() << line << Qt::endl;
 }
 
@@ -281,9 +332,29 @@ int main(int argc, char* argv[]) {
         QStringLiteral("An empty database to build the book in (default: one of the bench's "
                        "own, dropped at the end)."),
         QStringLiteral("name"));
+    const QCommandLineOption terminalsOption(
+        QStringLiteral("terminals"),
+        QStringLiteral("A load run instead of the timed operations: this many terminals, each "
+                       "its own connection, booking the coming days at once."),
+        QStringLiteral("n"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                           QStringLiteral("How long the load run lasts (10)."),
+                                           QStringLiteral("n"));
+    const QCommandLineOption paceOption(
+        QStringLiteral("pace"),
+        QStringLiteral("Operations per second of each terminal in the load run (default: as "
+                       "fast as they can)."),
+        QStringLiteral("n"));
+    const QCommandLineOption scaleOption(
+        QStringLiteral("scale"),
+        QStringLiteral("Multiplies the book (days of history and customers) and prints each "
+                       "line's ratio to the same run at the unscaled size, run first."),
+        QStringLiteral("k"));
+    parser.addOption(scaleOption);
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
                        runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
-                       hostOption, portOption, userOption, databaseOption});
+                       hostOption, portOption, userOption, databaseOption, terminalsOption,
+                       secondsOption, paceOption});
     parser.process(app);
     const QString store = parser.value(storeOption);
     if (store != QLatin1String("file") && store != QLatin1String("server")) {
@@ -315,6 +386,23 @@ int main(int argc, char* argv[]) {
     intOption(runsOption, runs);
     runs = std::max(1, runs);
     size.days = std::max(2, size.days);
+    if (parser.isSet(scaleOption)) {
+        int scale = 1;
+        intOption(scaleOption, scale);
+        if (scale > 1) {
+            note(QStringLiteral("the unscaled book first, for the ratios"));
+            if (!measureBaseline(QCoreApplication::arguments())) {
+                std::fprintf(stderr, "the run at the unscaled size failed\n");
+                return 1;
+            }
+            size.days *= scale;
+            size.customers *= scale;
+            note(QStringLiteral("scaled %1 times: %2 days, %3 customers")
+                     .arg(scale)
+                     .arg(size.days)
+                     .arg(size.customers));
+        }
+    }
 
     QTemporaryDir folder;
     const QString path = parser.isSet(keepOption)
@@ -391,6 +479,21 @@ int main(int argc, char* argv[]) {
         report(QStringLiteral("generate (one run)"), generated, 30000);
         if (parser.isSet(generateOnlyOption))
             return 0;
+        if (parser.isSet(terminalsOption)) {
+            LoadRun load;
+            intOption(terminalsOption, load.terminals);
+            load.seconds = 10;
+            intOption(secondsOption, load.seconds);
+            load.terminals = std::max(1, load.terminals);
+            load.seconds = std::max(1, load.seconds);
+            load.pace = parser.value(paceOption).toDouble();
+            load.firstDay = made.today.addDays(1);
+            load.days = std::max(1, size.futureDays - 1);
+            load.seed = size.seed;
+            load.settingsFolder = folder.filePath(QStringLiteral("settings"));
+            db.close();
+            return load.run(location, out()) ? 0 : 1;
+        }
 
         // The day sheet as a refresh builds it: the rows, then the grid's model.
         DaySheetModel daySheetModel;
@@ -719,6 +822,27 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("customer search \"") + text + u'"',
                 measure(runs, [&] { return static_cast<qint64>(customers.DoSearch(text).size()); }),
                 budget);
+        }
+        // What the search window shows at once for a keystroke: the last rows of the list,
+        // read and laid into the model; the rest is filled in behind them.
+        for (const auto& [typed, budget] : searches) {
+            const QString text = QString::fromUtf8(typed);
+            report(QStringLiteral("search first screen \"") + text + u'"',
+                   measure(runs,
+                           [&] {
+                               std::vector<qint64> ids = customers.searchSlice(
+                                   text, 0, frmCustomerSearch::FirstScreen);
+                               std::reverse(ids.begin(), ids.end());
+                               CustomerGridModel model({QStringLiteral("Name")});
+                               model.setIds(ids, [&](const std::vector<qint64>& page) {
+                                   return customers.rowsFor(page);
+                               });
+                               for (int row = std::max(0, model.rowCount() - 20);
+                                    row < model.rowCount(); ++row)
+                                   model.rowAt(row);
+                               return static_cast<qint64>(ids.size());
+                           }),
+                   30);
         }
 
         // The printed day's list and a regular's history, as their commands build the text.

@@ -27,8 +27,8 @@ QList<PickedTable> heldTables(Database& db, qint64 reservationId) {
     return held;
 }
 
-Result assign(Database& db, qint64 reservationId, const Placement& placement,
-              const QList<PickedTable>& picked, bool moveReservation, bool allOrNone) {
+Result assignOnce(Database& db, qint64 reservationId, const Placement& placement,
+                  const QList<PickedTable>& picked, bool moveReservation, bool allOrNone) {
     // A table is assigned once, however often it was picked.
     QList<PickedTable> wanted;
     QSet<qint64> seen;
@@ -82,6 +82,14 @@ Result assign(Database& db, qint64 reservationId, const Placement& placement,
     return result;
 }
 
+// A whole assignment runs again when the server refused it for another terminal's.
+Result assign(Database& db, qint64 reservationId, const Placement& placement,
+              const QList<PickedTable>& picked, bool moveReservation, bool allOrNone) {
+    return db.retryingRefused([&] {
+        return assignOnce(db, reservationId, placement, picked, moveReservation, allOrNone);
+    });
+}
+
 } // namespace
 
 Result replace(Database& db, qint64 reservationId, const Placement& placement,
@@ -94,8 +102,19 @@ Result replaceAllOrNone(Database& db, qint64 reservationId, const Placement& pla
     return assign(db, reservationId, placement, picked, moveReservation, true);
 }
 
+namespace {
+QList<PickedTable> rewriteKeepingTablesOnce(Database& db, qint64 reservationId,
+                                            const std::function<void()>& write);
+}
+
 QList<PickedTable> rewriteKeepingTables(Database& db, qint64 reservationId,
                                         const std::function<void()>& write) {
+    return db.retryingRefused([&] { return rewriteKeepingTablesOnce(db, reservationId, write); });
+}
+
+namespace {
+QList<PickedTable> rewriteKeepingTablesOnce(Database& db, qint64 reservationId,
+                                            const std::function<void()>& write) {
     SerialisedTransaction transaction(db);
     const QList<PickedTable> held = heldTables(db, reservationId);
     QList<qint64> ids;
@@ -135,6 +154,7 @@ QList<PickedTable> rewriteKeepingTables(Database& db, qint64 reservationId,
     transaction.commit();
     return released;
 }
+} // namespace
 
 QString refusedText(const QString& tableName) {
     return QStringLiteral("Table ") + tableName +

@@ -2,6 +2,7 @@
 
 #include "configuration/TableCombinations.h"
 #include "data/Database.h"
+#include "data/SerialisedTransaction.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
 
@@ -58,9 +59,11 @@ Check check(Database& db, qint64 tableId, const QDate& today) {
 }
 
 void removeTable(Database& db, qint64 tableId) {
-    Transaction transaction(db);
-    deleteTableRows(db, tableId);
-    transaction.commit();
+    db.retryingRefused([&] {
+        Transaction transaction(db);
+        deleteTableRows(db, tableId);
+        transaction.commit();
+    });
 }
 
 void deleteTableRows(Database& db, qint64 tableId) {
@@ -68,6 +71,7 @@ void deleteTableRows(Database& db, qint64 tableId) {
     // so no link is left pointing at a reservation that no longer exists.
     const QString used =
         QStringLiteral("SELECT ReservationID FROM ReservationTable WHERE TableID = ?");
+    lockReservationsInOrder(db, QStringLiteral("ID IN (") + used + u')', {tableId});
     db.change(QStringLiteral("DELETE FROM Reservation WHERE ID IN (") + used + u')', {tableId});
     db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN (") + used + u')',
               {tableId});

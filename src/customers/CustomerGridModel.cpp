@@ -16,8 +16,18 @@ void CustomerGridModel::setIds(std::vector<qint64> ids, Fetch fetch) {
     m_ids = std::move(ids);
     m_fetch = std::move(fetch);
     m_rows.assign(m_ids.size(), CustomerGridRow{});
-    m_pageLoaded.assign((m_ids.size() + PageSize - 1) / PageSize, false);
+    m_loaded.assign(m_ids.size(), false);
     endResetModel();
+}
+
+void CustomerGridModel::prependIds(const std::vector<qint64>& ids) {
+    if (ids.empty())
+        return;
+    beginInsertRows({}, 0, static_cast<int>(ids.size()) - 1);
+    m_ids.insert(m_ids.begin(), ids.begin(), ids.end());
+    m_rows.insert(m_rows.begin(), ids.size(), CustomerGridRow{});
+    m_loaded.insert(m_loaded.begin(), ids.size(), false);
+    endInsertRows();
 }
 
 void CustomerGridModel::clear() {
@@ -35,26 +45,33 @@ int CustomerGridModel::rowOf(qint64 customerId) const {
     return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
 }
 
-void CustomerGridModel::loadPage(size_t page) const {
-    const size_t first = page * PageSize;
+void CustomerGridModel::loadAround(size_t row) const {
+    // The rows not read yet of the page around row (pages counted from the first row, which
+    // may move when rows are listed before it).
+    const size_t first = row - row % PageSize;
     const size_t end = std::min(first + PageSize, m_ids.size());
-    const std::vector<qint64> pageIds(m_ids.begin() + static_cast<std::ptrdiff_t>(first),
-                                      m_ids.begin() + static_cast<std::ptrdiff_t>(end));
-    std::vector<CustomerGridRow> rows = m_fetch ? m_fetch(pageIds) : std::vector<CustomerGridRow>{};
+    std::vector<size_t> wanted;
+    std::vector<qint64> pageIds;
     for (size_t i = first; i < end; ++i) {
-        CustomerGridRow& row = m_rows[i];
-        if (i - first < rows.size())
-            row = std::move(rows[i - first]);
-        row.id = m_ids[i];
+        if (!m_loaded[i]) {
+            wanted.push_back(i);
+            pageIds.push_back(m_ids[i]);
+        }
     }
-    m_pageLoaded[page] = true;
+    std::vector<CustomerGridRow> rows = m_fetch ? m_fetch(pageIds) : std::vector<CustomerGridRow>{};
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        CustomerGridRow& cell = m_rows[wanted[k]];
+        if (k < rows.size())
+            cell = std::move(rows[k]);
+        cell.id = m_ids[wanted[k]];
+        m_loaded[wanted[k]] = true;
+    }
 }
 
 const CustomerGridRow& CustomerGridModel::rowAt(int row) const {
     const auto index = static_cast<size_t>(row);
-    const size_t page = index / PageSize;
-    if (!m_pageLoaded[page])
-        loadPage(page);
+    if (!m_loaded[index])
+        loadAround(index);
     return m_rows[index];
 }
 

@@ -30,6 +30,8 @@ public:
 
     // Lists the ids in this order; their texts come from fetch when needed.
     void setIds(std::vector<qint64> ids, Fetch fetch);
+    // Lists more ids before the first (a list filled in behind the rows already shown).
+    void prependIds(const std::vector<qint64>& ids);
     void clear();
 
     // The id of a row, or 0 outside the rows.
@@ -47,13 +49,14 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    void loadPage(size_t page) const;
+    // Reads the texts of the page of rows holding row.
+    void loadAround(size_t row) const;
 
     QStringList m_headers;
     std::vector<qint64> m_ids;
     Fetch m_fetch;
     mutable std::vector<CustomerGridRow> m_rows;
-    mutable std::vector<bool> m_pageLoaded;
+    mutable std::vector<bool> m_loaded; // per row
 };
 
 } // namespace mesalto

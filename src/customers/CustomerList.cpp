@@ -2,6 +2,7 @@
 
 #include "customers/CustomerName.h"
 #include "data/Database.h"
+#include "data/SerialisedTransaction.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QHash>
@@ -63,10 +64,10 @@ int CustomerList::totalCustomers() const {
 std::vector<qint64> CustomerList::orderedIds(Order order) const {
     // Only the ids: the texts are read when a row is shown (rowsFor), which keeps a file
     // of many thousands quick to list and to sort.
-    QSqlQuery query = m_db.exec(listStatement(m_db.dialect(), order), {PlaceholderCustomer});
+    // Read without a value object per row: a large file is hundreds of thousands of them.
     std::vector<qint64> ids;
-    while (query.next())
-        ids.push_back(query.value(0).toLongLong());
+    m_db.scan(listStatement(m_db.dialect(), order), {PlaceholderCustomer},
+              [&](const Database::ScanRow& row) { ids.push_back(row.integer(0)); });
     return ids;
 }
 
@@ -151,13 +152,16 @@ CustomerList::DeleteCheck CustomerList::checkDelete(qint64 customerId, const QDa
 void CustomerList::deleteCustomer(qint64 customerId) const {
     if (customerId == PlaceholderCustomer)
         return; // every reservation being made points at it
-    Transaction transaction(m_db);
-    m_db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN "
-                               "(SELECT ID FROM Reservation WHERE CustomerID = ?)"),
-                {customerId});
-    m_db.change(QStringLiteral("DELETE FROM Reservation WHERE CustomerID = ?"), {customerId});
-    m_db.change(QStringLiteral("DELETE FROM Customer WHERE ID = ?"), {customerId});
-    transaction.commit();
+    m_db.retryingRefused([&] {
+        Transaction transaction(m_db);
+        lockReservationsInOrder(m_db, QStringLiteral("CustomerID = ?"), {customerId});
+        m_db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID IN "
+                                   "(SELECT ID FROM Reservation WHERE CustomerID = ?)"),
+                    {customerId});
+        m_db.change(QStringLiteral("DELETE FROM Reservation WHERE CustomerID = ?"), {customerId});
+        m_db.change(QStringLiteral("DELETE FROM Customer WHERE ID = ?"), {customerId});
+        transaction.commit();
+    });
 }
 
 } // namespace mesalto

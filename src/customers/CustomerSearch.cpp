@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <limits>
 
 namespace mesalto {
 
@@ -86,6 +87,21 @@ std::vector<qint64> serverSearch(Database& db, const QString& first, const QStri
     return ids;
 }
 
+// The same, as one slice from the end (see CustomerSearch::searchSlice).
+std::vector<qint64> serverSlice(Database& db, const QString& first, const QString& second,
+                                qint64 below, int limit) {
+    QVariantList values;
+    const QString firstTest = serverNameTest(QStringLiteral("FirstName"), first, values);
+    const QString secondTest = serverNameTest(QStringLiteral("LastName"), second, values);
+    values << PlaceholderCustomer << below << limit;
+    std::vector<qint64> ids;
+    db.scan(QStringLiteral("SELECT ID FROM CustomerSearchName WHERE (%1 OR %2) AND ID <> ? "
+                           "AND ID < ? ORDER BY ID DESC LIMIT ?")
+                .arg(firstTest, secondTest),
+            values, [&](const Database::ScanRow& row) { ids.push_back(row.integer(0)); });
+    return ids;
+}
+
 } // namespace
 
 CustomerSearch::CustomerSearch(Database& db)
@@ -125,6 +141,32 @@ std::vector<qint64> CustomerSearch::DoSearch(const QString& sName) const {
     std::vector<qint64> ids;
     while (query.next())
         ids.push_back(query.value(0).toLongLong());
+    return ids;
+}
+
+std::vector<qint64> CustomerSearch::searchSlice(const QString& sName, qint64 below,
+                                                int limit) const {
+    const NameParts words = searchWords(sName);
+    const QString first = foldedForSearch(words.firstName);
+    const QString second = words.lastName.isEmpty() ? first : foldedForSearch(words.lastName);
+    const qint64 upper = below > 0 ? below : std::numeric_limits<qint64>::max();
+    if (m_db.isServer())
+        return serverSlice(m_db, first, second, upper, limit);
+    std::vector<qint64> ids;
+    const auto take = [&](const Database::ScanRow& row) { ids.push_back(row.integer(0)); };
+    if (indexServes(first) && indexServes(second))
+        m_db.scan(QStringLiteral("SELECT rowid FROM CustomerSearchIndex "
+                                 "WHERE CustomerSearchIndex MATCH ? AND rowid <> ? AND rowid < ? "
+                                 "ORDER BY rowid DESC LIMIT ?"),
+                  {QString(QStringLiteral("FirstName : ") + phrase(first) +
+                           QStringLiteral(" OR LastName : ") + phrase(second)),
+                   PlaceholderCustomer, upper, limit},
+                  take);
+    else
+        m_db.scan(QStringLiteral("SELECT ID FROM CustomerSearchName "
+                                 "WHERE (instr(FirstName, ?) > 0 OR instr(LastName, ?) > 0) "
+                                 "AND ID <> ? AND ID < ? ORDER BY ID DESC LIMIT ?"),
+                  {first, second, PlaceholderCustomer, upper, limit}, take);
     return ids;
 }
 

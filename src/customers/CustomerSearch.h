@@ -26,6 +26,11 @@ public:
     // are ignored (foldedForSearch); every other character, "%" and "_" included, stands
     // for itself. Gives their ids in store order.
     std::vector<qint64> DoSearch(const QString& sName) const;
+    // The same customers in slices from the end of that order: at most limit of them whose id
+    // is below `below` (0: from the last), highest id first. A slice shorter than limit is the
+    // last one. The search window shows the end of the list at once and fills in the rest
+    // behind it, a slice at a time.
+    std::vector<qint64> searchSlice(const QString& sName, qint64 below, int limit) const;
     // The result rows of these customers, in the order given: Name (salutation, first and
     // last name, blank separated), Address1, Postcode, Phone.
     std::vector<CustomerGridRow> rowsFor(const std::vector<qint64>& ids) const;

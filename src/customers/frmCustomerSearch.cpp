@@ -124,6 +124,8 @@ frmCustomerSearch::frmCustomerSearch(Database& db, const QString& searchText, QW
     setTabOrder(ok, cancel);
 
     connect(m_name, &QLineEdit::textChanged, this, &frmCustomerSearch::search);
+    m_fill.setInterval(0);
+    connect(&m_fill, &QTimer::timeout, this, &frmCustomerSearch::fillSlice);
     connect(searchButton, &QPushButton::clicked, this, [this] {
         search();
         m_name->setFocus();
@@ -160,8 +162,15 @@ void frmCustomerSearch::showEvent(QShowEvent* event) {
 }
 
 void frmCustomerSearch::search() {
-    m_model->setIds(m_search.DoSearch(m_name->text()),
-                    [this](const std::vector<qint64>& ids) { return m_search.rowsFor(ids); });
+    m_fill.stop();
+    m_fillText = m_name->text();
+    std::vector<qint64> ids = m_search.searchSlice(m_fillText, 0, FirstScreen);
+    m_fillBelow = ids.size() == size_t(FirstScreen) ? ids.back() : 0;
+    std::reverse(ids.begin(), ids.end());
+    m_model->setIds(std::move(ids),
+                    [this](const std::vector<qint64>& page) { return m_search.rowsFor(page); });
+    if (filling())
+        m_fill.start();
     // The last customer listed is the current one, so OK without a click takes it.
     const int last = m_model->rowCount() - 1;
     if (last >= 0) {
@@ -170,6 +179,29 @@ void frmCustomerSearch::search() {
         m_grid->selectRow(last);
         m_grid->scrollTo(index);
     }
+}
+
+void frmCustomerSearch::fillSlice() {
+    if (!filling()) {
+        m_fill.stop();
+        return;
+    }
+    std::vector<qint64> ids = m_search.searchSlice(m_fillText, m_fillBelow, FillSlice);
+    m_fillBelow = ids.size() == size_t(FillSlice) ? ids.back() : 0;
+    if (!filling())
+        m_fill.stop();
+    std::reverse(ids.begin(), ids.end());
+    // The rows in sight stay in sight, and the current one current.
+    const int top = m_grid->rowAt(0);
+    m_model->prependIds(ids);
+    if (top >= 0)
+        m_grid->scrollTo(m_model->index(top + static_cast<int>(ids.size()), 0),
+                         QAbstractItemView::PositionAtTop);
+}
+
+void frmCustomerSearch::fillAll() {
+    while (filling())
+        fillSlice();
 }
 
 void frmCustomerSearch::takeCurrent() {

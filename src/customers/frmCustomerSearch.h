@@ -3,6 +3,7 @@
 #include "customers/CustomerSearch.h"
 
 #include <QDialog>
+#include <QTimer>
 
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,13 @@ public:
 
     // The list as it stands (tests and callers that need the rows).
     const CustomerGridModel& results() const { return *m_model; }
+    // A search shows the last rows of its list at once and fills in the earlier ones behind
+    // them, a slice at a time, while the window stays free for typing. Whether rows are still
+    // to come, and all of them at once (tests).
+    static constexpr int FirstScreen = 100;
+    static constexpr int FillSlice = 4000;
+    bool filling() const { return m_fillBelow > 0; }
+    void fillAll();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +53,7 @@ protected:
 private:
     void search();
     void takeCurrent();
+    void fillSlice();
 
     CustomerSearch m_search;
     WhenNoneChosen m_whenNoneChosen;
@@ -54,6 +63,9 @@ private:
     qint64 m_customerId = -1;
     bool m_chosen = false;
     bool m_created = false;
+    QString m_fillText;
+    qint64 m_fillBelow = 0; // the lowest id listed while earlier ones are still to come
+    QTimer m_fill;
 };
 
 } // namespace mesalto

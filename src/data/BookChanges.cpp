@@ -23,31 +23,65 @@ void BookChanges::start() {
         return;
     m_following = true;
     if (m_db.isServer()) {
-        QSqlDriver* driver = m_db.connection().driver();
-        m_subscribed = driver->subscribeToNotification(QString::fromLatin1(Channel));
-        connect(driver, &QSqlDriver::notification, this,
-                [this](const QString& name, QSqlDriver::NotificationSource source,
-                       const QVariant& payload) { notified(name, int(source), payload); });
+        subscribe();
+        m_poll.start(ConnectionWatchMs);
         return;
     }
     m_version = dataVersion();
-    m_poll.start();
+    m_poll.start(PollIntervalMs);
+}
+
+void BookChanges::subscribe() {
+    QSqlDriver* driver = m_db.connection().driver();
+    m_generation = m_db.connectionGeneration();
+    disconnect(driver, nullptr, this, nullptr);
+    m_subscribed = driver->subscribeToNotification(QString::fromLatin1(Channel));
+    connect(driver, &QSqlDriver::notification, this,
+            [this](const QString& name, QSqlDriver::NotificationSource source,
+                   const QVariant& payload) { notified(name, int(source), payload); });
 }
 
 void BookChanges::stop() {
     m_poll.stop();
     if (m_subscribed && m_db.isOpen()) {
         QSqlDriver* driver = m_db.connection().driver();
-        driver->unsubscribeFromNotification(QString::fromLatin1(Channel));
+        if (driver->subscribedToNotifications().contains(QString::fromLatin1(Channel)))
+            driver->unsubscribeFromNotification(QString::fromLatin1(Channel));
         disconnect(driver, nullptr, this, nullptr);
     }
     m_subscribed = false;
     m_following = false;
+    m_lostSince = {};
+}
+
+// A lost connection is noticed without asking the server; it is opened again by the next
+// statement of any screen, after which the notifications are listened to again and every
+// screen reads the book anew, as changes made meanwhile went unheard.
+void BookChanges::watchConnection() {
+    if (m_db.connectionLost()) {
+        if (!m_lostSince.isValid()) {
+            m_lostSince = QDateTime::currentDateTime();
+            Q_EMIT followingLost(m_lostSince);
+        }
+        return;
+    }
+    if (!m_db.isOpen() || m_db.connectionGeneration() == m_generation)
+        return;
+    subscribe();
+    const bool wasLost = m_lostSince.isValid();
+    m_lostSince = {};
+    if (wasLost)
+        Q_EMIT followingRestored();
+    Q_EMIT changed({});
 }
 
 void BookChanges::checkNow() {
-    if (!m_following || m_subscribed)
+    if (!m_following)
         return;
+    if (m_db.isServer()) {
+        watchConnection();
+        return;
+    }
     if (!m_db.isOpen()) {
         stop();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -32,16 +33,31 @@ public:
     void stop();
     bool isFollowing() const { return m_following; }
 
-    // On a file: looks at once instead of waiting for the next interval.
+    // On a file: looks at once instead of waiting for the next interval. On a server: looks
+    // whether the connection was lost or opened again.
     void checkNow();
+
+    // On a server: how often the connection is looked at (no question goes to the server).
+    static constexpr int ConnectionWatchMs = 1000;
+    // When changes stopped being heard (the connection to the server was lost); invalid while
+    // they are.
+    QDateTime lostSince() const { return m_lostSince; }
 
 Q_SIGNALS:
     // Another terminal changed the book. dates: the reservation dates touched, or empty when
     // any date may have been.
     void changed(const QList<QDate>& dates);
+    // The connection to the server was lost at since: other terminals' changes are not heard
+    // until it is opened again (at the next statement any screen runs).
+    void followingLost(const QDateTime& since);
+    // The connection was opened again and changes are heard again (changed() follows, every
+    // date touched, as some were missed).
+    void followingRestored();
 
 private:
     void notified(const QString& name, int source, const QVariant& payload);
+    void subscribe();
+    void watchConnection();
     qint64 dataVersion();
 
     Database& m_db;
@@ -49,6 +65,8 @@ private:
     qint64 m_version = -1;
     bool m_following = false;
     bool m_subscribed = false;
+    int m_generation = 0;
+    QDateTime m_lostSince;
 };
 
 } // namespace mesalto

@@ -130,6 +130,9 @@ bool BookCopy::holdsBookings(Database& db) {
 BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progress& progress) {
     Result result;
     try {
+        // A whole book may take longer than any statement of a terminal's.
+        const Database::LongWork longReading(source);
+        const Database::LongWork longWriting(target);
         if (holdsBookings(target)) {
             result.outcome = Outcome::Refused;
             result.reason = QStringLiteral("it already holds a reservation book");

@@ -14,11 +14,20 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <libpq-fe.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
 
 // The schema files are compiled into the core library; a static library must register
 // its resources itself.
@@ -41,6 +50,111 @@ int waitWhileBusy(void*, int attempt) {
         return 0;
     sqlite3_sleep(BusyStepMs);
     return 1;
+}
+
+// Watches the statements that wait for the server's answer. One that gets none within its
+// bound has its connection cut (the socket shut down), so that libpq gives up at once: a
+// server that has stopped answering cannot hold a terminal for longer than the bound.
+class AnswerWatch {
+public:
+    static AnswerWatch& instance() {
+        static AnswerWatch watch;
+        return watch;
+    }
+    // Starts watching the connection's socket; the token ends the watch.
+    quint64 arm(int socket, int boundMs) {
+        const std::lock_guard lock(m_mutex);
+        const quint64 token = m_next++;
+        m_entries[token] = {socket, Clock::now() + std::chrono::milliseconds(boundMs), false};
+        m_wake.notify_all();
+        return token;
+    }
+    // Ends a watch; true when the connection was cut for want of an answer.
+    bool disarm(quint64 token) {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_entries.find(token);
+        if (found == m_entries.end())
+            return false;
+        const bool cut = found->second.cut;
+        m_entries.erase(found);
+        return cut;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Entry {
+        int socket;
+        Clock::time_point deadline;
+        bool cut;
+    };
+    AnswerWatch()
+        : m_thread([this] { run(); }) {}
+    ~AnswerWatch() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            auto next = Clock::time_point::max();
+            for (const auto& [token, entry] : m_entries)
+                if (!entry.cut)
+                    next = std::min(next, entry.deadline);
+            if (next == Clock::time_point::max())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, next);
+            const auto now = Clock::now();
+            for (auto& [token, entry] : m_entries) {
+                if (!entry.cut && entry.deadline <= now) {
+                    ::shutdown(entry.socket, SHUT_RDWR);
+                    entry.cut = true;
+                }
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<quint64, Entry> m_entries;
+    quint64 m_next = 1;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+std::mutex g_boundsMutex;
+Database::WaitBounds g_bounds;
+
+PGconn* pgConnection(const QSqlDriver* driver) {
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    // Qt names the type after the struct behind libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.metaType().name(), "pg_conn*") != 0 &&
+                              qstrcmp(handle.metaType().name(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// SQLSTATEs of a transaction the server refused because of another terminal's: it may run
+// again and succeed.
+bool refusedByAnother(const DbError& failure) {
+    return failure.sqlState() == QLatin1String("40001") ||
+           failure.sqlState() == QLatin1String("40P01");
+}
+
+constexpr int RetryAttempts = 4;
+
+// A short random wait before trying again, longer with each attempt, so that two terminals
+// refused together do not meet again at once.
+void pauseBeforeRetry(int attempt) {
+    thread_local std::minstd_rand random(std::random_device{}());
+    std::uniform_int_distribution<int> spread(10, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(spread(random) * attempt));
 }
 
 QString readResource(const QString& path) {
@@ -220,7 +334,11 @@ bool Database::openServerConnection(const StoreLocation& location, QString* erro
     db.setPort(location.port);
     db.setDatabaseName(location.database);
     db.setUserName(location.user);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=mesalto"));
+    // Keepalives find a server that has vanished from the network while nothing is asked.
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=mesalto;"
+                                        "keepalives=1;keepalives_idle=10;"
+                                        "keepalives_interval=3;keepalives_count=3"));
+    m_cut = false;
     if (!db.open()) {
         if (error) {
             const QString reason = db.lastError().databaseText().trimmed();
@@ -232,6 +350,8 @@ bool Database::openServerConnection(const StoreLocation& location, QString* erro
     }
     m_location = location;
     m_dialect = &SqlDialect::postgres();
+    ++m_generation;
+    m_bounded = false;
     try {
         applySessionSettings();
     } catch (const DbError& failure) {
@@ -263,6 +383,123 @@ void Database::applySessionSettings() {
         scalar(QStringLiteral("SELECT count(*) FROM pg_timezone_names WHERE name = ?"), {zone})
                 .toInt() > 0)
         exec(QStringLiteral("SELECT set_config('TimeZone', ?, false)"), {zone});
+}
+
+void Database::setWaitBounds(const WaitBounds& bounds) {
+    const std::lock_guard lock(g_boundsMutex);
+    g_bounds = bounds;
+}
+
+Database::WaitBounds Database::waitBounds() {
+    const std::lock_guard lock(g_boundsMutex);
+    return g_bounds;
+}
+
+void Database::applyWaitBounds(bool bounded) {
+    if (!isServer())
+        return;
+    const WaitBounds bounds = waitBounds();
+    m_bounded = bounded;
+    exec(QStringLiteral("SELECT set_config('statement_timeout', ?, false), "
+                        "set_config('lock_timeout', ?, false)"),
+         {QString::number(bounded ? bounds.statementMs : 0),
+          QString::number(bounded ? bounds.lockMs : 0)});
+}
+
+Database::LongWork::LongWork(Database& db)
+    : m_db(db) {
+    if (m_db.isServer() && m_db.m_bounded && !m_db.connectionLost()) {
+        m_db.applyWaitBounds(false);
+        m_lifted = true;
+    }
+}
+
+Database::LongWork::~LongWork() {
+    if (!m_lifted || !m_db.isOpen())
+        return;
+    try {
+        if (m_db.connectionLost())
+            m_db.m_bounded = true; // taken again with the connection
+        else
+            m_db.applyWaitBounds(true);
+    } catch (const DbError&) {
+        m_db.m_bounded = true;
+    }
+}
+
+bool Database::connectionLost() const {
+    if (!isServer())
+        return false;
+    if (m_cut)
+        return true;
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false; // closed on purpose, not lost
+    PGconn* handle = pgConnection(db.driver());
+    return handle != nullptr && PQstatus(handle) == CONNECTION_BAD;
+}
+
+void Database::reopenIfLost(std::source_location where) {
+    if (m_inTransaction || !connectionLost())
+        return;
+    const bool bounded = m_bounded;
+    const StoreLocation location = m_location;
+    QString error;
+    if (!openServerConnection(location, &error)) {
+        m_cut = true; // still lost: tried again at the next statement
+        throw DbError(error, QStringLiteral("(connect)"), where)
+            .withEngineDetail(QStringLiteral("08001"), error);
+    }
+    applyWaitBounds(bounded);
+}
+
+// On the server every call waits at most the answer bound. Outside a transaction a call is
+// tried again where that cannot do anything twice: a statement the server refused for a
+// deadlock or a serialisation failure (it changed nothing), and a read or the start of a
+// transaction that found the connection lost (on a connection opened again).
+void Database::guarded(const QString& sql, std::source_location where,
+                       const std::function<void()>& call) {
+    if (!isServer()) {
+        call();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        reopenIfLost(where);
+        const bool outside = !m_inTransaction;
+        const int boundMs = m_bounded ? waitBounds().answerMs : 0;
+        PGconn* handle = pgConnection(connection().driver());
+        const int socket = handle ? PQsocket(handle) : -1;
+        const quint64 token =
+            boundMs > 0 && socket >= 0 ? AnswerWatch::instance().arm(socket, boundMs) : 0;
+        try {
+            call();
+            if (token != 0 && AnswerWatch::instance().disarm(token))
+                m_cut = true; // answered just as the bound ran out
+            return;
+        } catch (const DbError& failure) {
+            if (token != 0 && AnswerWatch::instance().disarm(token)) {
+                m_cut = true;
+                const QString reason = QStringLiteral("the server did not answer within %1 s")
+                                           .arg(boundMs / 1000.0, 0, 'f', 1);
+                throw DbError(reason, sql, where).withEngineDetail(QStringLiteral("57014"), reason);
+            }
+            // A connection the server ended (a restart, an administrator) is given up even
+            // before libpq has seen it close.
+            const QString state = failure.sqlState();
+            if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0")))
+                m_cut = true;
+            if (!outside || attempt >= RetryAttempts)
+                throw;
+            if (refusedByAnother(failure)) {
+                pauseBeforeRetry(attempt);
+                continue;
+            }
+            const bool harmless = !failure.isWrite() || sql == QLatin1String("BEGIN");
+            if (attempt == 1 && harmless && connectionLost())
+                continue;
+            throw;
+        }
+    }
 }
 
 void Database::applyPragmas() {
@@ -301,10 +538,21 @@ bool Database::open(const StoreLocation& location, QString* error) {
         m_openFailure = OpenFailure::Unreachable;
         return false;
     }
-    return admitOpenedBook(error);
+    // An upgrade may take longer than any statement afterwards: the bounds come after it.
+    if (!admitOpenedBook(error))
+        return false;
+    try {
+        applyWaitBounds(true);
+    } catch (const DbError& failure) {
+        return refuse(OpenFailure::Unreachable,
+                      location.describe() + QStringLiteral(": ") + failure.message(), error);
+    }
+    return true;
 }
 
 void Database::close() {
+    m_inTransaction = false;
+    m_cut = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -315,15 +563,16 @@ void Database::close() {
 namespace {
 // A failed statement as DbError, with what the engine says of it: its result code on a file,
 // the server's SQLSTATE on a server (a code of another kind, never read as the file's).
-DbError errorOf(const QSqlError& error, const QString& sql, std::source_location where,
-                bool server) {
+DbError errorOf(const QSqlError& error, const QString& sql, std::source_location where, bool server,
+                bool broken = false) {
     if (!server)
         return DbError(error.text(), sql, where, Database::nativeCode(error))
             .withEngineDetail(QString(), error.databaseText());
     DbError failure(error.text(), sql, where);
-    // A connection that broke has no SQLSTATE; it is told by the kind of error.
+    // A connection that broke has no SQLSTATE; it is told by the kind of error, or by libpq's
+    // state of the connection.
     const QString state =
-        error.nativeErrorCode().isEmpty() && error.type() == QSqlError::ConnectionError
+        error.nativeErrorCode().isEmpty() && (error.type() == QSqlError::ConnectionError || broken)
             ? QStringLiteral("08006")
             : error.nativeErrorCode();
     return failure.withEngineDetail(state, error.databaseText());
@@ -334,8 +583,10 @@ DbError errorOf(const QSqlError& error, const QString& sql, std::source_location
     static const bool trace = qEnvironmentVariableIsSet("MESALTO_TRACE_SQL");
     if (trace)
         qDebug("failed: %s\n  %s", qPrintable(query.lastError().text()), qPrintable(sql));
+    PGconn* handle = pgConnection(query.driver());
     throw errorOf(query.lastError(), sql, where,
-                  query.driver()->dbmsType() == QSqlDriver::PostgreSQL);
+                  query.driver()->dbmsType() == QSqlDriver::PostgreSQL,
+                  handle != nullptr && PQstatus(handle) == CONNECTION_BAD);
 }
 } // namespace
 
@@ -362,12 +613,15 @@ void run(QSqlQuery& query, bool server, const QString& sql, const QVariantList& 
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
                          std::source_location where) {
-    QSqlQuery query(connection());
-    // The server's driver streams a forward-only result row by row and drops what is left of
-    // it as soon as the next statement runs on the connection; callers read one result while
-    // they run others, so on the server the rows are fetched whole.
-    query.setForwardOnly(!isServer());
-    run(query, isServer(), sql, values, where);
+    QSqlQuery query;
+    guarded(sql, where, [&] {
+        query = QSqlQuery(connection());
+        // The server's driver streams a forward-only result row by row and drops what is left
+        // of it as soon as the next statement runs on the connection; callers read one result
+        // while they run others, so on the server the rows are fetched whole.
+        query.setForwardOnly(!isServer());
+        run(query, isServer(), sql, values, where);
+    });
     return query;
 }
 
@@ -399,9 +653,12 @@ void Database::scan(const QString& sql, const QVariantList& values,
     sqlite3* connectionHandle = nativeHandle(connection());
     if (!connectionHandle) {
         // The server: row by row as they come (onRow runs no statement of its own).
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        run(query, isServer(), sql, values, where);
+        QSqlQuery query;
+        guarded(sql, where, [&] {
+            query = QSqlQuery(connection());
+            query.setForwardOnly(true);
+            run(query, isServer(), sql, values, where);
+        });
         const QueryRow row(query);
         while (query.next())
             onRow(row);
@@ -433,9 +690,11 @@ void Database::runResource(const QString& path, std::source_location where) {
 void Database::runScript(const QString& script, std::source_location where) {
     if (isServer()) {
         // The server takes a whole script at once (and keeps a function's body whole).
-        QSqlQuery query(connection());
-        if (!query.exec(script))
-            throw errorOf(query.lastError(), script, where, true);
+        guarded(script, where, [&] {
+            QSqlQuery query(connection());
+            if (!query.exec(script))
+                fail(query, script, where);
+        });
         return;
     }
     const QStringList statements = splitScript(script);
@@ -446,18 +705,57 @@ void Database::runScript(const QString& script, std::source_location where) {
     }
 }
 
+namespace {
+DbError connectionError(const QSqlDatabase& db, const QString& sql, std::source_location where,
+                        bool server) {
+    PGconn* handle = pgConnection(db.driver());
+    return errorOf(db.lastError(), sql, where, server,
+                   handle != nullptr && PQstatus(handle) == CONNECTION_BAD);
+}
+} // namespace
+
 void Database::beginTransaction(std::source_location where) {
-    if (!connection().transaction())
-        throw errorOf(connection().lastError(), QStringLiteral("BEGIN"), where, isServer());
+    guarded(QStringLiteral("BEGIN"), where, [&] {
+        if (!connection().transaction())
+            throw connectionError(connection(), QStringLiteral("BEGIN"), where, isServer());
+    });
+    m_inTransaction = true;
 }
 
 void Database::commit(std::source_location where) {
-    if (!connection().commit())
-        throw errorOf(connection().lastError(), QStringLiteral("COMMIT"), where, isServer());
+    // Whatever the answer, the transaction is over: the server ends one whose commit fails.
+    struct Ended {
+        bool& inTransaction;
+        ~Ended() { inTransaction = false; }
+    } ended{m_inTransaction};
+    guarded(QStringLiteral("COMMIT"), where, [&] {
+        if (!connection().commit())
+            throw connectionError(connection(), QStringLiteral("COMMIT"), where, isServer());
+    });
 }
 
 void Database::rollback() {
-    connection().rollback();
+    m_inTransaction = false;
+    if (!isServer()) {
+        connection().rollback();
+        return;
+    }
+    // A connection that is lost has no transaction left to end; one that does not answer is
+    // cut like any statement.
+    try {
+        if (connectionLost())
+            return;
+        guarded(QStringLiteral("ROLLBACK"), std::source_location::current(),
+                [&] { connection().rollback(); });
+    } catch (const DbError&) {
+    }
+}
+
+bool Database::retryAfterRefusal(const DbError& failure, int attempt) {
+    if (!isServer() || m_inTransaction || attempt >= RetryAttempts || !refusedByAnother(failure))
+        return false;
+    pauseBeforeRetry(attempt);
+    return true;
 }
 
 bool Database::compactAndClose() {

@@ -112,12 +112,70 @@ public:
     // The version of the schema the open book carries.
     int storedVersion();
 
+    // How long a statement on the server may take (statement_timeout), wait for a row another
+    // terminal holds (lock_timeout), and how long the program waits for any answer at all
+    // before it gives the connection up (a server that has stopped answering). Milliseconds;
+    // taken by every server connection opened after the change. 0: no bound.
+    struct WaitBounds {
+        int statementMs = 5000;
+        int lockMs = 3000;
+        int answerMs = 7000;
+    };
+    static void setWaitBounds(const WaitBounds& bounds);
+    static WaitBounds waitBounds();
+
+    // Whether the connection to the server is known to be broken (the server closed it, or
+    // it stopped answering), found without asking the server. Always false on a file.
+    bool connectionLost() const;
+    // Counts the server connections this object has opened; it grows when a lost connection
+    // is opened again, so whoever listens on the connection knows to listen again.
+    int connectionGeneration() const { return m_generation; }
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Runs work (a whole transaction, begun and committed inside it) and runs it again when
+    // the server refused it for a deadlock or a serialisation failure with another terminal:
+    // a few times, after a short random wait, before the refusal reaches the user. Inside an
+    // outer transaction, or on a file, work runs once.
+    template <typename Work> auto retryingRefused(Work&& work) -> decltype(work()) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return work();
+            } catch (const DbError& failure) {
+                if (!retryAfterRefusal(failure, attempt))
+                    throw;
+            }
+        }
+    }
+
+    // Lifts the server's statement bounds while it lives (copies, checks and upgrades of the
+    // whole book, which may run longer than any single interactive statement).
+    class LongWork {
+    public:
+        explicit LongWork(Database& db);
+        ~LongWork();
+        LongWork(const LongWork&) = delete;
+        LongWork& operator=(const LongWork&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_lifted = false;
+    };
+
 private:
     bool openConnection(const QString& filePath, QString* error);
     bool openServerConnection(const StoreLocation& location, QString* error);
     QSqlDatabase prepareConnection(const QString& driver);
     void applyPragmas();
     void applySessionSettings();
+    void applyWaitBounds(bool bounded);
+    // Whether work refused with failure runs again (after the pause); false to give up.
+    bool retryAfterRefusal(const DbError& failure, int attempt);
+    // Before a statement on the server: opens a lost connection again, outside a transaction;
+    // throws when it cannot.
+    void reopenIfLost(std::source_location where);
+    // Runs one call on the server connection under the answer watch, retrying it where that
+    // is safe (see Database.cpp).
+    void guarded(const QString& sql, std::source_location where, const std::function<void()>& call);
     bool identify(QString* error);
     bool identifyOnServer(QString* error);
     bool isWritable(QString* error);
@@ -139,6 +197,10 @@ private:
     StoreLocation m_location;
     const SqlDialect* m_dialect = &SqlDialect::sqlite();
     OpenFailure m_openFailure = OpenFailure::None;
+    int m_generation = 0;
+    bool m_inTransaction = false;
+    bool m_bounded = true;
+    bool m_cut = false; // given up for want of an answer: opened again before the next statement
 };
 
 // Groups statements that belong together; rolls back unless commit() was called.

@@ -60,6 +60,7 @@ bool Database::create(const StoreLocation& location, QString* error) {
         Transaction transaction(*this);
         layOutBook();
         transaction.commit();
+        applyWaitBounds(true);
     } catch (const DbError& failure) {
         if (error)
             *error = failure.message();

@@ -56,7 +56,16 @@ public:
     // Why a change could not be written, when the reason lies outside the program (the disk,
     // the file, the server, another program holding the book): the user can put it right and
     // try again. Refused: any other failure of a statement that writes.
-    enum class WriteRefusal { None, DiskFull, ReadOnly, DiskError, Busy, ConnectionLost, Refused };
+    enum class WriteRefusal {
+        None,
+        DiskFull,
+        ReadOnly,
+        DiskError,
+        Busy,
+        ConnectionLost,
+        NotAnswering,
+        Refused
+    };
     WriteRefusal writeRefusal() const {
         const WriteRefusal byCause =
             m_sqlState.isEmpty() ? fromEngineCode(m_nativeCode) : fromSqlState(m_sqlState);
@@ -102,7 +111,9 @@ private:
             return WriteRefusal::DiskError; // system error, data corrupted
         if (state == QLatin1String("40001") || state == QLatin1String("40P01") ||
             state == QLatin1String("55P03"))
-            return WriteRefusal::Busy; // serialisation failure, deadlock, lock not available
+            return WriteRefusal::Busy;       // serialisation failure, deadlock, lock not available
+        if (state == QLatin1String("57014")) // a statement timeout, or no answer at all
+            return WriteRefusal::NotAnswering;
         if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
             return WriteRefusal::ConnectionLost;
         return WriteRefusal::None;

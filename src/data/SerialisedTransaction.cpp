@@ -39,6 +39,15 @@ void SerialisedTransaction::lockTables(QList<qint64> tableIds, std::source_locat
               values, where);
 }
 
+void lockReservationsInOrder(Database& db, const QString& condition, const QVariantList& values,
+                             std::source_location where) {
+    if (!db.isServer())
+        return;
+    db.exec(QStringLiteral("SELECT ID FROM Reservation WHERE ") + condition +
+                QStringLiteral(" ORDER BY ID FOR UPDATE"),
+            values, where);
+}
+
 void SerialisedTransaction::commit(std::source_location where) {
     m_db.commit(where);
     m_done = true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <QVariantList>
 #include <source_location>
 
 namespace mesalto {
@@ -33,5 +35,13 @@ private:
     Database& m_db;
     bool m_done = false;
 };
+
+// Inside a transaction, before statements that change many reservations at once: on a server
+// takes the rows of the reservations meeting condition (a fixed WHERE clause of the program
+// over Reservation, its values bound) in id order, so that two terminals changing overlapping
+// sets wait for each other instead of holding rows crosswise (a deadlock). Nothing on a file,
+// which is locked as a whole.
+void lockReservationsInOrder(Database& db, const QString& condition, const QVariantList& values,
+                             std::source_location where = std::source_location::current());
 
 } // namespace mesalto

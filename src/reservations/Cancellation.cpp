@@ -7,11 +7,13 @@ namespace mesalto::Cancellation {
 
 void cancel(Database& db, qint64 reservationId, bool beingMade) {
     if (beingMade) {
-        Transaction transaction(db);
-        db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
-                  {reservationId});
-        db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {reservationId});
-        transaction.commit();
+        db.retryingRefused([&] {
+            Transaction transaction(db);
+            db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                      {reservationId});
+            db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {reservationId});
+            transaction.commit();
+        });
         return;
     }
     StatusCommands::cancel(db, reservationId);

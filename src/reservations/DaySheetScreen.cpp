@@ -3,6 +3,7 @@
 #include "configuration/KitchenPace.h"
 #include "data/AppState.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/StoredSettings.h"
 #include "reservations/DaySheetModel.h"
 #include "reservations/StatusCommands.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -249,6 +251,13 @@ void DaySheetScreen::buildButtons() {
     m_selectionNotice->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));
     m_selectionNotice->setFont(bold);
     totals->addWidget(m_selectionNotice);
+    // Says since when the list is not current: the server could not be reached.
+    m_staleNotice = new QLabel(bar);
+    m_staleNotice->setObjectName(QStringLiteral("lblViewResStaleNotice"));
+    m_staleNotice->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));
+    m_staleNotice->setFont(bold);
+    m_staleNotice->hide();
+    totals->addWidget(m_staleNotice);
 
     // Reservation commands on the left; their actions come with reservation entry.
     auto* left = new QGridLayout;
@@ -455,13 +464,38 @@ void DaySheetScreen::followBookChanges(const QList<QDate>& dates) {
     // The same reservation stays selected. One that has left the list is not replaced by its
     // neighbour: the next command would act on a reservation staff never chose.
     const qint64 selected = selectedReservationId();
-    RefreshReservationScreen(selected != 0 ? NoRow : currentRow(), selected);
+    try {
+        RefreshReservationScreen(selected != 0 ? NoRow : currentRow(), selected);
+    } catch (const DbError& failure) {
+        // Nobody asked for this refresh: a server out of reach is told on the screen, not in
+        // a box, and the list stays as it was.
+        const auto refusal = failure.writeRefusal();
+        if (refusal != DbError::WriteRefusal::ConnectionLost &&
+            refusal != DbError::WriteRefusal::NotAnswering)
+            throw;
+        showNotRefreshedSince(m_staleSince.isValid() ? m_staleSince
+                                                     : QDateTime::currentDateTime());
+        return;
+    }
+    showNotRefreshedSince({});
     if (selected != 0 && selectedReservationId() != selected)
         m_selectionNotice->setText(SelectionGoneNotice);
     // The rows are laid out now, so the scroll range is that of the new list.
     m_grid->doItemsLayout();
     vertical->setValue(top);
     horizontal->setValue(left);
+}
+
+QString DaySheetScreen::notRefreshedNotice(const QDateTime& since) {
+    return QStringLiteral("Not refreshed since %1: the server cannot be reached. It is tried "
+                          "again at your next action.")
+        .arg(QLocale().toString(since.time(), QLocale::ShortFormat));
+}
+
+void DaySheetScreen::showNotRefreshedSince(const QDateTime& since) {
+    m_staleSince = since;
+    m_staleNotice->setText(since.isValid() ? notRefreshedNotice(since) : QString());
+    m_staleNotice->setVisible(since.isValid());
 }
 
 void DaySheetScreen::setStatusOfSelected(int statusId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include "configuration/ListEntry.h"
 #include "reservations/DaySheet.h"
 #include "uikit/ScreenPanel.h"
@@ -38,6 +40,10 @@ public:
     // When the selected reservation has left the list, nothing is selected and the notice
     // says so.
     void followBookChanges(const QList<QDate>& dates);
+    // Says from when the list could not be read again (the server cannot be reached): other
+    // terminals' changes since then are not shown. An invalid time takes the notice away.
+    void showNotRefreshedSince(const QDateTime& since);
+    static QString notRefreshedNotice(const QDateTime& since);
 
     inline static const QString SelectionGoneNotice =
         QStringLiteral("The selected reservation was changed or removed on another terminal.");
@@ -103,6 +109,8 @@ private:
     QLabel* m_pace = nullptr;
     QLabel* m_tablesAvailable = nullptr;
     QLabel* m_selectionNotice = nullptr;
+    QLabel* m_staleNotice = nullptr;
+    QDateTime m_staleSince;
     QStackedWidget* m_views = nullptr;
     TimelineWidget* m_timeline = nullptr;
 };

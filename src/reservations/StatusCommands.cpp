@@ -51,18 +51,22 @@ QTime departedEnd(const QTime& now) {
 }
 
 void markDeparted(Database& db, qint64 reservationId, const QDateTime& now) {
-    Transaction transaction(db);
-    writeStatus(db, reservationId, Departed);
-    const QDateTime start = DateFormats::ParseDateTime(db.scalar(
-        QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"), {reservationId}));
-    // Without a start there is no day to close the reservation on.
-    if (start.isValid()) {
-        // On the start's own date; a party leaving before its start never ends before it.
-        const QDateTime end = std::max(WallClock::at(start.date(), departedEnd(now.time())), start);
-        db.change(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
-                  {DateFormats::MakeIntDateTime(end), reservationId});
-    }
-    transaction.commit();
+    db.retryingRefused([&] {
+        Transaction transaction(db);
+        writeStatus(db, reservationId, Departed);
+        const QDateTime start = DateFormats::ParseDateTime(
+            db.scalar(QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"),
+                      {reservationId}));
+        // Without a start there is no day to close the reservation on.
+        if (start.isValid()) {
+            // On the start's own date; a party leaving before its start never ends before it.
+            const QDateTime end =
+                std::max(WallClock::at(start.date(), departedEnd(now.time())), start);
+            db.change(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
+                      {DateFormats::MakeIntDateTime(end), reservationId});
+        }
+        transaction.commit();
+    });
 }
 
 void cancel(Database& db, qint64 reservationId) {

@@ -83,11 +83,21 @@ Result takenBy(Database& db, qint64 reservationId, qint64 venueId, const HeldTab
 
 } // namespace
 
+namespace {
+Result applyOnce(Database& db, const Request& request);
+}
+
 Result apply(Database& db, const Request& request) {
     const bool tableChange = request.fromTableId != request.toTableId;
     if (request.shiftMinutes == 0 && request.stretchMinutes == 0 && !tableChange)
         return {};
+    // The whole move runs again when the server refused it for another terminal's.
+    return db.retryingRefused([&] { return applyOnce(db, request); });
+}
 
+namespace {
+Result applyOnce(Database& db, const Request& request) {
+    const bool tableChange = request.fromTableId != request.toTableId;
     SerialisedTransaction transaction(db);
     QSqlQuery row = db.exec(QStringLiteral("SELECT ReservationDate, ReservationToDate, VenueID, "
                                            "ReservationStatusID FROM Reservation WHERE ID = ?"),
@@ -212,5 +222,6 @@ Result apply(Database& db, const Request& request) {
     result.outcome = Result::Stored;
     return result;
 }
+} // namespace
 
 } // namespace mesalto::TimelineMove

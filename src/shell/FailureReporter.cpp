@@ -127,15 +127,23 @@ QString FailureReporter::writeRefusalText(const DbError& failure) {
                    .arg(failure.cause()) +
                notSaved + QStringLiteral(" Check that the book can be written to, then try again.");
     case DbError::WriteRefusal::Busy:
-        return QStringLiteral("The reservation book is busy: another program or terminal holds "
-                              "it (%1).")
-                   .arg(failure.cause()) +
+        // Another terminal held what this change needed for longer than the wait allows; the
+        // engine's own words ("database is locked") say nothing more to the user.
+        return QStringLiteral("The reservation book is busy: another terminal is saving to it.") +
                notSaved + QStringLiteral(" Try again in a moment.");
     case DbError::WriteRefusal::ConnectionLost:
+        if (failure.sqlState() == QLatin1String("08001"))
+            return QStringLiteral("The server holding the reservation book cannot be reached "
+                                  "(%1).")
+                       .arg(failure.cause()) +
+                   notSaved + QStringLiteral(" What you typed is still there: try again.");
         return QStringLiteral("The connection to the server holding the reservation book was "
-                              "lost (%1).")
-                   .arg(failure.cause()) +
-               notSaved;
+                              "lost.") +
+               notSaved +
+               QStringLiteral(" What you typed is still there: try again, and the connection is "
+                              "opened again.");
+    case DbError::WriteRefusal::NotAnswering:
+        return QStringLiteral("The server is not answering; nothing was saved. Try again.");
     case DbError::WriteRefusal::Refused:
         return QStringLiteral("The reservation book refused this change (%1).")
                    .arg(failure.cause()) +

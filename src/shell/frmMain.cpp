@@ -81,6 +81,10 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
 
     addScreen(ViewReservations, m_daySheet);
     connect(m_bookChanges, &BookChanges::changed, m_daySheet, &DaySheetScreen::followBookChanges);
+    connect(m_bookChanges, &BookChanges::followingLost, m_daySheet,
+            &DaySheetScreen::showNotRefreshedSince);
+    connect(m_bookChanges, &BookChanges::followingRestored, m_daySheet,
+            [this] { m_daySheet->showNotRefreshedSince({}); });
     ReservationEntryScreen* entry = ReservationEntryScreen::attachTo(*this);
     // The entry screen shows the optional fields and offers the referrals as they now are.
     frmConfigureMenu::attachTo(

@@ -279,6 +279,46 @@ private Q_SLOTS:
         QCOMPARE(dialog.customerId(), file.byName.value("lower"));
     }
 
+    // A search matching more customers than the first screen lists the last of them at once,
+    // the last one current, and fills in the rest behind it in the same order; OK still takes
+    // the last row. The slices chained from the end give the whole list, by either road (the
+    // index from three letters, the names read for fewer).
+    void longListIsShownFromItsEndAndFilledBehind() {
+        TestBook book;
+        Transaction fill(book.db);
+        for (int i = 0; i < 250; ++i)
+            book.addCustomer(QStringLiteral("Anna%1").arg(i), i % 2 ? QStringLiteral("Lee")
+                                                                    : QStringLiteral("Annan"));
+        book.addCustomer(QStringLiteral("Bob"), QStringLiteral("Stone"));
+        fill.commit();
+        const CustomerSearch search(book.db);
+        for (const QString& typed : {QStringLiteral("an"), QStringLiteral("Anna")}) {
+            const std::vector<qint64> all = search.DoSearch(typed);
+            QCOMPARE(all.size(), size_t(250));
+            QList<qint64> chained;
+            for (qint64 below = 0;;) {
+                const std::vector<qint64> slice = search.searchSlice(typed, below, 64);
+                for (const qint64 id : slice)
+                    chained.prepend(id);
+                if (slice.size() < 64)
+                    break;
+                below = slice.back();
+            }
+            QCOMPARE(chained, ids(all));
+
+            frmCustomerSearch dialog(book.db, typed);
+            auto* grid = dialog.findChild<QTableView*>(QStringLiteral("g"));
+            QCOMPARE(dialog.results().rowCount(), frmCustomerSearch::FirstScreen);
+            QVERIFY(dialog.filling());
+            QCOMPARE(dialog.results().idAt(grid->currentIndex().row()), all.back());
+            QTRY_VERIFY(!dialog.filling());
+            QCOMPARE(ids(dialog.results()), ids(all));
+            QCOMPARE(dialog.results().idAt(grid->currentIndex().row()), all.back());
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            QCOMPARE(dialog.customerId(), all.back());
+        }
+    }
+
     void clickedRowIsTaken() {
         File file;
         frmCustomerSearch dialog(file.book.db, QStringLiteral("Smith"));

@@ -125,6 +125,14 @@ void tst_failure_reporting::everyFailedWriteIsARefusalNamingItsCause_data() {
         << select << 0 << QStringLiteral("08006") << QStringLiteral("The connection to the server");
     QTest::newRow("server deadlock")
         << insert << 0 << QStringLiteral("40P01") << QStringLiteral("The reservation book is busy");
+    QTest::newRow("server lock wait bound")
+        << insert << 0 << QStringLiteral("55P03") << QStringLiteral("The reservation book is busy");
+    QTest::newRow("server cannot be reached again")
+        << QStringLiteral("(connect)") << 0 << QStringLiteral("08001")
+        << QStringLiteral("The server holding the reservation book cannot be reached (the cause)");
+    QTest::newRow("server not answering on a read")
+        << select << 0 << QStringLiteral("57014")
+        << QStringLiteral("The server is not answering; nothing was saved. Try again.");
     // A server's code is no engine code: 23505 is not read as SQLITE_FULL and the like.
     QTest::newRow("server unique key on a write")
         << insert << 0 << QStringLiteral("23505") << QStringLiteral("The reservation book refused");
@@ -142,7 +150,11 @@ void tst_failure_reporting::everyFailedWriteIsARefusalNamingItsCause() {
     const QString shown = FailureReporter::writeRefusalText(failure);
     QVERIFY2(text.isEmpty() ? shown.isEmpty() : shown.startsWith(text), qPrintable(shown));
     if (!text.isEmpty())
-        QVERIFY(shown.contains(QStringLiteral("This change was not saved.")));
+        QVERIFY(shown.contains(QStringLiteral("This change was not saved.")) ||
+                shown.contains(QStringLiteral("nothing was saved")));
+    // A lock held by another terminal is told in plain words, not the engine's.
+    if (shown.contains(QStringLiteral("busy")))
+        QVERIFY(!shown.contains(QStringLiteral("the cause")));
 }
 
 void tst_failure_reporting::messageNamesModuleProcedureLineAndError() {
