@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/BookCheck.h"
+#include "data/ChangeLogSchema.h"
 #include "data/PrivateFiles.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSysInfo>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -95,11 +97,40 @@ sqlite3* nativeHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// Functions the book's schema relies on; without them a write to a customer's name fails.
-bool registerFunctions(const QSqlDatabase& db) {
+// change_staff() and its kin: who writes through this connection, for the change log's
+// triggers (ChangeLogSchema).
+template <QByteArray Database::ChangeContext::*Member>
+void changeText(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
+    const auto* change = static_cast<const Database::ChangeContext*>(sqlite3_user_data(context));
+    const QByteArray& text = change->*Member;
+    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+}
+
+void changeStep(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
+    const auto* change = static_cast<const Database::ChangeContext*>(sqlite3_user_data(context));
+    sqlite3_result_int64(context, change->step);
+}
+
+// Functions the book's schema relies on; without them a write to a customer's name or to a
+// reservation fails.
+bool registerFunctions(const QSqlDatabase& db, Database::ChangeContext* change) {
     sqlite3* handle = nativeHandle(db);
-    return handle != nullptr &&
-           sqlite3_create_function(handle, "search_fold", 1,
+    if (handle == nullptr)
+        return false;
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const std::pair<const char*, Function> contextFunctions[] = {
+        {"change_staff", &changeText<&Database::ChangeContext::staffText>},
+        {"change_terminal", &changeText<&Database::ChangeContext::terminalText>},
+        {"change_session", &changeText<&Database::ChangeContext::sessionText>},
+        {"change_action", &changeText<&Database::ChangeContext::actionText>},
+        {"change_step", &changeStep},
+    };
+    for (const auto& [name, function] : contextFunctions)
+        if (sqlite3_create_function(handle, name, 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, change,
+                                    function, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return sqlite3_create_function(handle, "search_fold", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    &searchFold, nullptr, nullptr) == SQLITE_OK;
 }
@@ -160,7 +191,47 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
 
 Database::Database()
     : m_connectionName(QStringLiteral("mesalto-") +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+                       QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    QString login = qEnvironmentVariable("USER");
+    if (login.isEmpty())
+        login = qEnvironmentVariable("LOGNAME");
+    m_change.staff = login;
+    m_change.terminal = QSysInfo::machineHostName();
+    m_change.staffText = m_change.staff.toUtf8();
+    m_change.terminalText = m_change.terminal.toUtf8();
+    m_change.sessionText = QByteArray("");
+    m_change.actionText = QByteArray("");
+}
+
+void Database::setChangeAuthor(const QString& staff, const QString& terminal) {
+    m_change.staff = staff;
+    m_change.terminal = terminal;
+    m_change.staffText = staff.toUtf8();
+    m_change.terminalText = terminal.toUtf8();
+    if (isOpen() && isServer())
+        applyChangeContext();
+}
+
+void Database::setChangeAction(const QString& action) {
+    m_change.action = action;
+    m_change.actionText = action.toUtf8();
+    if (isOpen() && isServer())
+        exec(QStringLiteral("SELECT set_config('mesalto.action', ?, false)"), {action});
+}
+
+// A server reads who writes from the session's settings; a file from the context itself.
+void Database::applyChangeContext() {
+    exec(QStringLiteral("SELECT set_config('mesalto.session', ?, false), "
+                        "set_config('mesalto.staff', ?, false), "
+                        "set_config('mesalto.terminal', ?, false), "
+                        "set_config('mesalto.action', ?, false)"),
+         {m_change.session, m_change.staff, m_change.terminal, m_change.action});
+}
+
+void Database::countStep() {
+    if (m_sqlite && sqlite3_get_autocommit(m_sqlite) != 0)
+        ++m_change.step;
+}
 
 Database::~Database() {
     close();
@@ -193,7 +264,9 @@ bool Database::openConnection(const QString& filePath, QString* error) {
             *error = db.lastError().text();
         return false;
     }
-    if (!registerFunctions(db)) {
+    m_change.session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_change.sessionText = m_change.session.toUtf8();
+    if (!registerFunctions(db, &m_change)) {
         if (error)
             *error = QStringLiteral("the database engine refused the search functions");
         db.close();
@@ -201,6 +274,7 @@ bool Database::openConnection(const QString& filePath, QString* error) {
     }
     m_location = StoreLocation::file(filePath);
     m_dialect = &SqlDialect::sqlite();
+    m_sqlite = nativeHandle(db);
     applyPragmas();
     return true;
 }
@@ -232,8 +306,11 @@ bool Database::openServerConnection(const StoreLocation& location, QString* erro
     }
     m_location = location;
     m_dialect = &SqlDialect::postgres();
+    m_change.session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_change.sessionText = m_change.session.toUtf8();
     try {
         applySessionSettings();
+        applyChangeContext();
     } catch (const DbError& failure) {
         if (error)
             *error = location.describe() + QStringLiteral(": ") + failure.message();
@@ -307,6 +384,7 @@ bool Database::open(const StoreLocation& location, QString* error) {
 void Database::close() {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    m_sqlite = nullptr;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen())
         db.close();
@@ -362,6 +440,7 @@ void run(QSqlQuery& query, bool server, const QString& sql, const QVariantList& 
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
                          std::source_location where) {
+    countStep();
     QSqlQuery query(connection());
     // The server's driver streams a forward-only result row by row and drops what is left of
     // it as soon as the next statement runs on the connection; callers read one result while
@@ -407,6 +486,7 @@ void Database::scan(const QString& sql, const QVariantList& values,
             onRow(row);
         return;
     }
+    countStep();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(connectionHandle, text.constData(), static_cast<int>(text.size()),
@@ -447,6 +527,7 @@ void Database::runScript(const QString& script, std::source_location where) {
 }
 
 void Database::beginTransaction(std::source_location where) {
+    ++m_change.step;
     if (!connection().transaction())
         throw errorOf(connection().lastError(), QStringLiteral("BEGIN"), where, isServer());
 }
@@ -463,6 +544,12 @@ void Database::rollback() {
 bool Database::compactAndClose() {
     if (!isOpen())
         return false;
+    // The change log keeps its stored number of days; what is older goes now.
+    try {
+        ChangeLogSchema::dropExpired(*this);
+    } catch (const DbError&) {
+        // Kept for the next close: nothing is lost by keeping it longer.
+    }
     // A copy left by an interrupted close of an earlier release is of no use any more.
     if (isServer()) {
         close();

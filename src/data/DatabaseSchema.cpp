@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/ChangeLogSchema.h"
 #include "data/PrivateFiles.h"
 #include "data/ReservationFigures.h"
 #include "data/ServerSearchFolding.h"
@@ -72,6 +73,7 @@ bool Database::create(const StoreLocation& location, QString* error) {
 void Database::layOutBook() {
     for (const QString& script : dialect().schemaScripts())
         runResource(script);
+    ChangeLogSchema::install(*this);
     if (isServer()) {
         ServerSearchFolding::install(*this);
         exec(QStringLiteral("INSERT INTO BookInfo (ApplicationId, SchemaVersion) VALUES (?, ?)"),
@@ -249,6 +251,8 @@ bool Database::upgrade(QString*) {
             addTableCombinations();
         if (version < 9)
             addDiningRules();
+        if (version < 10)
+            addChangeLog();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -273,6 +277,8 @@ bool Database::upgrade(QString*) {
         addTableCombinations();
     if (version < 9)
         addDiningRules();
+    if (version < 10)
+        addChangeLog();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -324,6 +330,11 @@ void Database::addDiningRules() {
     // Other terminals hear of a change to them (the script may run again without harm).
     if (isServer())
         runResource(QStringLiteral(":/sql/server-book-changes.sql"));
+}
+
+void Database::addChangeLog() {
+    // Version 10: the change log of the reservations, written by triggers; it begins empty.
+    ChangeLogSchema::install(*this);
 }
 
 void Database::addMakingTerminal() {
