@@ -245,33 +245,35 @@ struct Writer {
                     .arg(thisStep())};
     }
 
-    QStringList onTableChange(bool inserted) const {
+    // Before a table is given or taken: the step's first change to the reservation's tables
+    // notes the tables it had. (Before each row, as the server runs its after-row triggers
+    // only once the whole statement is done.)
+    QString beforeTableChange(bool inserting) const {
+        const QString reservation =
+            inserting ? QStringLiteral("new.ReservationID") : QStringLiteral("old.ReservationID");
+        return insertHead() +
+               QStringLiteral("r.ID, r.ReservationDate, %1, 'Tables', 'Tables', 'Tables', %2, "
+                              "NULL, %3, NULL FROM Reservation r WHERE r.ID = %4 AND "
+                              "r.ReservationStatusID IS DISTINCT FROM 4 AND NOT EXISTS "
+                              "(SELECT 1 FROM ChangeLog l WHERE %5 AND l.ReservationID = r.ID "
+                              "AND l.Kind IN ('Tables', 'Made', 'Completed'))")
+                   .arg(guest(QStringLiteral("r.CustomerID")),
+                        tableNames(tablesOf(QStringLiteral("r.ID"))),
+                        tableIds(tablesOf(QStringLiteral("r.ID"))), reservation,
+                        thisStep(QStringLiteral("l.")));
+    }
+
+    // After it: the tables it has now; tables given back as they were are no change.
+    QStringList afterTableChange(bool inserted) const {
         const QString reservation =
             inserted ? QStringLiteral("new.ReservationID") : QStringLiteral("old.ReservationID");
-        const QString before =
-            inserted ? QStringLiteral("SELECT TableID FROM ReservationTable WHERE "
-                                      "ReservationID = new.ReservationID AND ID <> new.ID")
-                     : QStringLiteral("SELECT TableID FROM ReservationTable WHERE "
-                                      "ReservationID = old.ReservationID UNION ALL "
-                                      "SELECT old.TableID");
-        return {
-            // The step's first change to the reservation's tables notes the tables before it.
-            insertHead() +
-                QStringLiteral("r.ID, r.ReservationDate, %1, 'Tables', 'Tables', 'Tables', %2, "
-                               "NULL, %3, NULL FROM Reservation r WHERE r.ID = %4 AND "
-                               "r.ReservationStatusID IS DISTINCT FROM 4 AND NOT EXISTS "
-                               "(SELECT 1 FROM ChangeLog l WHERE %5 AND l.ReservationID = r.ID "
-                               "AND l.Kind IN ('Tables', 'Made', 'Completed'))")
-                    .arg(guest(QStringLiteral("r.CustomerID")), tableNames(before),
-                         tableIds(before), reservation, thisStep(QStringLiteral("l."))),
-            QStringLiteral("UPDATE ChangeLog SET NewValue = %1, NewRaw = %2 WHERE %3 AND "
-                           "ReservationID = %4 AND Kind = 'Tables'")
-                .arg(tableNames(tablesOf(reservation)), tableIds(tablesOf(reservation)),
-                     thisStep(), reservation),
-            // Tables given back as they were are no change.
-            QStringLiteral("DELETE FROM ChangeLog WHERE %1 AND ReservationID = %2 AND "
-                           "Kind = 'Tables' AND OldRaw IS NOT DISTINCT FROM NewRaw")
-                .arg(thisStep(), reservation)};
+        return {QStringLiteral("UPDATE ChangeLog SET NewValue = %1, NewRaw = %2 WHERE %3 AND "
+                               "ReservationID = %4 AND Kind = 'Tables'")
+                    .arg(tableNames(tablesOf(reservation)), tableIds(tablesOf(reservation)),
+                         thisStep(), reservation),
+                QStringLiteral("DELETE FROM ChangeLog WHERE %1 AND ReservationID = %2 AND "
+                               "Kind = 'Tables' AND OldRaw IS NOT DISTINCT FROM NewRaw")
+                    .arg(thisStep(), reservation)};
     }
 
     QString onCustomerDelete() const {
@@ -319,10 +321,14 @@ void installFile(Database& db, const Writer& w) {
             {w.onUpdate()});
     trigger(QStringLiteral("change_log_delete"), QStringLiteral("AFTER DELETE ON Reservation"),
             w.onDelete());
+    trigger(QStringLiteral("change_log_table_inserting"),
+            QStringLiteral("BEFORE INSERT ON ReservationTable"), {w.beforeTableChange(true)});
+    trigger(QStringLiteral("change_log_table_deleting"),
+            QStringLiteral("BEFORE DELETE ON ReservationTable"), {w.beforeTableChange(false)});
     trigger(QStringLiteral("change_log_table_insert"),
-            QStringLiteral("AFTER INSERT ON ReservationTable"), w.onTableChange(true));
+            QStringLiteral("AFTER INSERT ON ReservationTable"), w.afterTableChange(true));
     trigger(QStringLiteral("change_log_table_delete"),
-            QStringLiteral("AFTER DELETE ON ReservationTable"), w.onTableChange(false));
+            QStringLiteral("AFTER DELETE ON ReservationTable"), w.afterTableChange(false));
     trigger(QStringLiteral("change_log_customer_delete"), QStringLiteral("AFTER DELETE ON Customer"),
             {w.onCustomerDelete()});
     trigger(QStringLiteral("change_log_tabledef_delete"), QStringLiteral("AFTER DELETE ON \"Table\""),
@@ -371,11 +377,18 @@ void installServer(Database& db, const Writer& w) {
             QStringLiteral("AFTER UPDATE ON Reservation FOR EACH ROW"), {w.onUpdate()});
     trigger(QStringLiteral("change_log_delete"),
             QStringLiteral("AFTER DELETE ON Reservation FOR EACH ROW"), w.onDelete());
+    trigger(QStringLiteral("change_log_table_inserting"),
+            QStringLiteral("BEFORE INSERT ON ReservationTable FOR EACH ROW"),
+            {w.beforeTableChange(true)}, QStringLiteral("NEW"));
+    trigger(QStringLiteral("change_log_table_deleting"),
+            QStringLiteral("BEFORE DELETE ON ReservationTable FOR EACH ROW"),
+            {w.beforeTableChange(false)}, QStringLiteral("OLD"));
     trigger(QStringLiteral("change_log_table_insert"),
-            QStringLiteral("AFTER INSERT ON ReservationTable FOR EACH ROW"), w.onTableChange(true));
+            QStringLiteral("AFTER INSERT ON ReservationTable FOR EACH ROW"),
+            w.afterTableChange(true));
     trigger(QStringLiteral("change_log_table_delete"),
             QStringLiteral("AFTER DELETE ON ReservationTable FOR EACH ROW"),
-            w.onTableChange(false));
+            w.afterTableChange(false));
     trigger(QStringLiteral("change_log_customer_delete"),
             QStringLiteral("AFTER DELETE ON Customer FOR EACH ROW"), {w.onCustomerDelete()});
     trigger(QStringLiteral("change_log_tabledef_delete"),
@@ -426,6 +439,8 @@ void dropTriggers(Database& db) {
         {"change_log_insert", "Reservation"},
         {"change_log_update", "Reservation"},
         {"change_log_delete", "Reservation"},
+        {"change_log_table_inserting", "ReservationTable"},
+        {"change_log_table_deleting", "ReservationTable"},
         {"change_log_table_insert", "ReservationTable"},
         {"change_log_table_delete", "ReservationTable"},
         {"change_log_customer_delete", "Customer"},

@@ -7,6 +7,7 @@
 #include "uikit/Prompter.h"
 #include "uikit/TextLimit.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -236,7 +236,8 @@ private Q_SLOTS:
         Fixture f;
         UndoHistory history(f.book.db);
         history.refresh();
-        QVERIFY(!history.canUndo()); // making is not taken back
+        // Its first table can be taken back; its making is not.
+        QCOMPARE(history.undoText(), QStringLiteral("Tables of Smith, 7:30 PM"));
         StatusCommands::setStatus(f.book.db, f.booking, 3);
         f.giveTables(f.booking, {QStringLiteral("5")});
         ReservationEntry::writeStartEnd(f.book.db, f.booking, QDateTime(Day, QTime(20, 0)), 120);
@@ -249,8 +250,8 @@ private Q_SLOTS:
         QCOMPARE(history.undoText(), QStringLiteral("Status of Smith, 7:30 PM"));
         QCOMPARE(history.redoText(), QStringLiteral("Tables of Smith, 7:30 PM"));
         QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done);
-        QVERIFY(!history.canUndo());
-        const auto state = [&] {
+        QCOMPARE(history.undoText(), QStringLiteral("Tables of Smith, 7:30 PM"));
+        const auto state = [&]() -> QString {
             return f.book.db
                        .scalar(QStringLiteral("SELECT ReservationStatusID || ' ' || "
                                               "ReservationDate FROM Reservation WHERE ID = ?"),
