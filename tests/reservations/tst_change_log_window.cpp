@@ -244,6 +244,7 @@ private Q_SLOTS:
         m.app.giEditCustomerID = m.customer;
         m.window->ShowScreen(frmMain::CustomerProfile);
         auto* profile = m.find<CustomerProfileScreen>("picCustomerProfile");
+        profile->RefreshCustomerDetailsScreen();
         QCOMPARE(profile->textBox(QStringLiteral("txtCCNumber"))->text(),
                  QStringLiteral("**** **** **** 1234"));
         QCOMPARE(profile->record().ccNumber, QStringLiteral("4111 1111 1111 1234"));
