@@ -2,6 +2,7 @@
 
 #include "data/BookCheck.h"
 #include "data/ChangeLogSchema.h"
+#include "data/LoginName.h"
 #include "data/PrivateFiles.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
@@ -192,10 +193,7 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
 Database::Database()
     : m_connectionName(QStringLiteral("mesalto-") +
                        QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    QString login = qEnvironmentVariable("USER");
-    if (login.isEmpty())
-        login = qEnvironmentVariable("LOGNAME");
-    m_change.staff = login;
+    m_change.staff = loginName();
     m_change.terminal = QSysInfo::machineHostName();
     m_change.staffText = m_change.staff.toUtf8();
     m_change.terminalText = m_change.terminal.toUtf8();

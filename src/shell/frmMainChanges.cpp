@@ -3,6 +3,7 @@
 #include "data/AppState.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/LoginName.h"
 #include "data/StoredSettings.h"
 #include "reports/frmChangeLog.h"
 #include "reservations/DaySheetScreen.h"
@@ -27,11 +28,6 @@
 namespace mesalto {
 
 namespace {
-
-QString loginName() {
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
-}
 
 // Whether the focused control has typing of its own to take back (or do again).
 bool typingToUndo(const QWidget* focus, bool redo) {
