@@ -1,5 +1,7 @@
 #include "SyntheticRestaurant.h"
 
+#include "data/ChangeLogSchema.h"
+
 #include "data/Database.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
@@ -192,11 +194,32 @@ DaySlots slotMask(int firstSlot, int slotCount) {
 
 } // namespace
 
+// Three changes per reservation on its own day: made, a status change and its tables.
+static void writeChangeLog(Database& db) {
+    const QString head = QStringLiteral(
+        "INSERT INTO ChangeLog (ChangedAt, Terminal, Staff, Session, Step, ReservationID, "
+        "ReservationDate, Guest, Kind, Field, Label, OldValue, NewValue, OldRaw, NewRaw) ");
+    db.exec(head + QStringLiteral(
+                       "SELECT ReservationDate, 'front-desk', 'Bench', 'bench', ID * 3, ID, "
+                       "ReservationDate, '', 'Made', '', 'Made', NULL, 'Confirmed', NULL, '1' "
+                       "FROM Reservation"));
+    db.exec(head + QStringLiteral(
+                       "SELECT ReservationDate, 'front-desk', 'Bench', 'bench', ID * 3 + 1, ID, "
+                       "ReservationDate, '', 'Status', 'ReservationStatusID', 'Status', "
+                       "'Confirmed', 'Arrived', '1', '3' FROM Reservation"));
+    db.exec(head + QStringLiteral(
+                       "SELECT ReservationDate, 'front-desk', 'Bench', 'bench', ID * 3 + 2, ID, "
+                       "ReservationDate, '', 'Tables', 'Tables', 'Tables', NULL, '1', NULL, "
+                       "'1' FROM Reservation"));
+}
+
 GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size) {
     GeneratedRestaurant made;
     Random rng(size.seed);
     Transaction transaction(db);
     ReservationFigures::BulkWrite figures(db);
+    // The change log is written afterwards in bulk, as a book in use would hold it.
+    ChangeLogSchema::dropTriggers(db);
 
     // Venues: the reference rows bring the first one.
     std::vector<qint64> venues;
@@ -604,6 +627,8 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
     if (!made.busyEvening.isValid())
         made.busyEvening = made.today;
 
+    writeChangeLog(db);
+    ChangeLogSchema::install(db);
     figures.finish();
     transaction.commit();
     return made;

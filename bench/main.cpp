@@ -14,6 +14,7 @@
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
 #include "data/BookCheck.h"
+#include "data/ChangeLogSchema.h"
 #include "data/Database.h"
 #include "data/StoredSettings.h"
 #include "floorplan/FloorPlan.h"
@@ -25,9 +26,12 @@
 #include "reports/CustomerHistory.h"
 #include "reports/GraphData.h"
 #include "reports/ReportStatistics.h"
+#include "reservations/ChangeLog.h"
 #include "reservations/DaySheet.h"
 #include "reservations/DaySheetModel.h"
 #include "reservations/DayTimeline.h"
+#include "reservations/ReservationEntry.h"
+#include "reservations/StatusCommands.h"
 #include "reservations/TimelineMove.h"
 #include "reservations/TimelinePainter.h"
 #include "timekeeping/DateFormats.h"
@@ -591,6 +595,53 @@ int main(int argc, char* argv[]) {
                                return total;
                            }),
                    150);
+
+        // The change log: a status change and a field store with the row the book logs for
+        // each, against the same without the log's triggers; and one busy day's log read.
+        {
+            const QVariant changed = db.scalar(
+                QStringLiteral("SELECT ID FROM Reservation WHERE ReservationDate >= ? AND "
+                               "ReservationStatusID IN (1, 3) ORDER BY ReservationDate LIMIT 1"),
+                {DateFormats::MakeIntDate(made.busiestDay)});
+            if (changed.isValid()) {
+                const qint64 id = changed.toLongLong();
+                int status = 1;
+                int notes = 0;
+                const auto statusChange = [&] {
+                    status = status == 1 ? 3 : 1;
+                    StatusCommands::setStatus(db, id, status);
+                    return qint64(1);
+                };
+                const auto fieldStore = [&] {
+                    ReservationEntry::storeNotes(db, id, QStringLiteral("bench %1").arg(++notes));
+                    return qint64(1);
+                };
+                const Timing statusLogged = measure(runs, statusChange);
+                const Timing fieldLogged = measure(runs, fieldStore);
+                ChangeLogSchema::dropTriggers(db);
+                const Timing statusBare = measure(runs, statusChange);
+                const Timing fieldBare = measure(runs, fieldStore);
+                ChangeLogSchema::install(db);
+                report(QStringLiteral("status change, with its log row"), statusLogged);
+                report(QStringLiteral("status change, without the log"), statusBare);
+                report(QStringLiteral("status change, cost of the log row"),
+                       {statusLogged.medianMs - statusBare.medianMs, 1,
+                        statusLogged.cpuMs - statusBare.cpuMs},
+                       1);
+                report(QStringLiteral("field store, with its log row"), fieldLogged);
+                report(QStringLiteral("field store, without the log"), fieldBare);
+                report(QStringLiteral("field store, cost of the log row"),
+                       {fieldLogged.medianMs - fieldBare.medianMs, 1,
+                        fieldLogged.cpuMs - fieldBare.cpuMs},
+                       1);
+            }
+            report(QStringLiteral("change log, busiest day"), measure(runs, [&] {
+                       return static_cast<qint64>(
+                           ChangeLog::between(db, {made.busiestDay, made.busiestDay, {}, {}, {}})
+                               .size());
+                   }),
+                   100);
+        }
 
         // A reservation being made on the busy evening, as "Make Reservation" leaves it:
         // the searches run on its behalf.

@@ -2,6 +2,8 @@
 
 #include "configuration/GeneralSettings.h"
 #include "data/AppState.h"
+#include "data/ChangeLogSchema.h"
+#include "data/DbError.h"
 #include "help/HelpTopics.h"
 #include "uikit/DialogButtons.h"
 #include "uikit/HelpDesk.h"
@@ -13,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -110,6 +113,19 @@ frmSettings::frmSettings(Database& db, StoredSettings& settings, AppState& state
     auto* versionForm = new QFormLayout;
     m_version->setFixedWidth(twipsToPixels(2700));
     addRow(versionForm, QStringLiteral("Visual Layout V&ersion:"), m_version);
+    // How long the change log of the bookings is kept (dropped at closing).
+    m_changeLogDays = new QSpinBox(this);
+    m_changeLogDays->setObjectName(QStringLiteral("spnChangeLogDays"));
+    m_changeLogDays->setRange(0, 36500);
+    m_changeLogDays->setSuffix(QStringLiteral(" days"));
+    m_changeLogDays->setSpecialValueText(QStringLiteral("Always"));
+    m_changeLogDays->setFixedWidth(twipsToPixels(2100));
+    try {
+        m_changeLogDays->setValue(ChangeLogSchema::keepDays(m_db));
+    } catch (const DbError&) {
+        m_changeLogDays->setValue(400);
+    }
+    addRow(versionForm, QStringLiteral("&Keep the change log for:"), m_changeLogDays);
 
     QDialogButtonBox* buttons = OkCancelButtons(this, [this] { store(); });
 
@@ -210,6 +226,7 @@ void frmSettings::store() {
         m_endBreakfast->setFocus();
         return;
     }
+    ChangeLogSchema::setKeepDays(m_db, m_changeLogDays->value());
     accept();
 }
 

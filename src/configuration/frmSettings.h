@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QTimeEdit;
 
 namespace mesalto {
@@ -35,6 +36,7 @@ private:
     QTimeEdit* m_endBreakfast;
     QTimeEdit* m_endLunch;
     QComboBox* m_dineLength;
+    QSpinBox* m_changeLogDays = nullptr;
     QCheckBox* m_phoneMandatory;
     QCheckBox* m_takenByMandatory;
     QCheckBox* m_hideBreakfastOnNew;

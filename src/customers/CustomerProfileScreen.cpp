@@ -1,6 +1,7 @@
 #include "customers/CustomerProfileScreen.h"
 
 #include "data/AppState.h"
+#include "uikit/CardNumberMask.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/TextLimit.h"
 
@@ -124,7 +125,17 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
                                                                     {"txtCCExpiry", "CC Expiry:"},
                                                                     {"txtCCType", "CC Type:"}}) {
         QLineEdit* box = addTextBox(QString::fromLatin1(name));
-        cardForm->addRow(caption(QString::fromLatin1(text), box), box);
+        if (qstrcmp(name, "txtCCNumber") != 0) {
+            cardForm->addRow(caption(QString::fromLatin1(text), box), box);
+            continue;
+        }
+        auto* show = new QPushButton(QStringLiteral("Sho&w"), payment);
+        m_cardMask = new CardNumberMask(box, show, [this] { return !m_cardGate || m_cardGate(); });
+        auto* numberRow = new QHBoxLayout;
+        numberRow->setContentsMargins(0, 0, 0, 0);
+        numberRow->addWidget(box, 1);
+        numberRow->addWidget(show);
+        cardForm->addRow(caption(QString::fromLatin1(text), box), numberRow);
     }
     payment->setLayout(cardForm);
 
@@ -180,6 +191,10 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
         setTabOrder(order.at(i), order.at(i + 1));
 }
 
+void CustomerProfileScreen::setCardGate(std::function<bool()> gate) {
+    m_cardGate = std::move(gate);
+}
+
 QLineEdit* CustomerProfileScreen::addTextBox(const QString& objectName) {
     auto* box = new QLineEdit(body());
     box->setObjectName(objectName);
@@ -223,7 +238,7 @@ void CustomerProfileScreen::showRecord(const CustomerRecord& record) {
     put("txtRoomNo", record.roomNo);
     put("txtAccountNo", record.accountNo);
     put("txtCCName", record.ccName);
-    put("txtCCNumber", record.ccNumber);
+    m_cardMask->setNumber(record.ccNumber);
     put("txtCCExpiry", record.ccExpiry);
     put("txtCCType", record.ccType);
     m_preferences->setPlainText(record.preferences);
@@ -261,7 +276,7 @@ CustomerRecord CustomerProfileScreen::record() const {
     record.roomNo = get("txtRoomNo");
     record.accountNo = get("txtAccountNo");
     record.ccName = get("txtCCName");
-    record.ccNumber = get("txtCCNumber");
+    record.ccNumber = m_cardMask->number();
     record.ccExpiry = get("txtCCExpiry");
     record.ccType = get("txtCCType");
     record.referralId = comboId(m_referral);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "customers/CustomerProfile.h"
 #include "uikit/ScreenPanel.h"
 
@@ -17,6 +19,8 @@ struct AppState;
 
 // "Customer Profile": one customer's details, entered or changed; the customer is
 // AppState::giEditCustomerID (-1 while a new one is entered).
+class CardNumberMask;
+
 class CustomerProfileScreen : public ScreenPanel {
     Q_OBJECT
 public:
@@ -29,6 +33,10 @@ public:
     // What the boxes hold now.
     CustomerRecord record() const;
     QLineEdit* textBox(const QString& objectName) const;
+    // The card number is shown masked; "Show" reveals it when gate allows (the configuration
+    // password when one is set; without a gate it is revealed at once).
+    void setCardGate(std::function<bool()> gate);
+    CardNumberMask* cardMask() const { return m_cardMask; }
 
     // Leaving the profile by a main-window command keeps what was typed: changes are stored
     // as "OK" stores them (a new customer is added), without leaving the screen.
@@ -58,6 +66,8 @@ private:
     QComboBox* m_customerType;
     QPlainTextEdit* m_preferences;
     QPushButton* m_ok;
+    CardNumberMask* m_cardMask = nullptr;
+    std::function<bool()> m_cardGate;
     QPushButton* m_cancel = nullptr;
     CustomerRecord m_shown; // what the boxes held when last filled or stored
 };

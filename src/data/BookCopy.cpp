@@ -1,5 +1,6 @@
 #include "data/BookCopy.h"
 
+#include "data/ChangeLogSchema.h"
 #include "data/Database.h"
 #include "data/ReservationFigures.h"
 
@@ -106,6 +107,8 @@ const QStringList& BookCopy::tables() {
         QStringLiteral("ReservationTable"),
         QStringLiteral("DiningLength"),
         QStringLiteral("PaceLimit"),
+        QStringLiteral("ChangeLog"),
+        QStringLiteral("ChangeLogKeep"),
     };
     return names;
 }
@@ -162,6 +165,8 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
 
         Transaction writing(target);
         ReservationFigures::BulkWrite figures(target);
+        // The copied rows are no change to the bookings: the source's log comes with them.
+        ChangeLogSchema::dropTriggers(target);
         // The new book's reference rows make way for the source's, children first.
         for (auto table = tables().crbegin(); table != tables().crend(); ++table)
             target.exec(QStringLiteral("DELETE FROM %1").arg(*table));
@@ -208,6 +213,7 @@ BookCopy::Result BookCopy::copy(Database& source, Database& target, const Progre
                 }
             }
         }
+        ChangeLogSchema::install(target);
         // New rows go on after the copied ids.
         figures.finish();
         target.restartIdCounters();

@@ -1,6 +1,8 @@
 #include "data/Database.h"
 
 #include "data/BookCheck.h"
+#include "data/ChangeLogSchema.h"
+#include "data/LoginName.h"
 #include "data/PrivateFiles.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSysInfo>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -209,11 +212,40 @@ sqlite3* nativeHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// Functions the book's schema relies on; without them a write to a customer's name fails.
-bool registerFunctions(const QSqlDatabase& db) {
+// change_staff() and its kin: who writes through this connection, for the change log's
+// triggers (ChangeLogSchema).
+template <QByteArray Database::ChangeContext::*Member>
+void changeText(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
+    const auto* change = static_cast<const Database::ChangeContext*>(sqlite3_user_data(context));
+    const QByteArray& text = change->*Member;
+    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+}
+
+void changeStep(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
+    const auto* change = static_cast<const Database::ChangeContext*>(sqlite3_user_data(context));
+    sqlite3_result_int64(context, change->step);
+}
+
+// Functions the book's schema relies on; without them a write to a customer's name or to a
+// reservation fails.
+bool registerFunctions(const QSqlDatabase& db, Database::ChangeContext* change) {
     sqlite3* handle = nativeHandle(db);
-    return handle != nullptr &&
-           sqlite3_create_function(handle, "search_fold", 1,
+    if (handle == nullptr)
+        return false;
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const std::pair<const char*, Function> contextFunctions[] = {
+        {"change_staff", &changeText<&Database::ChangeContext::staffText>},
+        {"change_terminal", &changeText<&Database::ChangeContext::terminalText>},
+        {"change_session", &changeText<&Database::ChangeContext::sessionText>},
+        {"change_action", &changeText<&Database::ChangeContext::actionText>},
+        {"change_step", &changeStep},
+    };
+    for (const auto& [name, function] : contextFunctions)
+        if (sqlite3_create_function(handle, name, 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, change,
+                                    function, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return sqlite3_create_function(handle, "search_fold", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    &searchFold, nullptr, nullptr) == SQLITE_OK;
 }
@@ -274,7 +306,44 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
 
 Database::Database()
     : m_connectionName(QStringLiteral("mesalto-") +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+                       QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    m_change.staff = loginName();
+    m_change.terminal = QSysInfo::machineHostName();
+    m_change.staffText = m_change.staff.toUtf8();
+    m_change.terminalText = m_change.terminal.toUtf8();
+    m_change.sessionText = QByteArray("");
+    m_change.actionText = QByteArray("");
+}
+
+void Database::setChangeAuthor(const QString& staff, const QString& terminal) {
+    m_change.staff = staff;
+    m_change.terminal = terminal;
+    m_change.staffText = staff.toUtf8();
+    m_change.terminalText = terminal.toUtf8();
+    if (isOpen() && isServer())
+        applyChangeContext();
+}
+
+void Database::setChangeAction(const QString& action) {
+    m_change.action = action;
+    m_change.actionText = action.toUtf8();
+    if (isOpen() && isServer())
+        exec(QStringLiteral("SELECT set_config('mesalto.action', ?, false)"), {action});
+}
+
+// A server reads who writes from the session's settings; a file from the context itself.
+void Database::applyChangeContext() {
+    exec(QStringLiteral("SELECT set_config('mesalto.session', ?, false), "
+                        "set_config('mesalto.staff', ?, false), "
+                        "set_config('mesalto.terminal', ?, false), "
+                        "set_config('mesalto.action', ?, false)"),
+         {m_change.session, m_change.staff, m_change.terminal, m_change.action});
+}
+
+void Database::countStep() {
+    if (m_sqlite && sqlite3_get_autocommit(m_sqlite) != 0)
+        ++m_change.step;
+}
 
 Database::~Database() {
     close();
@@ -307,7 +376,9 @@ bool Database::openConnection(const QString& filePath, QString* error) {
             *error = db.lastError().text();
         return false;
     }
-    if (!registerFunctions(db)) {
+    m_change.session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_change.sessionText = m_change.session.toUtf8();
+    if (!registerFunctions(db, &m_change)) {
         if (error)
             *error = QStringLiteral("the database engine refused the search functions");
         db.close();
@@ -315,6 +386,7 @@ bool Database::openConnection(const QString& filePath, QString* error) {
     }
     m_location = StoreLocation::file(filePath);
     m_dialect = &SqlDialect::sqlite();
+    m_sqlite = nativeHandle(db);
     applyPragmas();
     return true;
 }
@@ -352,8 +424,11 @@ bool Database::openServerConnection(const StoreLocation& location, QString* erro
     m_dialect = &SqlDialect::postgres();
     ++m_generation;
     m_bounded = false;
+    m_change.session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_change.sessionText = m_change.session.toUtf8();
     try {
         applySessionSettings();
+        applyChangeContext();
     } catch (const DbError& failure) {
         if (error)
             *error = location.describe() + QStringLiteral(": ") + failure.message();
@@ -444,12 +519,17 @@ void Database::reopenIfLost(std::source_location where) {
         return;
     const bool bounded = m_bounded;
     const StoreLocation location = m_location;
+    // The same terminal goes on: its changes keep their session, so its undo history stands.
+    const QString session = m_change.session;
     QString error;
     if (!openServerConnection(location, &error)) {
         m_cut = true; // still lost: tried again at the next statement
         throw DbError(error, QStringLiteral("(connect)"), where)
             .withEngineDetail(QStringLiteral("08001"), error);
     }
+    m_change.session = session;
+    m_change.sessionText = session.toUtf8();
+    applyChangeContext();
     applyWaitBounds(bounded);
 }
 
@@ -555,6 +635,7 @@ void Database::close() {
     m_cut = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    m_sqlite = nullptr;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen())
         db.close();
@@ -613,6 +694,7 @@ void run(QSqlQuery& query, bool server, const QString& sql, const QVariantList& 
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values,
                          std::source_location where) {
+    countStep();
     QSqlQuery query;
     guarded(sql, where, [&] {
         query = QSqlQuery(connection());
@@ -664,6 +746,7 @@ void Database::scan(const QString& sql, const QVariantList& values,
             onRow(row);
         return;
     }
+    countStep();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(connectionHandle, text.constData(), static_cast<int>(text.size()),
@@ -715,6 +798,7 @@ DbError connectionError(const QSqlDatabase& db, const QString& sql, std::source_
 } // namespace
 
 void Database::beginTransaction(std::source_location where) {
+    ++m_change.step;
     guarded(QStringLiteral("BEGIN"), where, [&] {
         if (!connection().transaction())
             throw connectionError(connection(), QStringLiteral("BEGIN"), where, isServer());
@@ -761,6 +845,12 @@ bool Database::retryAfterRefusal(const DbError& failure, int attempt) {
 bool Database::compactAndClose() {
     if (!isOpen())
         return false;
+    // The change log keeps its stored number of days; what is older goes now.
+    try {
+        ChangeLogSchema::dropExpired(*this);
+    } catch (const DbError&) {
+        // Kept for the next close: nothing is lost by keeping it longer.
+    }
     // A copy left by an interrupted close of an earlier release is of no use any more.
     if (isServer()) {
         close();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <source_location>
 
+struct sqlite3;
+
 namespace mesalto {
 
 // The one connection to the reservation book: a SQLite file, or a database on a
@@ -19,7 +21,7 @@ namespace mesalto {
 // failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 9;
+    static constexpr int SchemaVersion = 10;
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;
@@ -159,6 +161,21 @@ public:
     private:
         Database& m_db;
         bool m_lifted = false;
+    // Who changes the book through this connection, written into the change log by the book's
+    // own triggers (ChangeLogSchema): the person at the terminal and the computer's name. By
+    // default the login name and the host name. Applies to the open book and to later ones.
+    void setChangeAuthor(const QString& staff, const QString& terminal);
+    QString changeStaff() const { return m_change.staff; }
+    QString changeTerminal() const { return m_change.terminal; }
+    // This connection's own mark in the change log; new each time a book is opened.
+    QString changeSession() const { return m_change.session; }
+    // What the connection writes until reset is logged as this action ("Undo", "Redo"; empty
+    // for ordinary changes).
+    void setChangeAction(const QString& action);
+    struct ChangeContext {
+        QString staff, terminal, session, action;
+        QByteArray staffText, terminalText, sessionText, actionText;
+        qint64 step = 0;
     };
 
 private:
@@ -192,6 +209,10 @@ private:
     void addMakingTerminal();
     void addTableCombinations();
     void addDiningRules();
+    void addChangeLog();
+    void applyChangeContext();
+    // On a file: a statement run outside a transaction is a change of its own.
+    void countStep();
 
     QString m_connectionName;
     StoreLocation m_location;
@@ -201,6 +222,8 @@ private:
     bool m_inTransaction = false;
     bool m_bounded = true;
     bool m_cut = false; // given up for want of an answer: opened again before the next statement
+    ChangeContext m_change;
+    ::sqlite3* m_sqlite = nullptr;
 };
 
 // Groups statements that belong together; rolls back unless commit() was called.

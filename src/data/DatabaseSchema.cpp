@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/ChangeLogSchema.h"
 #include "data/PrivateFiles.h"
 #include "data/ReservationFigures.h"
 #include "data/ServerSearchFolding.h"
@@ -74,6 +75,7 @@ bool Database::create(const StoreLocation& location, QString* error) {
 void Database::layOutBook() {
     for (const QString& script : dialect().schemaScripts())
         runResource(script);
+    ChangeLogSchema::install(*this);
     if (isServer()) {
         ServerSearchFolding::install(*this);
         exec(QStringLiteral("INSERT INTO BookInfo (ApplicationId, SchemaVersion) VALUES (?, ?)"),
@@ -296,6 +298,8 @@ bool Database::upgrade(QString*) {
             addTableCombinations();
         if (version < 9)
             addDiningRules();
+        if (version < 10)
+            addChangeLog();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -320,6 +324,8 @@ bool Database::upgrade(QString*) {
         addTableCombinations();
     if (version < 9)
         addDiningRules();
+    if (version < 10)
+        addChangeLog();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -357,6 +363,11 @@ void Database::addDiningRules() {
     // Version 9: dining lengths by party size and pace limits of the kitchen, both empty
     // (every booking keeps the Settings length, nothing is paced), laid out as in a new book.
     runResource(dialect().diningRulesScript());
+}
+
+void Database::addChangeLog() {
+    // Version 10: the change log of the reservations, written by triggers; it begins empty.
+    ChangeLogSchema::install(*this);
 }
 
 void Database::addMakingTerminal() {

@@ -300,5 +300,11 @@ int StoredSettings::currentTip() const {
 void StoredSettings::setCurrentTip(int value) {
     writeInt(Program, Options, QStringLiteral("Current Tip"), value);
 }
+QString StoredSettings::staffName() const {
+    return readText(Program, Options, QStringLiteral("Staff Name"), QString());
+}
+void StoredSettings::setStaffName(const QString& name) {
+    writeText(Program, Options, QStringLiteral("Staff Name"), name);
+}
 
 } // namespace mesalto

@@ -91,6 +91,9 @@ public:
     void setShowTipsAtStartup(int value);
     int currentTip() const; // "Current Tip", default 1
     void setCurrentTip(int value);
+    // "Staff Name": who works at this terminal; empty (the default) for the login name.
+    QString staffName() const;
+    void setStaffName(const QString& name);
 
     // Raw access with the stored forms: yes/no as "True"/"False", numbers as digits.
     static constexpr const char* Restaurant = "Orvane Restaurant";

@@ -1,5 +1,6 @@
 #include "output/frmCustomExport.h"
 
+#include "configuration/frmAdminPromptPassword.h"
 #include "output/frmExportCommands.h"
 #include "output/frmExportProgress.h"
 #include "timekeeping/Clock.h"
@@ -199,6 +200,12 @@ void frmCustomExport::exportNow() {
         Prompter::information(this, QString::fromLatin1(CustomExport::NothingSelectedText));
         return;
     }
+    // Card numbers go into a file only for whoever knows the configuration password.
+    for (std::size_t i = 0; i < CustomExport::catalogue().size(); ++i)
+        if (chosen.fields[i] &&
+            qstrcmp(CustomExport::catalogue()[i].column, "CCNumber") == 0 &&
+            !frmAdminPromptPassword::passGate(m_settings, this))
+            return;
 
     ExportResult result;
     {

@@ -11,6 +11,7 @@
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/ReservationEntryScreenParts.h"
+#include "reservations/frmBookingChanges.h"
 #include "reservations/frmReservationSearch.h"
 #include "timekeeping/Clock.h"
 #include "uikit/ListHelpers.h"
@@ -116,6 +117,10 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_cancel->setObjectName(QStringLiteral("cmdResCancel"));
     m_cancel->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255, 204, 204); padding: 4px 12px; }"));
+    // Every letter of "Changes" is taken on this screen and by the menu bar: reached by Tab.
+    m_changes = new QPushButton(QStringLiteral("Changes..."), buttonBar());
+    m_changes->setObjectName(QStringLiteral("cmdResChanges"));
+    m_changes->setToolTip(QStringLiteral("Every change to this booking, newest first."));
     m_changedNotice = new QLabel(QStringLiteral("Changed on another terminal"), buttonBar());
     m_changedNotice->setObjectName(QStringLiteral("lblResChangedElsewhere"));
     m_changedNotice->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));
@@ -127,6 +132,7 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_changedNotice);
     barLayout->addStretch(1);
+    barLayout->addWidget(m_changes);
     barLayout->addWidget(m_complete);
     barLayout->addWidget(m_cancel);
 
@@ -142,6 +148,11 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     connect(m_searchButton, &QPushButton::clicked, this, &ReservationEntryScreen::customerSearch);
     connect(m_complete, &QPushButton::clicked, this, &ReservationEntryScreen::completeReservation);
     connect(m_cancel, &QPushButton::clicked, this, &ReservationEntryScreen::cancelReservation);
+    connect(m_changes, &QPushButton::clicked, this, [this] {
+        commitPendingEdit();
+        frmBookingChanges changes(m_db, reservationId(), this);
+        changes.exec();
+    });
 
     // Choices are stored the moment they are made.
     connect(m_venue, &QComboBox::activated, this, [this] {

@@ -26,6 +26,7 @@ class QTimeEdit;
 
 namespace mesalto {
 
+class CardNumberMask;
 class Database;
 class StoredSettings;
 class MainWindowHost;
@@ -217,11 +218,13 @@ private:
     QGroupBox* m_card = nullptr;
     QLineEdit* m_ccName = nullptr;
     QLineEdit* m_ccNumber = nullptr;
+    CardNumberMask* m_cardMask = nullptr;
     QLineEdit* m_ccExpiry = nullptr;
     QLineEdit* m_ccType = nullptr;
 
     QPushButton* m_complete = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPushButton* m_changes = nullptr;
     QLabel* m_instructions = nullptr;
     QLabel* m_changedNotice = nullptr;
 

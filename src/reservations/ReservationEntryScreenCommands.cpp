@@ -69,6 +69,11 @@ bool ReservationEntryScreen::DoMakeReservation(qint64 venueId, const QDate& date
         m_tables->setText(QString());
         m_state.giReservationID = ReservationEntry::CreateNewReservation(
             m_db, m_state.giUserID, venueId, plan->start, plan->end, statusId);
+        // The person at this terminal took it, unless the field is not shown.
+        if (!m_takenBy->isHidden() && !m_db.changeStaff().isEmpty()) {
+            m_takenBy->setText(m_db.changeStaff());
+            ReservationEntry::storeTakenBy(m_db, m_state.giReservationID, m_takenBy->text());
+        }
         m_customerId = -1;
         m_lengthByHand = false;
         startWithBandLength(venueId, *plan);

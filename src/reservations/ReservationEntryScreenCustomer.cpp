@@ -1,9 +1,11 @@
 #include "reservations/ReservationEntryScreen.h"
 
+#include "configuration/frmAdminPromptPassword.h"
 #include "customers/CustomerProfile.h"
 #include "customers/CustomerSearch.h"
 #include "data/TextLength.h"
 #include "reservations/ReservationEntryScreenParts.h"
+#include "uikit/CardNumberMask.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/TextLimit.h"
 
@@ -111,7 +113,15 @@ QWidget* ReservationEntryScreen::buildCustomer() {
     m_ccType = lineEdit(m_card, "txtResCCType", TextLength::FieldLimit);
     auto* cardForm = new QFormLayout(m_card);
     cardForm->addRow(QStringLiteral("Name on CC:"), m_ccName);
-    cardForm->addRow(QStringLiteral("CC Number:"), m_ccNumber);
+    auto* showCard = new QPushButton(QStringLiteral("Sho&w"), m_card);
+    m_cardMask = new CardNumberMask(m_ccNumber, showCard, [this] {
+        return frmAdminPromptPassword::passGate(m_settings, this);
+    });
+    auto* cardNumberRow = new QHBoxLayout;
+    cardNumberRow->setContentsMargins(0, 0, 0, 0);
+    cardNumberRow->addWidget(m_ccNumber, 1);
+    cardNumberRow->addWidget(showCard);
+    cardForm->addRow(QStringLiteral("CC Number:"), cardNumberRow);
     cardForm->addRow(QStringLiteral("CC Expiry:"), m_ccExpiry);
     cardForm->addRow(QStringLiteral("CC Type:"), m_ccType);
 
@@ -162,7 +172,7 @@ void ReservationEntryScreen::showCustomer(const CustomerRecord& c) {
     m_roomNo->setText(c.roomNo);
     m_accountNo->setText(c.accountNo);
     m_ccName->setText(c.ccName);
-    m_ccNumber->setText(c.ccNumber);
+    m_cardMask->setNumber(c.ccNumber);
     m_ccExpiry->setText(c.ccExpiry);
     m_ccType->setText(c.ccType);
     // An id that matches no entry leaves the default entry.
@@ -195,7 +205,7 @@ CustomerRecord ReservationEntryScreen::readCustomerPanel() const {
     c.referralId = comboId(m_referral);
     c.customerTypeId = comboId(m_customerType);
     c.ccName = m_ccName->text();
-    c.ccNumber = m_ccNumber->text();
+    c.ccNumber = m_cardMask->number();
     c.ccExpiry = m_ccExpiry->text();
     c.ccType = m_ccType->text();
     return c;

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "configuration/VenueConfig.h"
+#include "configuration/frmAdminPromptPassword.h"
 #include "configuration/frmConfigureMenu.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerProfileScreen.h"
@@ -98,6 +99,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     // The customer file: the list (screen 4) and the profile (screen 1).
     auto* customers = new CustomerListScreen(db, app, m_stack);
     auto* profile = new CustomerProfileScreen(db, app, m_stack);
+    profile->setCardGate([this] { return frmAdminPromptPassword::passGate(m_settings, this); });
     addScreen(frmMain::CustomerProfile, profile);
     addScreen(ViewCustomers, customers);
     connectCustomerScreens(customers, profile, [this](int screen) { ShowScreen(screen); });

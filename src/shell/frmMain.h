@@ -6,10 +6,12 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QToolBar;
 
@@ -21,6 +23,7 @@ class Database;
 class DaySheetScreen;
 class frmHelp;
 class StoredSettings;
+class UndoHistory;
 struct AppState;
 
 // The main window: menus, toolbar and the stacked screens. A thin shell: each screen and
@@ -62,6 +65,13 @@ public:
     BackgroundBookCheck* bookCheck() const { return m_bookCheck; }
     // Reports changes other terminals make to the book, from the end of load on.
     BookChanges* bookChanges() const override { return m_bookChanges; }
+    // The person at this terminal (Edit, "Who Is Working..."): shown in the status bar and
+    // written with every change to a booking; empty for the login name.
+    void setStaffName(const QString& name);
+    // Edit, "Undo ..." and "Redo ...": this terminal's changes to bookings in this run.
+    void undoBookingChange(bool redo);
+    UndoHistory* undoHistory() const { return m_undoHistory.get(); }
+
     // Another book is open on the connection (a restored backup, a book moved to another
     // store): the screens and lists are read afresh from it.
     void bookReplaced();
@@ -128,6 +138,8 @@ private:
     int currentTopic() const override;
     void openSearch() override;
     void restoreBook();
+    void buildChangeCommands(QMenu* edit);
+    void showUndoEntries();
 
     Database& m_db;
     StoredSettings& m_settings;
@@ -146,6 +158,8 @@ private:
     bool m_smallScreen = false;
     // The getting-started tutorial waits for the wizard to stand, then opens in front of it.
     bool m_tutorialWithWizard = false;
+    std::shared_ptr<UndoHistory> m_undoHistory;
+    QPushButton* m_staffButton = nullptr;
 };
 
 } // namespace mesalto

@@ -118,10 +118,19 @@ void frmMain::buildMenus() {
         if (key == Qt::Key_Z || key == Qt::Key_V || key == Qt::Key_A)
             edit->addSeparator();
     }
+    // Redo follows Undo; both name this terminal's booking change they reach (frmMainChanges).
+    QAction* redo = makeAction(edit, QStringLiteral("mnuEditRedo"), QStringLiteral("&Redo"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), on);
+    disconnect(redo, &QAction::triggered, this, &frmMain::commitPendingEdit);
+    edit->removeAction(redo);
+    edit->insertAction(edit->actions().value(1), redo);
     makeAction(edit, QStringLiteral("mnuEditFindReservation"),
                QStringLiteral("Find Reservation..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     makeAction(edit, QStringLiteral("mnuEditFindCustomer"), QStringLiteral("Find Customer..."),
                QKeySequence(Qt::CTRL | Qt::Key_G));
+    edit->addSeparator();
+    makeAction(edit, QStringLiteral("mnuEditWhoIsWorking"), QStringLiteral("Who Is &Working..."),
+               {}, on);
 
     QMenu* reservations = bar->addMenu(QStringLiteral("Reservati&ons"));
     reservations->setObjectName(QStringLiteral("mnuReservation"));
@@ -136,6 +145,9 @@ void frmMain::buildMenus() {
     reservations->addSeparator();
     makeAction(reservations, QStringLiteral("mnuCustMailingList"),
                QStringLiteral("&Email Mailing List Wizard..."));
+    reservations->addSeparator();
+    makeAction(reservations, QStringLiteral("mnuReservationChangeLog"),
+               QStringLiteral("Change &Log..."));
     connect(view, &QAction::triggered, this, [this] { viewReservations(); });
 
     QMenu* reports = bar->addMenu(QStringLiteral("Re&ports"));
@@ -205,6 +217,8 @@ void frmMain::buildMenus() {
     makeAction(help, QStringLiteral("mnuHelpSendFeedback"), QStringLiteral("Send &Feedback"));
     help->addSeparator();
     makeAction(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About..."));
+
+    buildChangeCommands(edit);
 }
 
 void frmMain::buildToolbar() {

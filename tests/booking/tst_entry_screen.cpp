@@ -449,7 +449,7 @@ void tst_entry_screen::walkIns() {
         f.book.addReservation(at(12, 0), 60, 2, 1, 2, f.book.addCustomer("Old", "Guest", "999"));
     f.book.db.change("UPDATE Customer SET CCNumber = '4111' WHERE FirstName = 'Old'");
     f.screen->ShowReservationEditScreen(earlier);
-    QCOMPARE(f.find<QLineEdit>("txtResCCNumber")->text(), QString("4111"));
+    QCOMPARE(f.find<QLineEdit>("txtResCCNumber")->text(), QString("****")); // masked
 
     QVERIFY(f.screen->walkIn(1));
     QTEST(f.value("ReservationDate").toString(), "start");

@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(s.box("txtLastName")->text(), QStringLiteral("O'Brien"));
         QCOMPARE(s.box("txtCity")->text(), QString());
         QCOMPARE(s.box("txtMobile")->text(), QStringLiteral("087"));
-        QCOMPARE(s.box("txtCCNumber")->text(), QStringLiteral("4111"));
+        QCOMPARE(s.box("txtCCNumber")->text(), QStringLiteral("****")); // masked
         QCOMPARE(s.combo("cboReferredBy")->currentText(), QStringLiteral("Internet"));
         QCOMPARE(s.combo("cboCustomerType")->currentText(), QStringLiteral("VIP"));
         QCOMPARE(s.profile->findChild<QPlainTextEdit*>("txtPreferences")->toPlainText(),

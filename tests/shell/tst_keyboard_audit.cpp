@@ -28,13 +28,16 @@
 #include "help/frmTip.h"
 #include "output/frmCustomExport.h"
 #include "output/frmMailListWizard.h"
+#include "reports/frmChangeLog.h"
 #include "reports/frmCustomerHistory.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "reservations/TimelineWidget.h"
+#include "reservations/frmBookingChanges.h"
 #include "reservations/frmReservationSearch.h"
 #include "shell/frmMain.h"
 #include "shell/frmStoreSettings.h"
+#include "shell/frmWhoIsWorking.h"
 #include "support/KeyboardAudit.h"
 #include "support/Scripted.h"
 #include "support/TestBook.h"
@@ -304,6 +307,15 @@ private Q_SLOTS:
         row("frmStoreSettings copy target", [](Restaurant& r) -> QDialog* {
             return new frmStoreSettings(StoreLocation{}, QString(),
                                         frmStoreSettings::Purpose::CopyTarget, r.window.get());
+        });
+        row("frmChangeLog", [](Restaurant& r) -> QDialog* {
+            return new frmChangeLog(r.book.db, Day, r.window.get());
+        });
+        row("frmBookingChanges", [](Restaurant& r) -> QDialog* {
+            return new frmBookingChanges(r.book.db, r.reservation, r.window.get());
+        });
+        row("frmWhoIsWorking", [](Restaurant& r) -> QDialog* {
+            return new frmWhoIsWorking(QStringLiteral("Maria"), r.window.get());
         });
     }
     void dialogs() {

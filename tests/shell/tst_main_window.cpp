@@ -410,6 +410,9 @@ private Q_SLOTS:
             {"mnuFileCopyToFile", "Copy Book to &New File...", {}, false},
             {"mnuFileExit", "E&xit", {}, true},
             {"mnuEditUndo", "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")), true},
+            {"mnuEditRedo", "&Redo", QKeySequence(QStringLiteral("Ctrl+Shift+Z")), true},
+            {"mnuEditWhoIsWorking", "Who Is &Working...", {}, true},
+            {"mnuReservationChangeLog", "Change &Log...", {}, true},
             {"mnuEditClear", "C&lear", {}, true},
             {"mnuEditSelectAll", "Select &All", QKeySequence(QStringLiteral("Ctrl+A")), true},
             {"mnuEditFindReservation", "Find Reservation...",
@@ -461,12 +464,13 @@ private Q_SLOTS:
                               "C&opy Book to Server...", "Copy Book to &New File...", "-",
                               "E&xit"}));
         QCOMPARE(layout("mnuEdit"),
-                 (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear", "Select &All",
-                              "-", "Find Reservation...", "Find Customer..."}));
+                 (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear",
+                              "Select &All", "-", "Find Reservation...", "Find Customer...", "-",
+                              "Who Is &Working..."}));
         QCOMPARE(layout("mnuView"), (QStringList{"&List", "&Timeline"}));
         QCOMPARE(layout("mnuReservation"),
                  (QStringList{"&View Reservations", "&Make Reservation", "-", "View &Customers",
-                              "-", "&Email Mailing List Wizard..."}));
+                              "-", "&Email Mailing List Wizard...", "-", "Change &Log..."}));
         QCOMPARE(
             layout("mnuTools"),
             (QStringList{"&Configuration Wizard...", "-", "&Tables...", "Table Co&mbinations...",
