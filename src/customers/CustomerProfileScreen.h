@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -59,6 +60,7 @@ private:
     QPlainTextEdit* m_preferences;
     QPushButton* m_ok;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_guestRecord = nullptr; // visits, cancellations and no-shows
     CustomerRecord m_shown; // what the boxes held when last filled or stored
 };
 

@@ -249,6 +249,8 @@ bool Database::upgrade(QString*) {
             addTableCombinations();
         if (version < 9)
             addDiningRules();
+        if (version < 10)
+            addGuestSearch();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -273,6 +275,8 @@ bool Database::upgrade(QString*) {
         addTableCombinations();
     if (version < 9)
         addDiningRules();
+    if (version < 10)
+        addGuestSearch();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -324,6 +328,22 @@ void Database::addDiningRules() {
     // Other terminals hear of a change to them (the script may run again without harm).
     if (isServer())
         runResource(QStringLiteral(":/sql/server-book-changes.sql"));
+}
+
+void Database::addGuestSearch() {
+    // Version 10: guests are found by business name, e-mail address and phone numbers too, and
+    // their bookings are read by status; confirmations are e-mailed and recorded. The searchable forms of the customers already in the
+    // book are written here; the triggers keep them from then on.
+    runResource(dialect().guestSearchScript());
+    runResource(dialect().confirmationMailScript());
+    exec(QStringLiteral("DELETE FROM CustomerContactSearch"));
+    exec(QStringLiteral(
+        "INSERT INTO CustomerContactSearch (ID, Contact, Phones) "
+        "SELECT ID, search_fold(coalesce(BusinessName, '') || char(10) || coalesce(Email, '')), "
+        "phone_digits(Phone) || char(10) || phone_digits(Mobile) || char(10) || "
+        "phone_digits(Fax) FROM Customer")
+             .replace(QStringLiteral("char(10)"),
+                      isServer() ? QStringLiteral("chr(10)") : QStringLiteral("char(10)")));
 }
 
 void Database::addMakingTerminal() {

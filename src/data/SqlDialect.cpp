@@ -15,17 +15,27 @@ const SqlDialect& SqlDialect::postgres() {
 QStringList SqlDialect::schemaScripts() const {
     if (isServer())
         return {QStringLiteral(":/sql/server-schema.sql"),
-                QStringLiteral(":/sql/server-customer-search.sql"),
-                QStringLiteral(":/sql/server-book-changes.sql"), reservationFiguresScript(),
+                QStringLiteral(":/sql/server-customer-search.sql"), guestSearchScript(),
+                QStringLiteral(":/sql/server-book-changes.sql"), confirmationMailScript(), reservationFiguresScript(),
                 QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript()};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
-            reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
+            guestSearchScript(), confirmationMailScript(), reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
             tableCombinationsScript()};
 }
 
 QString SqlDialect::tableCombinationsScript() const {
     return isServer() ? QStringLiteral(":/sql/server-table-combinations.sql")
                       : QStringLiteral(":/sql/table-combinations.sql");
+}
+
+QString SqlDialect::confirmationMailScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-confirmation-mail.sql")
+                      : QStringLiteral(":/sql/confirmation-mail.sql");
+}
+
+QString SqlDialect::guestSearchScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-guest-search.sql")
+                      : QStringLiteral(":/sql/guest-search.sql");
 }
 
 QString SqlDialect::reservationFiguresScript() const {

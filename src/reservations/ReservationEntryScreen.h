@@ -142,6 +142,8 @@ private:
     void showPace();
     bool paceAccepted();
     void clearCustomerPanel();
+    // The customer panel's heading and the guest's record, for the attached customer.
+    void showReturnedTimes();
     void showCustomer(const CustomerRecord& fields);
     CustomerRecord readCustomerPanel() const;
     void placeCardPanel();
@@ -195,6 +197,7 @@ private:
     QGridLayout* m_customerGrid = nullptr;
     QFormLayout* m_custFormC = nullptr;
     QLabel* m_customerHeading = nullptr;
+    QLabel* m_guestRecord = nullptr; // visits, cancellations and no-shows of the guest
     QComboBox* m_salutation = nullptr;
     QLineEdit* m_firstName = nullptr;
     QLineEdit* m_lastName = nullptr;

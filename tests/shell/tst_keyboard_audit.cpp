@@ -26,6 +26,8 @@
 #include "floorplan/frmVisualLayout2.h"
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
+#include "configuration/frmMailSettings.h"
+#include "output/frmConfirmationRound.h"
 #include "output/frmCustomExport.h"
 #include "output/frmMailListWizard.h"
 #include "reports/frmCustomerHistory.h"
@@ -215,6 +217,12 @@ private Q_SLOTS:
         });
         row("frmReservationSearch", [](Restaurant& r) -> QDialog* {
             return new frmReservationSearch(r.book.db, r.window.get());
+        });
+        row("frmConfirmationRound", [](Restaurant& r) -> QDialog* {
+            return new frmConfirmationRound(r.book.db, QStringLiteral("Cover"), r.window.get());
+        });
+        row("frmMailSettings", [](Restaurant& r) -> QDialog* {
+            return new frmMailSettings(r.book.db, r.window.get());
         });
         row("frmConfigTables", [](Restaurant& r) -> QDialog* {
             return new frmConfigTables(r.book.db, r.window.get());
