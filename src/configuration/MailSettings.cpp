@@ -69,12 +69,16 @@ Restaurant restaurant(Database& db) {
             value(db, RestaurantEmail)};
 }
 
-void storeRestaurant(Database& db, const Restaurant& details) {
-    Transaction transaction(db);
+void writeRestaurant(Database& db, const Restaurant& details) {
     store(db, RestaurantName, details.name.trimmed());
     store(db, RestaurantAddress, details.address.trimmed());
     store(db, RestaurantPhone, details.phone.trimmed());
     store(db, RestaurantEmail, details.email.trimmed());
+}
+
+void storeRestaurant(Database& db, const Restaurant& details) {
+    Transaction transaction(db);
+    writeRestaurant(db, details);
     transaction.commit();
 }
 

@@ -36,6 +36,8 @@ const QList<Field>& fields();
 
 Restaurant restaurant(Database& db);
 void storeRestaurant(Database& db, const Restaurant& details);
+// The same inside a transaction the caller holds.
+void writeRestaurant(Database& db, const Restaurant& details);
 Texts texts(Database& db);
 // An empty subject or body stores the default one.
 void storeTexts(Database& db, const Texts& texts);

@@ -1,6 +1,8 @@
 #include "configuration/frmMailSettings.h"
 
 #include "configuration/MailSettings.h"
+#include "help/HelpTopics.h"
+#include "uikit/HelpDesk.h"
 #include "uikit/Prompter.h"
 
 #include <QCheckBox>
@@ -100,6 +102,7 @@ frmMailSettings::frmMailSettings(Database& db, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &frmMailSettings::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_name->setFocus();
+    HelpDesk::setTopic(this, HelpTopics::Confirmations);
 }
 
 void frmMailSettings::save() {

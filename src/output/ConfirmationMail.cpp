@@ -2,6 +2,7 @@
 
 #include "customers/CustomerName.h"
 #include "data/Database.h"
+#include "reservations/ConfirmationRecord.h"
 #include "reservations/DaySheet.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/WallClock.h"
@@ -349,15 +350,7 @@ void record(Database& db, qint64 reservationId, const Message& message, const QD
 }
 
 QString lastSentText(Database& db, qint64 reservationId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT SentAt, Method FROM ConfirmationMail "
-                                         "WHERE ReservationID = ? ORDER BY ID DESC LIMIT 1"),
-                          {reservationId});
-    if (!q.next())
-        return {};
-    return (q.value(1).toString() == QLatin1String("CANCEL")
-                ? QStringLiteral("Cancellation e-mailed ")
-                : QStringLiteral("Confirmation e-mailed ")) +
-           DateFormats::dayMonthYearTime(DateFormats::ParseDateTime(q.value(0)));
+    return ConfirmationRecord::lastSentText(db, reservationId);
 }
 
 QString fileName(qint64 reservationId) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -110,6 +111,14 @@ void attachTo(MainWindowHost& main) {
     if (!entry)
         return;
     entry->setEnabled(true);
+    // The day sheet's button is the same command.
+    if (auto* sheet =
+            qobject_cast<DaySheetScreen*>(main.screenPanel(MainWindowHost::ViewReservations))) {
+        if (QPushButton* button = sheet->button(QStringLiteral("cmdViewResEmailConfirmation"))) {
+            button->setEnabled(true);
+            QObject::connect(button, &QPushButton::clicked, entry, &QAction::trigger);
+        }
+    }
     QObject::connect(entry, &QAction::triggered, main.hostWidget(), [&main] {
         qint64 id = 0;
         const int screen = main.currentScreen();

@@ -7,6 +7,8 @@
 #include "reservations/StatusCommands.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
+#include "help/HelpTopics.h"
+#include "uikit/HelpDesk.h"
 #include "uikit/GridKeys.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/MainWindowHost.h"
@@ -121,6 +123,7 @@ frmConfirmationRound::frmConfirmationRound(Database& db, const QString& coverNam
 
     refresh();
     m_date->setFocus();
+    HelpDesk::setTopic(this, HelpTopics::Confirmations);
 }
 
 void frmConfirmationRound::setEmailCommand(std::function<void(qint64)> command) {

@@ -181,9 +181,9 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
                                "LEFT JOIN SpecialOccassion o ON o.ID = r.SpecialOccassionID "
                                "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE") +
                     cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
-                QVariantList{DateFormats::MakeIntDate(filter.date.addYears(-1)) +
-                                 QStringLiteral(" 00:00:00"),
-                             window.to} +
+                QVariantList{QVariant(DateFormats::MakeIntDate(filter.date.addYears(-1)) +
+                                      QStringLiteral(" 00:00:00")),
+                             QVariant(window.to)} +
                     cond.values);
     sheet.rows.reserve(sheet.reservationCount);
     while (q.next()) {

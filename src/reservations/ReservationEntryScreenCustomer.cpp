@@ -4,6 +4,7 @@
 #include "customers/CustomerSearch.h"
 #include "customers/GuestRecord.h"
 #include "data/TextLength.h"
+#include "reservations/ConfirmationRecord.h"
 #include "reservations/ReservationEntryScreenParts.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/TextLimit.h"
@@ -260,6 +261,7 @@ void ReservationEntryScreen::showReturnedTimes() {
     const GuestRecord record = GuestRecord::of(m_db, m_customerId);
     m_guestRecord->setText(record.summary());
     m_guestRecord->setVisible(!record.isEmpty());
+    m_mailed->setText(ConfirmationRecord::lastSentText(m_db, reservationId()));
 }
 
 } // namespace mesalto

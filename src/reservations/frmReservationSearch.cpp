@@ -1,6 +1,8 @@
 #include "reservations/frmReservationSearch.h"
 
 #include "timekeeping/Clock.h"
+#include "help/HelpTopics.h"
+#include "uikit/HelpDesk.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/GridKeys.h"
 
@@ -121,6 +123,7 @@ frmReservationSearch::frmReservationSearch(Database& db, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     GridKeys::readOnly(m_grid);
     GridKeys::openOnEnter(m_grid, [this] { ok(); });
+    HelpDesk::setTopic(this, HelpTopics::Confirmations);
 }
 
 void frmReservationSearch::fill(const QList<ReservationSearch::Row>& rows) {
