@@ -57,15 +57,15 @@ frmMailSettings::frmMailSettings(Database& db, QWidget* parent)
     m_body = new QPlainTextEdit(message);
     m_body->setObjectName(QStringLiteral("txtConfirmationBody"));
     m_body->setTabChangesFocus(true);
-    m_showTables = new QCheckBox(QStringLiteral("Show the booking's &tables to the guest"), message);
+    m_showTables =
+        new QCheckBox(QStringLiteral("Show the booking's &tables to the guest"), message);
     m_showTables->setObjectName(QStringLiteral("chkShowTables"));
     QStringList fieldLines;
     for (const MailSettings::Field& field : MailSettings::fields())
         fieldLines << QStringLiteral("{%1} %2").arg(QLatin1String(field.name),
                                                     QLatin1String(field.meaning));
-    auto* fields = new QLabel(QStringLiteral("Fields: ") + fieldLines.join(QStringLiteral("; ")) +
-                                  u'.',
-                              message);
+    auto* fields = new QLabel(
+        QStringLiteral("Fields: ") + fieldLines.join(QStringLiteral("; ")) + u'.', message);
     fields->setObjectName(QStringLiteral("lblFields"));
     fields->setWordWrap(true);
     auto* messageForm = new QFormLayout(message);
@@ -117,8 +117,8 @@ void frmMailSettings::save() {
     }
     MailSettings::storeRestaurant(
         m_db, {m_name->text(), m_address->toPlainText(), m_phone->text(), email});
-    MailSettings::storeTexts(m_db, {m_subject->text(), m_body->toPlainText(),
-                                    m_showTables->isChecked()});
+    MailSettings::storeTexts(m_db,
+                             {m_subject->text(), m_body->toPlainText(), m_showTables->isChecked()});
     accept();
 }
 

@@ -55,7 +55,8 @@ QString serverWord(const QString& word, const QString& digits, QVariantList& val
                   QStringLiteral(" UNION ALL SELECT ID FROM CustomerContactSearch WHERE ") +
                   serverTest(QStringLiteral("Contact"), word, values);
     if (!digits.isEmpty()) {
-        sql += QStringLiteral(" UNION ALL SELECT ID FROM CustomerContactSearch WHERE Phones LIKE ?");
+        sql +=
+            QStringLiteral(" UNION ALL SELECT ID FROM CustomerContactSearch WHERE Phones LIKE ?");
         values << containing(digits);
     }
     return sql;
@@ -117,8 +118,7 @@ QString condition(const Database& db, const QString& idColumn, const QStringList
     for (const QString& word : words) {
         const QString digits = phoneDigits(word);
         sql += QStringLiteral(" AND ") + idColumn + QStringLiteral(" IN (") +
-               (db.isServer() ? serverWord(word, digits, values)
-                              : fileWord(word, digits, values)) +
+               (db.isServer() ? serverWord(word, digits, values) : fileWord(word, digits, values)) +
                u')';
     }
     return sql;

@@ -29,7 +29,6 @@ GuestRecord GuestRecord::of(Database& db, qint64 customerId) {
                                          "max(ReservationDate) FROM Reservation "
                                          "WHERE CustomerID = ? GROUP BY ReservationStatusID"),
                           {customerId});
-    q.setForwardOnly(true);
     while (q.next()) {
         const int count = q.value(1).toInt();
         switch (q.value(0).toInt()) {

@@ -332,16 +332,17 @@ void Database::addDiningRules() {
 
 void Database::addGuestSearch() {
     // Version 10: guests are found by business name, e-mail address and phone numbers too, and
-    // their bookings are read by status; confirmations are e-mailed and recorded. The searchable forms of the customers already in the
-    // book are written here; the triggers keep them from then on.
+    // their bookings are read by status; confirmations are e-mailed and recorded. The searchable
+    // forms of the customers already in the book are written here; the triggers keep them from then
+    // on.
     runResource(dialect().guestSearchScript());
     runResource(dialect().confirmationMailScript());
     exec(QStringLiteral("DELETE FROM CustomerContactSearch"));
-    exec(QStringLiteral(
-        "INSERT INTO CustomerContactSearch (ID, Contact, Phones) "
-        "SELECT ID, search_fold(coalesce(BusinessName, '') || char(10) || coalesce(Email, '')), "
-        "phone_digits(Phone) || char(10) || phone_digits(Mobile) || char(10) || "
-        "phone_digits(Fax) FROM Customer")
+    exec(QStringLiteral("INSERT INTO CustomerContactSearch (ID, Contact, Phones) "
+                        "SELECT ID, search_fold(coalesce(BusinessName, '') || char(10) || "
+                        "coalesce(Email, '')), "
+                        "phone_digits(Phone) || char(10) || phone_digits(Mobile) || char(10) || "
+                        "phone_digits(Fax) FROM Customer")
              .replace(QStringLiteral("char(10)"),
                       isServer() ? QStringLiteral("chr(10)") : QStringLiteral("char(10)")));
 }

@@ -15,11 +15,19 @@ const SqlDialect& SqlDialect::postgres() {
 QStringList SqlDialect::schemaScripts() const {
     if (isServer())
         return {QStringLiteral(":/sql/server-schema.sql"),
-                QStringLiteral(":/sql/server-customer-search.sql"), guestSearchScript(),
-                QStringLiteral(":/sql/server-book-changes.sql"), confirmationMailScript(), reservationFiguresScript(),
-                QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript()};
-    return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
-            guestSearchScript(), confirmationMailScript(), reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
+                QStringLiteral(":/sql/server-customer-search.sql"),
+                guestSearchScript(),
+                QStringLiteral(":/sql/server-book-changes.sql"),
+                confirmationMailScript(),
+                reservationFiguresScript(),
+                QStringLiteral(":/sql/reference-data.sql"),
+                tableCombinationsScript()};
+    return {QStringLiteral(":/sql/schema.sql"),
+            QStringLiteral(":/sql/customer-search.sql"),
+            guestSearchScript(),
+            confirmationMailScript(),
+            reservationFiguresScript(),
+            QStringLiteral(":/sql/reference-data.sql"),
             tableCombinationsScript()};
 }
 

@@ -61,8 +61,8 @@ void addLine(QString& out, const QString& line) {
     int octets = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const bool pair = line.at(i).isHighSurrogate() && i + 1 < line.size();
-        const char32_t code = pair ? QChar::surrogateToUcs4(line.at(i), line.at(i + 1))
-                                   : line.at(i).unicode();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(line.at(i), line.at(i + 1)) : line.at(i).unicode();
         const int size = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
         if (octets + size > 75) {
             out += QStringLiteral("\r\n ");
@@ -223,8 +223,8 @@ QString calendar(const Booking& booking, const MailSettings::Restaurant& place,
     const bool cancel = method == QLatin1String("CANCEL");
     // An Olson name ("Europe/London") is written as it is; anything else in quotes.
     static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_/+.-]+$"));
-    const QString tzid = plainId.match(zoneId(zone)).hasMatch() ? zoneId(zone)
-                                                                : quotedParameter(zoneId(zone));
+    const QString tzid =
+        plainId.match(zoneId(zone)).hasMatch() ? zoneId(zone) : quotedParameter(zoneId(zone));
     QString out;
     addLine(out, QStringLiteral("BEGIN:VCALENDAR"));
     addLine(out, QStringLiteral("VERSION:2.0"));
@@ -234,11 +234,10 @@ QString calendar(const Booking& booking, const MailSettings::Restaurant& place,
     addTimeZone(out, zone, booking.start);
     addLine(out, QStringLiteral("BEGIN:VEVENT"));
     addLine(out, QStringLiteral("UID:") + uid);
-    addLine(out, QStringLiteral("DTSTAMP:") + stampUtc.toUTC().toString(
-                                                  QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    addLine(out, QStringLiteral("DTSTAMP:") +
+                     stampUtc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
     addLine(out, QStringLiteral("SEQUENCE:") + QString::number(sequence));
-    addLine(out, QStringLiteral("DTSTART;TZID=") + tzid + u':' +
-                     localStamp(booking.start));
+    addLine(out, QStringLiteral("DTSTART;TZID=") + tzid + u':' + localStamp(booking.start));
     // The stored end is the last minute the table is held; the event ends a minute later.
     QDateTime end = WallClock::addMinutes(booking.end, 1);
     if (!end.isValid() || end <= booking.start)
@@ -258,8 +257,10 @@ QString calendar(const Booking& booking, const MailSettings::Restaurant& place,
     }
     if (!location.isEmpty())
         addLine(out, QStringLiteral("LOCATION:") + escaped(location.join(QStringLiteral(", "))));
-    QStringList description{QStringLiteral("%1 %2").arg(booking.covers).arg(
-        booking.covers == 1 ? QStringLiteral("guest") : QStringLiteral("guests"))};
+    QStringList description{
+        QStringLiteral("%1 %2")
+            .arg(booking.covers)
+            .arg(booking.covers == 1 ? QStringLiteral("guest") : QStringLiteral("guests"))};
     if (!booking.venue.isEmpty())
         description << QStringLiteral("Venue: ") + booking.venue;
     if (texts.showTables && !booking.tables.isEmpty())
@@ -336,8 +337,7 @@ Prepared prepare(Database& db, qint64 reservationId, const QDateTime& nowUtc,
         m.subject = subject;
         m.body = fill(texts.body, *booking, place, texts.showTables);
     }
-    m.calendar =
-        calendar(*booking, place, texts, m.method, m.sequence, m.uid, nowUtc, zone);
+    m.calendar = calendar(*booking, place, texts, m.method, m.sequence, m.uid, nowUtc, zone);
     result.message = m;
     return result;
 }

@@ -57,10 +57,10 @@ bool handOver(const ConfirmationMail::Message& m, const QString& attachment, QWi
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!program.isEmpty()) {
         // The address was checked to be one plain address (it cannot pass for an option).
-        return QProcess::startDetached(program, {QStringLiteral("--utf8"),
-                                                 QStringLiteral("--subject"), m.subject,
-                                                 QStringLiteral("--body"), m.body,
-                                                 QStringLiteral("--attach"), attachment, m.to});
+        return QProcess::startDetached(program,
+                                       {QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                                        m.subject, QStringLiteral("--body"), m.body,
+                                        QStringLiteral("--attach"), attachment, m.to});
     }
     QUrl url(QStringLiteral("mailto:") + m.to);
     QUrlQuery query;

@@ -29,7 +29,6 @@ QList<Row> load(Database& db, const QDate& date) {
                        "ORDER BY r.ReservationDate, r.ID"),
         {QString(day + QStringLiteral("00:00:00")), QString(day + QStringLiteral("23:59:59")),
          int(NotYetArrived), int(NotConfirmed), int(LeftMessage)});
-    q.setForwardOnly(true);
     QList<Row> rows;
     while (q.next()) {
         Row row;
@@ -53,16 +52,17 @@ QList<Row> load(Database& db, const QDate& date) {
 QString printout(const QDate& date, const QList<Row>& rows, const QString& coverName) {
     QString o;
     TextDocument::AddLine(o, QStringLiteral("Confirmation Round"));
-    TextDocument::AddLine(o, DateFormats::GetDayOfWeek(date) + u' ' +
-                                 DateFormats::dayMonthYear(date));
+    TextDocument::AddLine(o,
+                          DateFormats::GetDayOfWeek(date) + u' ' + DateFormats::dayMonthYear(date));
     TextDocument::AddLine(o, QString());
     if (rows.isEmpty()) {
         TextDocument::AddLine(o, QStringLiteral("Every booking of the day is confirmed."));
         return o;
     }
     for (const Row& row : rows) {
-        TextDocument::AddLine(o, row.time + QStringLiteral("  ") + row.name + QStringLiteral("  (") +
-                                     QString::number(row.covers) + u' ' + coverName +
+        TextDocument::AddLine(o, row.time + QStringLiteral("  ") + row.name +
+                                     QStringLiteral("  (") + QString::number(row.covers) + u' ' +
+                                     coverName +
                                      (row.covers == 1 ? QString() : QStringLiteral("s")) +
                                      QStringLiteral(")  ") + row.status);
         QStringList reach;

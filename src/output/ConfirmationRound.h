@@ -16,8 +16,8 @@ namespace ConfirmationRound {
 struct Row {
     qint64 reservationId = 0;
     qint64 customerId = 0;
-    QString time;   // "hh:mm AMPM"
-    QString name;   // the guest, or the business name
+    QString time; // "hh:mm AMPM"
+    QString name; // the guest, or the business name
     int covers = 0;
     QString phone;
     QString mobile;

@@ -1,15 +1,15 @@
 #include "output/frmConfirmationRound.h"
 
 #include "data/AppState.h"
+#include "help/HelpTopics.h"
 #include "output/ConfirmationMailOpener.h"
 #include "output/TextDocumentOpener.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/StatusCommands.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
-#include "help/HelpTopics.h"
-#include "uikit/HelpDesk.h"
 #include "uikit/GridKeys.h"
+#include "uikit/HelpDesk.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/MainWindowHost.h"
 
@@ -31,8 +31,7 @@ enum Column { Time = 0, Name, Covers, Phone, Mobile, Email, Status, ColumnCount 
 
 } // namespace
 
-frmConfirmationRound::frmConfirmationRound(Database& db, const QString& coverName,
-                                           QWidget* parent)
+frmConfirmationRound::frmConfirmationRound(Database& db, const QString& coverName, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
     , m_coverName(coverName) {
@@ -145,8 +144,9 @@ void frmConfirmationRound::refresh() {
     int select = -1;
     for (int r = 0; r < m_rows.size(); ++r) {
         const ConfirmationRound::Row& row = m_rows.at(r);
-        const QStringList cells{row.time,  row.name,  QString::number(row.covers), row.phone,
-                                row.mobile, row.email, row.status};
+        const QStringList cells{row.time,  row.name,   QString::number(row.covers),
+                                row.phone, row.mobile, row.email,
+                                row.status};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             item->setData(Qt::UserRole, row.reservationId);
@@ -162,15 +162,14 @@ void frmConfirmationRound::refresh() {
         select = qBound(0, keepRow, int(m_rows.size()) - 1);
     if (select >= 0)
         m_grid->selectRow(select);
-    m_count->setText(m_rows.isEmpty()
-                         ? QStringLiteral("Every booking of %1 is confirmed.")
-                               .arg(DateFormats::dayMonthYear(m_date->date()))
-                         : QStringLiteral("%1 %2 to confirm on %3 %4.")
-                               .arg(m_rows.size())
-                               .arg(m_rows.size() == 1 ? QStringLiteral("booking")
-                                                       : QStringLiteral("bookings"))
-                               .arg(DateFormats::GetDayOfWeek(m_date->date()),
-                                    DateFormats::dayMonthYear(m_date->date())));
+    m_count->setText(m_rows.isEmpty() ? QStringLiteral("Every booking of %1 is confirmed.")
+                                            .arg(DateFormats::dayMonthYear(m_date->date()))
+                                      : QStringLiteral("%1 %2 to confirm on %3 %4.")
+                                            .arg(m_rows.size())
+                                            .arg(m_rows.size() == 1 ? QStringLiteral("booking")
+                                                                    : QStringLiteral("bookings"))
+                                            .arg(DateFormats::GetDayOfWeek(m_date->date()),
+                                                 DateFormats::dayMonthYear(m_date->date())));
     updateButtons();
 }
 
@@ -219,8 +218,8 @@ void frmConfirmationRound::attachTo(MainWindowHost& main) {
         dialog.exec();
         // The day sheet shows the statuses set meanwhile.
         if (dialog.changedBook()) {
-            const auto* sheet = qobject_cast<DaySheetScreen*>(
-                main.screenPanel(MainWindowHost::ViewReservations));
+            const auto* sheet =
+                qobject_cast<DaySheetScreen*>(main.screenPanel(MainWindowHost::ViewReservations));
             main.RefreshReservationScreen(1, sheet ? sheet->selectedReservationId() : 0);
         }
     });

@@ -325,7 +325,9 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(MainWindowHost& main) {
 
     // "E-mail Confirmation..." is the File menu's command, for the booking shown here.
     if (QAction* mail = main.action(QStringLiteral("mnuFileEmailConfirmation"))) {
-        const auto follow = [entry, mail] { entry->m_emailConfirmation->setEnabled(mail->isEnabled()); };
+        const auto follow = [entry, mail] {
+            entry->m_emailConfirmation->setEnabled(mail->isEnabled());
+        };
         follow();
         connect(mail, &QAction::changed, entry, follow);
         connect(entry->m_emailConfirmation, &QPushButton::clicked, mail, &QAction::trigger);

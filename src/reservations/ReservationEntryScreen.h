@@ -197,8 +197,8 @@ private:
     QGridLayout* m_customerGrid = nullptr;
     QFormLayout* m_custFormC = nullptr;
     QLabel* m_customerHeading = nullptr;
-    QLabel* m_guestRecord = nullptr; // visits, cancellations and no-shows of the guest
-    QLabel* m_mailed = nullptr;      // when the confirmation was last e-mailed
+    QLabel* m_guestRecord = nullptr;            // visits, cancellations and no-shows of the guest
+    QLabel* m_mailed = nullptr;                 // when the confirmation was last e-mailed
     QPushButton* m_emailConfirmation = nullptr; // the File menu's "E-mail Confirmation..."
     QComboBox* m_salutation = nullptr;
     QLineEdit* m_firstName = nullptr;

@@ -52,7 +52,6 @@ QList<Row> searchGuest(Database& db, const QString& text, int limit, bool* more)
                        "LEFT JOIN ReservationStatus s ON s.ID = r.ReservationStatusID WHERE ") +
             condition + QStringLiteral(" ORDER BY r.ReservationDate DESC, r.ID DESC LIMIT ?"),
         values);
-    q.setForwardOnly(true);
     QList<Row> rows;
     while (q.next()) {
         if (rows.size() == limit) {

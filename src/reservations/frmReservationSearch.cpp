@@ -1,10 +1,10 @@
 #include "reservations/frmReservationSearch.h"
 
-#include "timekeeping/Clock.h"
 #include "help/HelpTopics.h"
+#include "timekeeping/Clock.h"
+#include "uikit/GridKeys.h"
 #include "uikit/HelpDesk.h"
 #include "uikit/ListHelpers.h"
-#include "uikit/GridKeys.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -135,8 +135,10 @@ void frmReservationSearch::fill(const QList<ReservationSearch::Row>& rows) {
         const QString tip =
             row.status.isEmpty()
                 ? QString()
-                : QStringLiteral("%1, %2 %3").arg(row.status).arg(row.covers).arg(
-                      row.covers == 1 ? QStringLiteral("guest") : QStringLiteral("guests"));
+                : QStringLiteral("%1, %2 %3")
+                      .arg(row.status)
+                      .arg(row.covers)
+                      .arg(row.covers == 1 ? QStringLiteral("guest") : QStringLiteral("guests"));
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::UserRole, row.id);

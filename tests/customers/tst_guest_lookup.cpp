@@ -16,8 +16,8 @@ namespace {
 constexpr qint64 Venue = 1;
 
 qint64 addGuest(TestBook& book, const QString& first, const QString& last,
-                const QString& business = {}, const QString& email = {},
-                const QString& phone = {}, const QString& mobile = {}) {
+                const QString& business = {}, const QString& email = {}, const QString& phone = {},
+                const QString& mobile = {}) {
     return book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName, "
                                          "BusinessName, Email, Phone, Mobile) "
                                          "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -147,9 +147,10 @@ private Q_SLOTS:
         QCOMPARE(found(book, "lee.example"), QList<qint64>{});
         book.db.exec(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {booking});
         book.db.exec(QStringLiteral("DELETE FROM Customer WHERE ID = ?"), {guest});
-        QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM CustomerContactSearch "
-                                               "WHERE ID = ?"),
-                                {guest})
+        QCOMPARE(book.db
+                     .scalar(QStringLiteral("SELECT count(*) FROM CustomerContactSearch "
+                                            "WHERE ID = ?"),
+                             {guest})
                      .toInt(),
                  0);
     }
@@ -165,8 +166,8 @@ private Q_SLOTS:
             book.db.exec(QStringLiteral("DROP INDEX idx_reservation_customer_status"));
             book.db.exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = 9"));
         } else {
-            for (const char* trigger : {"customer_contact_insert", "customer_contact_update",
-                                        "customer_contact_delete"})
+            for (const char* trigger :
+                 {"customer_contact_insert", "customer_contact_update", "customer_contact_delete"})
                 book.db.exec(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
             book.db.exec(QStringLiteral("DROP TABLE CustomerContactIndex"));
             book.db.exec(QStringLiteral("DROP TABLE CustomerContactSearch"));
@@ -187,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(GuestRecord::of(book.db, guest).isEmpty());
         QCOMPARE(GuestRecord::of(book.db, guest).summary(), QStringLiteral("No visits yet"));
         using namespace StatusCommands;
-        for (const int status : {Departed, Departed, Seated, Cancelled, NoShow, NoShow,
-                                 NotYetArrived, Confirmed})
+        for (const int status :
+             {Departed, Departed, Seated, Cancelled, NoShow, NoShow, NotYetArrived, Confirmed})
             book.addReservation(at(2025, 1 + status, 3), 120, 2, Venue, status, guest);
         const qint64 other = addGuest(book, "Tom", "Jones");
         book.addReservation(at(2025, 5, 5), 120, 2, Venue, NoShow, other);
@@ -226,7 +227,8 @@ private Q_SLOTS:
         book.addReservation(at(2025, 11, 2), 120, 2, Venue, Departed, faithful);
         const qint64 maryTonight = book.addReservation(at(2026, 3, 7), 120, 2, Venue, 2, recent);
         const qint64 tomTonight = book.addReservation(at(2026, 3, 7), 120, 2, Venue, 2, longAgo);
-        const qint64 annMissed = book.addReservation(at(2026, 3, 7), 120, 2, Venue, NoShow, faithful);
+        const qint64 annMissed =
+            book.addReservation(at(2026, 3, 7), 120, 2, Venue, NoShow, faithful);
         const qint64 walkIn = book.addReservation(at(2026, 3, 7), 120, 2, Venue, NoShow, 1);
         book.addReservation(at(2026, 3, 7, 20), 120, 2, Venue, 2, 1);
 
@@ -254,8 +256,8 @@ private Q_SLOTS:
         const qint64 firm = addGuest(book, {}, {}, "Acme Ltd");
         using namespace StatusCommands;
         const QDate day(2026, 3, 8);
-        const qint64 late = book.addReservation(QDateTime(day, QTime(20, 30)), 120, 6, Venue,
-                                                NotConfirmed, firm);
+        const qint64 late =
+            book.addReservation(QDateTime(day, QTime(20, 30)), 120, 6, Venue, NotConfirmed, firm);
         const qint64 early =
             book.addReservation(QDateTime(day, QTime(12, 0)), 120, 2, Venue, NotYetArrived, smith);
         const qint64 message =

@@ -58,7 +58,10 @@ QJsonObject readBack(const QString& calendar) {
     file.write(calendar.toUtf8());
     file.close();
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(Reader), path});
+    // Debian's own interpreter, which python3-icalendar belongs to (not one found first on the
+    // PATH).
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(Reader), path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return {};
@@ -85,18 +88,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("every field")
-            << "Mary" << "Smith" << ""
+            << "Mary"
+            << "Smith"
+            << ""
             << "{guest}|{date}|{time}|{covers}|{venue}|{restaurant}|{phone}|{email}|{address}"
             << "Mary Smith|Saturday 7 March|7:30 PM|4|Terrace|Chez Zoë|020 7946 0000|"
                "book@chez.example|1 High St";
-        QTest::newRow("business without a person") << "" << "" << "Acme Ltd"
-                                                    << "Dear {guest}," << "Dear Acme Ltd,";
-        QTest::newRow("accents kept") << "Émile" << "Ångström" << "" << "Cher {guest} à {restaurant}"
+        QTest::newRow("business without a person") << ""
+                                                   << ""
+                                                   << "Acme Ltd"
+                                                   << "Dear {guest},"
+                                                   << "Dear Acme Ltd,";
+        QTest::newRow("accents kept") << "Émile"
+                                      << "Ångström"
+                                      << ""
+                                      << "Cher {guest} à {restaurant}"
                                       << "Cher Émile Ångström à Chez Zoë";
-        QTest::newRow("unknown field stays") << "Mary" << "Smith" << ""
+        QTest::newRow("unknown field stays") << "Mary"
+                                             << "Smith"
+                                             << ""
                                              << "{guest} {nickname} {Guest} {}"
                                              << "Mary Smith {nickname} {Guest} {}";
-        QTest::newRow("tables not shown") << "Mary" << "Smith" << "" << "[{tables}]" << "[]";
+        QTest::newRow("tables not shown") << "Mary"
+                                          << "Smith"
+                                          << ""
+                                          << "[{tables}]"
+                                          << "[]";
     }
     void templateFields() {
         QFETCH(QString, first);
@@ -110,10 +127,9 @@ private Q_SLOTS:
         booking.venue = QStringLiteral("Terrace");
         booking.tables = QStringLiteral("T1, T2");
         booking.guest = first.isEmpty() && last.isEmpty() ? business : first + u' ' + last;
-        const MailSettings::Restaurant place{QStringLiteral("Chez Zoë"),
-                                             QStringLiteral("1 High St"),
-                                             QStringLiteral("020 7946 0000"),
-                                             QStringLiteral("book@chez.example")};
+        const MailSettings::Restaurant place{
+            QStringLiteral("Chez Zoë"), QStringLiteral("1 High St"),
+            QStringLiteral("020 7946 0000"), QStringLiteral("book@chez.example")};
         QCOMPARE(ConfirmationMail::fill(text, booking, place, false), expected);
     }
 
@@ -145,10 +161,9 @@ private Q_SLOTS:
                     .problem.startsWith(QStringLiteral("Enter the restaurant's e-mail address")));
         QVERIFY(!ConfirmationMail::prepare(book.db, 9999, now).message);
 
-        MailSettings::storeRestaurant(book.db, {QStringLiteral("Chez Zoë"),
-                                                QStringLiteral("1 High St\nLondon"),
-                                                QStringLiteral("020 7946 0000"),
-                                                QStringLiteral("book@chez.example")});
+        MailSettings::storeRestaurant(
+            book.db, {QStringLiteral("Chez Zoë"), QStringLiteral("1 High St\nLondon"),
+                      QStringLiteral("020 7946 0000"), QStringLiteral("book@chez.example")});
         ConfirmationMail::Prepared ready = ConfirmationMail::prepare(book.db, c, now);
         QVERIFY2(ready.message, qPrintable(ready.problem));
         QCOMPARE(ready.message->to, QStringLiteral("desk@acme.example"));
@@ -157,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(ready.message->body.startsWith(QStringLiteral("Dear Acme Ltd,")));
         QVERIFY(!ready.message->calendar.contains(QStringLiteral("T7")));
         // Tables only when the setting says so.
-        MailSettings::storeTexts(book.db, {QStringLiteral("{guest}: {date}"),
-                                           QStringLiteral("Tables {tables}"), true});
+        MailSettings::storeTexts(
+            book.db, {QStringLiteral("{guest}: {date}"), QStringLiteral("Tables {tables}"), true});
         ready = ConfirmationMail::prepare(book.db, c, now);
         QCOMPARE(ready.message->subject, QStringLiteral("Acme Ltd: Saturday 7 March"));
         QCOMPARE(ready.message->body, QStringLiteral("Tables T7"));
@@ -174,16 +189,15 @@ private Q_SLOTS:
     // change, and the cancellation of the same event.
     void calendarReadBack() {
         TestBook book;
-        MailSettings::storeRestaurant(book.db, {QStringLiteral("Chez Zoë, Soho"),
-                                                QStringLiteral("1 High St; London"),
-                                                QStringLiteral("020 7946 0000"),
-                                                QStringLiteral("book@chez.example")});
-        const qint64 guest = book.db.insert(QStringLiteral(
-            "INSERT INTO Customer (FirstName, LastName, Email) "
-            "VALUES ('Émile', 'Ångström', 'emile@bistro.example')"));
+        MailSettings::storeRestaurant(
+            book.db, {QStringLiteral("Chez Zoë, Soho"), QStringLiteral("1 High St; London"),
+                      QStringLiteral("020 7946 0000"), QStringLiteral("book@chez.example")});
+        const qint64 guest =
+            book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName, Email) "
+                                          "VALUES ('Émile', 'Ångström', 'emile@bistro.example')"));
         // Saturday before the clocks go forward, at 7:30 PM.
-        const qint64 id = book.addReservation(QDateTime(QDate(2026, 3, 28), QTime(19, 30)), 120,
-                                              4, Venue, 2, guest);
+        const qint64 id = book.addReservation(QDateTime(QDate(2026, 3, 28), QTime(19, 30)), 120, 4,
+                                              Venue, 2, guest);
         const QDateTime now(QDate(2026, 3, 20), QTime(10, 0), Qt::UTC);
         const QTimeZone zone = QTimeZone::systemTimeZone();
         QCOMPARE(zone.id(), QByteArray("Europe/London"));
@@ -200,8 +214,10 @@ private Q_SLOTS:
         QCOMPARE(ics["end"].toString(), QStringLiteral("2026-03-28T21:30:00+00:00"));
         QCOMPARE(ics["ownStart"].toString(), QStringLiteral("2026-03-28T19:30:00+00:00"));
         QCOMPARE(ics["summary"].toString(), QStringLiteral("Table for 4 at Chez Zoë, Soho"));
-        QCOMPARE(ics["location"].toString(), QStringLiteral("Chez Zoë, Soho, Restaurant, 1 High St; London"));
-        QCOMPARE(ics["description"].toString(), QStringLiteral("4 guests\nVenue: Restaurant\nPhone: 020 7946 0000"));
+        QCOMPARE(ics["location"].toString(),
+                 QStringLiteral("Chez Zoë, Soho, Restaurant, 1 High St; London"));
+        QCOMPARE(ics["description"].toString(),
+                 QStringLiteral("4 guests\nVenue: Restaurant\nPhone: 020 7946 0000"));
         QCOMPARE(ics["organizer"].toString(), QStringLiteral("mailto:book@chez.example"));
         QCOMPARE(ics["attendee"].toString(), QStringLiteral("mailto:emile@bistro.example"));
         const QString uid = ics["uid"].toString();
@@ -217,10 +233,10 @@ private Q_SLOTS:
         ConfirmationMail::record(book.db, id, *again.message, now);
 
         // Moved to the Sunday after the clocks went forward: British Summer Time.
-        book.db.exec(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
-                                    "ReservationToDate = ? WHERE ID = ?"),
-                     {QStringLiteral("2026-03-29 19:30:00"), QStringLiteral("2026-03-29 21:29:00"),
-                      id});
+        book.db.exec(
+            QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                           "ReservationToDate = ? WHERE ID = ?"),
+            {QStringLiteral("2026-03-29 19:30:00"), QStringLiteral("2026-03-29 21:29:00"), id});
         ConfirmationMail::Prepared moved = ConfirmationMail::prepare(book.db, id, now, zone);
         ics = readBack(moved.message->calendar);
         QCOMPARE(ics["uid"].toString(), uid);
@@ -231,10 +247,10 @@ private Q_SLOTS:
         ConfirmationMail::record(book.db, id, *moved.message, now);
 
         // And back across the autumn change, into the next year's rules.
-        book.db.exec(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
-                                    "ReservationToDate = ? WHERE ID = ?"),
-                     {QStringLiteral("2026-10-25 12:00:00"), QStringLiteral("2026-10-25 13:59:00"),
-                      id});
+        book.db.exec(
+            QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                           "ReservationToDate = ? WHERE ID = ?"),
+            {QStringLiteral("2026-10-25 12:00:00"), QStringLiteral("2026-10-25 13:59:00"), id});
         ics = readBack(ConfirmationMail::prepare(book.db, id, now, zone).message->calendar);
         QCOMPARE(ics["ownStart"].toString(), QStringLiteral("2026-10-25T12:00:00+00:00"));
         QCOMPARE(ics["sequence"].toInt(), 2);

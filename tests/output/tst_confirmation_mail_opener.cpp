@@ -44,14 +44,15 @@ private Q_SLOTS:
         ConfirmationMailOpener::setFolder(dir.filePath(QStringLiteral("calendar")));
 
         TestBook book;
-        MailSettings::storeRestaurant(book.db, {QStringLiteral("Chez Zoë"), {},
+        MailSettings::storeRestaurant(book.db, {QStringLiteral("Chez Zoë"),
+                                                {},
                                                 QStringLiteral("020 7946 0000"),
                                                 QStringLiteral("book@chez.example")});
-        const qint64 guest = book.db.insert(QStringLiteral(
-            "INSERT INTO Customer (FirstName, LastName, Email) "
-            "VALUES ('Mary', 'Smith', 'mary@home.example')"));
-        const qint64 id = book.addReservation(QDateTime(QDate(2026, 3, 7), QTime(19, 30)), 120, 4,
-                                              1, 2, guest);
+        const qint64 guest =
+            book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName, Email) "
+                                          "VALUES ('Mary', 'Smith', 'mary@home.example')"));
+        const qint64 id =
+            book.addReservation(QDateTime(QDate(2026, 3, 7), QTime(19, 30)), 120, 4, 1, 2, guest);
         ScriptedPrompter prompter;
         QVERIFY(ConfirmationMailOpener::send(book.db, id, nullptr));
         QTRY_VERIFY(QFile::exists(argsFile));
@@ -70,7 +71,8 @@ private Q_SLOTS:
         QFile calendar(given.at(6));
         QVERIFY(calendar.open(QIODevice::ReadOnly));
         QVERIFY(calendar.readAll().contains("METHOD:REQUEST"));
-        QCOMPARE(calendar.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(calendar.permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
         QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(ConfirmationMail::lastSentText(book.db, id),
                  QStringLiteral("Confirmation e-mailed 6-Mar-2026 3:05 PM"));
@@ -84,13 +86,13 @@ private Q_SLOTS:
         qputenv("PATH", dir.path().toUtf8()); // no xdg-email anywhere
         ConfirmationMailOpener::setFolder(dir.filePath(QStringLiteral("calendar")));
         TestBook book;
-        MailSettings::storeRestaurant(book.db, {QStringLiteral("Chez Zoë"), {}, {},
-                                                QStringLiteral("book@chez.example")});
-        const qint64 guest = book.db.insert(QStringLiteral(
-            "INSERT INTO Customer (FirstName, LastName, Email) "
-            "VALUES ('Mary', 'Smith', 'mary@home.example')"));
-        const qint64 id = book.addReservation(QDateTime(QDate(2026, 3, 7), QTime(19, 30)), 120, 4,
-                                              1, 2, guest);
+        MailSettings::storeRestaurant(
+            book.db, {QStringLiteral("Chez Zoë"), {}, {}, QStringLiteral("book@chez.example")});
+        const qint64 guest =
+            book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName, Email) "
+                                          "VALUES ('Mary', 'Smith', 'mary@home.example')"));
+        const qint64 id =
+            book.addReservation(QDateTime(QDate(2026, 3, 7), QTime(19, 30)), 120, 4, 1, 2, guest);
         const qint64 noMail = book.addReservation(QDateTime(QDate(2026, 3, 7), QTime(19, 30)), 120,
                                                   4, 1, 2, book.addCustomer("Tom", "Jones"));
         ScriptedPrompter prompter;
@@ -100,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(opener.opened.at(0).scheme(), QStringLiteral("mailto"));
         QCOMPARE(opener.opened.at(0).path(), QStringLiteral("mary@home.example"));
         QVERIFY(opener.opened.at(0).query(QUrl::FullyDecoded).contains(QStringLiteral("Chez Zoë")));
-        QCOMPARE(opener.opened.at(1), QUrl::fromLocalFile(dir.filePath(QStringLiteral("calendar"))));
+        QCOMPARE(opener.opened.at(1),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("calendar"))));
         QVERIFY(prompter.lastText().contains(QStringLiteral("booking-%1.ics").arg(id)));
         QVERIFY(!ConfirmationMail::lastSentText(book.db, id).isEmpty());
 

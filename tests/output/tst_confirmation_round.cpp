@@ -24,9 +24,9 @@ private Q_SLOTS:
     void confirmsTomorrowsBookings() {
         FixedClock clock(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
         TestBook book;
-        const qint64 smith = book.db.insert(QStringLiteral(
-            "INSERT INTO Customer (FirstName, LastName, Phone, Email) "
-            "VALUES ('Mary', 'Smith', '020 7946 0123', 'mary@home.example')"));
+        const qint64 smith = book.db.insert(
+            QStringLiteral("INSERT INTO Customer (FirstName, LastName, Phone, Email) "
+                           "VALUES ('Mary', 'Smith', '020 7946 0123', 'mary@home.example')"));
         const qint64 jones = book.addCustomer(QStringLiteral("Tom"), QStringLiteral("Jones"),
                                               QStringLiteral("0161 496 0000"));
         const QDate tomorrow(2026, 3, 7);
@@ -36,8 +36,8 @@ private Q_SLOTS:
                                                   StatusCommands::NotConfirmed, jones);
         const qint64 late = book.addReservation(QDateTime(tomorrow, QTime(21, 0)), 120, 3, 1,
                                                 StatusCommands::NotYetArrived, jones);
-        book.addReservation(QDateTime(tomorrow, QTime(20, 0)), 120, 2, 1,
-                            StatusCommands::Confirmed, smith);
+        book.addReservation(QDateTime(tomorrow, QTime(20, 0)), 120, 2, 1, StatusCommands::Confirmed,
+                            smith);
         book.addReservation(QDateTime(QDate(2026, 3, 6), QTime(20, 0)), 120, 2, 1,
                             StatusCommands::NotYetArrived, smith);
 
