@@ -13,6 +13,7 @@
 #include "customers/CustomerList.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
+#include "customers/GuestRecord.h"
 #include "data/BookCheck.h"
 #include "data/ChangeLogSchema.h"
 #include "data/Database.h"
@@ -20,6 +21,7 @@
 #include "floorplan/FloorPlan.h"
 #include "floorplan/FloorPlanWidget.h"
 #include "floorplan/frmVisualLayout2.h"
+#include "output/ConfirmationRound.h"
 #include "output/CustomExport.h"
 #include "output/FixedExports.h"
 #include "output/PrintedDocuments.h"
@@ -32,6 +34,7 @@
 #include "reservations/DayTimeline.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/StatusCommands.h"
+#include "reservations/ReservationSearch.h"
 #include "reservations/TimelineMove.h"
 #include "reservations/TimelinePainter.h"
 #include "timekeeping/DateFormats.h"
@@ -894,6 +897,42 @@ int main(int argc, char* argv[]) {
                                return static_cast<qint64>(ids.size());
                            }),
                    30);
+        }
+
+        // "Find Reservation..." by the guest: names, business names, e-mail addresses and
+        // phone digits through the folded search indexes, every date, the latest first.
+        for (const char* typed : {"Smith", "o'b", "0123", "John Smith"}) {
+            const QString text = QString::fromUtf8(typed);
+            report(QStringLiteral("find booking by guest \"") + text + u'"',
+                   measure(runs,
+                           [&] {
+                               return static_cast<qint64>(
+                                   ReservationSearch::searchGuest(db, text).size());
+                           }),
+                   30);
+        }
+
+        // The guest's record (visits, cancellations, no-shows) of the most faithful guest, and
+        // the confirmation round of the busiest day.
+        {
+            const qint64 faithful =
+                db.scalar(QStringLiteral("SELECT CustomerID FROM Reservation WHERE CustomerID <> 1 "
+                                         "GROUP BY CustomerID ORDER BY count(*) DESC LIMIT 1"))
+                    .toLongLong();
+            report(QStringLiteral("guest's record, most reservations"),
+                   measure(runs,
+                           [&] {
+                               const GuestRecord record = GuestRecord::of(db, faithful);
+                               return static_cast<qint64>(record.visits + record.noShows);
+                           }),
+                   5);
+            report(QStringLiteral("confirmation round, busiest day"),
+                   measure(runs,
+                           [&] {
+                               return static_cast<qint64>(
+                                   ConfirmationRound::load(db, made.busiestDay).size());
+                           }),
+                   50);
         }
 
         // The printed day's list and a regular's history, as their commands build the text.

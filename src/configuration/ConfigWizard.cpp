@@ -46,6 +46,7 @@ std::optional<ConfigWizard> ConfigWizard::load(Database& db) {
     while (tables.next())
         wizard.tables.append({tables.value(0).toLongLong(), false, tables.value(1).toString(),
                               tables.value(2).toInt()});
+    wizard.restaurant = MailSettings::restaurant(db);
     return wizard;
 }
 
@@ -127,6 +128,7 @@ void ConfigWizard::write(Database& db) const {
     db.change(QStringLiteral("UPDATE Settings SET EndBreakfastAt = ?, EndLunchAt = ?"),
               {DateFormats::MakeIntTime(QTime(endBreakfast.hour(), endBreakfast.minute())),
                DateFormats::MakeIntTime(QTime(endLunch.hour(), endLunch.minute()))});
+    MailSettings::writeRestaurant(db, restaurant);
     transaction.commit();
 }
 

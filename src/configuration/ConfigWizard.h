@@ -1,5 +1,7 @@
 #pragma once
 
+#include "configuration/MailSettings.h"
+
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -51,6 +53,8 @@ public:
     QTime endBreakfast;
     QTime endLunch;
     QList<Table> tables; // every table seen in this run, removed ones included
+    // The restaurant's name, address, phone and e-mail address (for e-mail confirmations).
+    MailSettings::Restaurant restaurant;
 
     // Guest unit page: the name to select ("Cover" when none is held).
     QString coverNameToSelect() const;

@@ -160,8 +160,30 @@ frmConfigWizard::frmConfigWizard(ConfigWizard& values, AppState& state, QWidget*
     m_pages->addWidget(makePage(
         QStringLiteral("Select the times for breakfast and lunch (dinner is implied)."), times));
 
-    // 6: finished
-    m_pages->addWidget(makePage(QStringLiteral("Click Finish to complete your configuration.")));
+    // 6: finished, with the restaurant's details for the e-mail confirmations
+    const auto detail = [this](const char* name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    m_restaurantName = detail("txtRestaurantName");
+    m_restaurantAddress = detail("txtRestaurantAddress");
+    m_restaurantPhone = detail("txtRestaurantPhone");
+    m_restaurantEmail = detail("txtRestaurantEmail");
+    auto* place = new QFormLayout;
+    place->addRow(buddyLabel(QStringLiteral("Restaurant na&me:"), m_restaurantName, this),
+                  m_restaurantName);
+    place->addRow(buddyLabel(QStringLiteral("Addre&ss:"), m_restaurantAddress, this),
+                  m_restaurantAddress);
+    place->addRow(buddyLabel(QStringLiteral("P&hone:"), m_restaurantPhone, this),
+                  m_restaurantPhone);
+    place->addRow(buddyLabel(QStringLiteral("E-ma&il:"), m_restaurantEmail, this),
+                  m_restaurantEmail);
+    m_pages->addWidget(makePage(
+        QStringLiteral("The restaurant's name, address, phone and e-mail address fill the "
+                       "confirmations e-mailed to guests (you may leave them for later). Click "
+                       "Finish to complete your configuration."),
+        place));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picWizard"));
@@ -259,6 +281,12 @@ void frmConfigWizard::showPage(int page) {
         m_endBreakfast->setFocus();
         break;
     default:
+        m_restaurantName->setText(m_values.restaurant.name);
+        // An address of several lines (from Configure) is shown on one.
+        m_restaurantAddress->setText(
+            QString(m_values.restaurant.address).replace(u'\n', QStringLiteral(", ")));
+        m_restaurantPhone->setText(m_values.restaurant.phone);
+        m_restaurantEmail->setText(m_values.restaurant.email);
         m_next->setFocus();
         break;
     }
@@ -292,9 +320,25 @@ void frmConfigWizard::next() {
         m_values.endBreakfast = m_endBreakfast->time();
         m_values.endLunch = m_endLunch->time();
         break;
-    default:
+    default: {
+        const QString email = m_restaurantEmail->text().trimmed();
+        if (!email.isEmpty() && !MailSettings::isPlainAddress(email)) {
+            Prompter::error(this, QStringLiteral("\u201C%1\u201D is not an e-mail address. Enter "
+                                                 "the restaurant's address as "
+                                                 "name@example.com.")
+                                      .arg(email));
+            m_restaurantEmail->setFocus();
+            return;
+        }
+        const QString address = m_restaurantAddress->text();
+        const bool addressKept =
+            address == QString(m_values.restaurant.address).replace(u'\n', QStringLiteral(", "));
+        m_values.restaurant = {m_restaurantName->text(),
+                               addressKept ? m_values.restaurant.address : address,
+                               m_restaurantPhone->text(), email};
         leave(QDialog::Accepted);
         return;
+    }
     }
     showPage(m_page + 1);
 }

@@ -56,6 +56,11 @@ private:
     QCheckBox* m_showWelcome;
     QComboBox* m_guestUnit;
     QLineEdit* m_tableName;
+    // The finishing page: the restaurant's details.
+    QLineEdit* m_restaurantName = nullptr;
+    QLineEdit* m_restaurantAddress = nullptr;
+    QLineEdit* m_restaurantPhone = nullptr;
+    QLineEdit* m_restaurantEmail = nullptr;
     QLabel* m_seatsCaption;
     QLineEdit* m_seats;
     QListWidget* m_tables;

@@ -11,6 +11,7 @@
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
 #include "configuration/frmDiningLengths.h"
+#include "configuration/frmMailSettings.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "data/AppState.h"
@@ -92,6 +93,10 @@ void frmConfigureMenu::attachTo(MainWindowHost& main, Followers followers) {
         frmDiningLengths dialog(main.database(), main.hostWidget());
         if (dialog.exec() == QDialog::Accepted)
             main.RefreshReservationScreen(-1, 0);
+    });
+    wire(main, "mnuConfigEmailConfirmation", true, [&main] {
+        frmMailSettings dialog(main.database(), main.hostWidget());
+        dialog.exec();
     });
     wire(main, "mnuToolsAddConfigPass", false, [&main] {
         frmAdminPassword dialog(main.settings(), main.hostWidget());

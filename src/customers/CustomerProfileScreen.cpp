@@ -1,5 +1,6 @@
 #include "customers/CustomerProfileScreen.h"
 
+#include "customers/GuestRecord.h"
 #include "data/AppState.h"
 #include "uikit/CardNumberMask.h"
 #include "uikit/ListHelpers.h"
@@ -139,9 +140,19 @@ CustomerProfileScreen::CustomerProfileScreen(Database& db, AppState& app, QWidge
     }
     payment->setLayout(cardForm);
 
+    // The guest's record from their bookings, under the payment details.
+    auto* record = new QGroupBox(QStringLiteral("Visits"), fields);
+    record->setObjectName(QStringLiteral("picGuestRecord"));
+    m_guestRecord = new QLabel(record);
+    m_guestRecord->setObjectName(QStringLiteral("lblGuestRecord"));
+    m_guestRecord->setWordWrap(true);
+    auto* recordLayout = new QVBoxLayout(record);
+    recordLayout->addWidget(m_guestRecord);
+
     auto* rightColumn = new QVBoxLayout;
     rightColumn->addLayout(right);
     rightColumn->addWidget(payment);
+    rightColumn->addWidget(record);
     rightColumn->addStretch(1);
     auto* leftColumn = new QVBoxLayout;
     leftColumn->addLayout(left);
@@ -209,6 +220,7 @@ QLineEdit* CustomerProfileScreen::textBox(const QString& objectName) const {
 void CustomerProfileScreen::RefreshCustomerDetailsScreen() {
     fillLookup(m_referral, m_profile.referrals());
     fillLookup(m_customerType, m_profile.customerTypes());
+    m_guestRecord->setText(GuestRecord::of(m_db, m_app.giEditCustomerID).summary());
     if (m_app.giEditCustomerID == -1) {
         showRecord(CustomerRecord{});
         return;

@@ -8,6 +8,7 @@
 #include <QHash>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -69,6 +70,7 @@ private:
     CardNumberMask* m_cardMask = nullptr;
     std::function<bool()> m_cardGate;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_guestRecord = nullptr; // visits, cancellations and no-shows
     CustomerRecord m_shown; // what the boxes held when last filled or stored
 };
 

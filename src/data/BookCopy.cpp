@@ -109,6 +109,8 @@ const QStringList& BookCopy::tables() {
         QStringLiteral("PaceLimit"),
         QStringLiteral("ChangeLog"),
         QStringLiteral("ChangeLogKeep"),
+        QStringLiteral("BookText"),
+        QStringLiteral("ConfirmationMail"),
     };
     return names;
 }

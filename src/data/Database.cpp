@@ -205,6 +205,21 @@ void searchFold(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
                         static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// phone_digits(text): the digits of a phone number alone, so that a number is found however it
+// was written ("020 7946-0123", "(020) 79460123"). NULL gives an empty text.
+void phoneDigits(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    QByteArray digits;
+    digits.reserve(bytes);
+    for (int i = 0; text != nullptr && i < bytes; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits += text[i];
+    }
+    sqlite3_result_text(context, digits.constData(), static_cast<int>(digits.size()),
+                        SQLITE_TRANSIENT);
+}
+
 sqlite3* nativeHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.metaType().name(), "sqlite3*") != 0)
@@ -247,7 +262,10 @@ bool registerFunctions(const QSqlDatabase& db, Database::ChangeContext* change) 
             return false;
     return sqlite3_create_function(handle, "search_fold", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                   &searchFold, nullptr, nullptr) == SQLITE_OK;
+                                   &searchFold, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(handle, "phone_digits", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   &phoneDigits, nullptr, nullptr) == SQLITE_OK;
 }
 
 class SqliteRow final : public Database::ScanRow {

@@ -300,6 +300,8 @@ bool Database::upgrade(QString*) {
             addDiningRules();
         if (version < 10)
             addChangeLog();
+        if (version < 11)
+            addGuestSearch();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -326,6 +328,8 @@ bool Database::upgrade(QString*) {
         addDiningRules();
     if (version < 10)
         addChangeLog();
+    if (version < 11)
+        addGuestSearch();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -368,6 +372,23 @@ void Database::addDiningRules() {
 void Database::addChangeLog() {
     // Version 10: the change log of the reservations, written by triggers; it begins empty.
     ChangeLogSchema::install(*this);
+}
+
+void Database::addGuestSearch() {
+    // Version 11: guests are found by business name, e-mail address and phone numbers too, and
+    // their bookings are read by status; confirmations are e-mailed and recorded. The searchable
+    // forms of the customers already in the book are written here; the triggers keep them from then
+    // on.
+    runResource(dialect().guestSearchScript());
+    runResource(dialect().confirmationMailScript());
+    exec(QStringLiteral("DELETE FROM CustomerContactSearch"));
+    exec(QStringLiteral("INSERT INTO CustomerContactSearch (ID, Contact, Phones) "
+                        "SELECT ID, search_fold(coalesce(BusinessName, '') || char(10) || "
+                        "coalesce(Email, '')), "
+                        "phone_digits(Phone) || char(10) || phone_digits(Mobile) || char(10) || "
+                        "phone_digits(Fax) FROM Customer")
+             .replace(QStringLiteral("char(10)"),
+                      isServer() ? QStringLiteral("chr(10)") : QStringLiteral("char(10)")));
 }
 
 void Database::addMakingTerminal() {

@@ -16,12 +16,14 @@ QStringList SqlDialect::schemaScripts() const {
     if (isServer())
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
-                QStringLiteral(":/sql/server-book-changes.sql"), reservationFiguresScript(),
+                guestSearchScript(), QStringLiteral(":/sql/server-book-changes.sql"),
+                confirmationMailScript(), reservationFiguresScript(),
                 QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
                 diningRulesScript()};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
-            reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
-            tableCombinationsScript(), diningRulesScript()};
+            guestSearchScript(), confirmationMailScript(), reservationFiguresScript(),
+            QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
+            diningRulesScript()};
 }
 
 QString SqlDialect::diningRulesScript() const {
@@ -32,6 +34,16 @@ QString SqlDialect::diningRulesScript() const {
 QString SqlDialect::tableCombinationsScript() const {
     return isServer() ? QStringLiteral(":/sql/server-table-combinations.sql")
                       : QStringLiteral(":/sql/table-combinations.sql");
+}
+
+QString SqlDialect::confirmationMailScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-confirmation-mail.sql")
+                      : QStringLiteral(":/sql/confirmation-mail.sql");
+}
+
+QString SqlDialect::guestSearchScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-guest-search.sql")
+                      : QStringLiteral(":/sql/guest-search.sql");
 }
 
 QString SqlDialect::reservationFiguresScript() const {

@@ -23,6 +23,10 @@ public:
 
     // The script that lays out the reservations' running figures and works them out.
     QString reservationFiguresScript() const;
+    // What guests are found by besides their names, for a new book and for the upgrade to it.
+    QString guestSearchScript() const;
+    // The restaurant's texts and the record of confirmations e-mailed.
+    QString confirmationMailScript() const;
     // The tables of saved table combinations, for a new book and for the upgrade to them.
     QString tableCombinationsScript() const;
     // The tables of dining lengths and pace limits, likewise.

@@ -28,6 +28,8 @@ QString page(int topic) {
         return QStringLiteral("timeline.html");
     case ChangeLog:
         return QStringLiteral("change-log.html");
+    case Confirmations:
+        return QStringLiteral("confirmations.html");
     default:
         return QStringLiteral("index.html");
     }

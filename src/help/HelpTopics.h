@@ -16,6 +16,7 @@ enum Topic : int {
     VisualLayout = 13,
     Timeline = 14,
     ChangeLog = 15,
+    Confirmations = 16,
 };
 
 // The namespace of the compiled help pages.

@@ -169,14 +169,22 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT r.ID, r.NoGuests, r.ReservationDate, r.ReservationToDate, "
                                "c.FirstName, c.LastName, c.Salutation, s.Name, c.Preferences, "
-                               "c.BusinessName, o.ID, o.Name, v.ID, v.Name "
+                               "c.BusinessName, o.ID, o.Name, v.ID, v.Name, "
+                               // The guest's latest no-show of the year before the date.
+                               "(SELECT max(n.ReservationDate) FROM Reservation n "
+                               "WHERE n.CustomerID = r.CustomerID AND n.ReservationStatusID = 10 "
+                               "AND n.ReservationDate >= ? AND n.ReservationDate <= ? "
+                               "AND n.ID <> r.ID AND r.CustomerID <> 1) "
                                "FROM Reservation r "
                                "JOIN Customer c ON r.CustomerID = c.ID "
                                "JOIN ReservationStatus s ON r.ReservationStatusID = s.ID "
                                "LEFT JOIN SpecialOccassion o ON o.ID = r.SpecialOccassionID "
                                "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE") +
                     cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
-                cond.values);
+                QVariantList{QVariant(DateFormats::MakeIntDate(filter.date.addYears(-1)) +
+                                      QStringLiteral(" 00:00:00")),
+                             QVariant(window.to)} +
+                    cond.values);
     sheet.rows.reserve(sheet.reservationCount);
     while (q.next()) {
         DaySheetRow row;
@@ -208,6 +216,8 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
         const QString status = DateFormats::Nz(q.value(7));
         row.status = status == QLatin1String("Canceled") ? QStringLiteral("Cancelled") : status;
         row.preferences = DateFormats::Nz(q.value(8));
+        if (!q.value(14).isNull())
+            row.recentNoShow = DateFormats::ParseDateTime(q.value(14)).date();
         sheet.rows << row;
     }
     // Reservations counted but not listed (customer or status row missing) keep empty rows.

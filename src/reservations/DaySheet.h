@@ -35,6 +35,9 @@ struct DaySheetRow {
     QString tables;
     QString status;
     QString preferences;
+    // The latest no-show of the guest in the year before this date, another booking than
+    // this one; null when there is none.
+    QDate recentNoShow;
 };
 
 // The reservations of one date, venue and service period, with the totals under the list.

@@ -1,5 +1,7 @@
 #include "reservations/DaySheetModel.h"
 
+#include "timekeeping/DateFormats.h"
+
 #include <QColor>
 
 namespace mesalto {
@@ -37,6 +39,14 @@ QVariant DaySheetModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // A guest who did not come to a booking in the past year is marked by a sign before
+        // the name, told in words by the tooltip.
+        if (index.column() == Name && row.recentNoShow.isValid()) {
+            if (role == Qt::DisplayRole)
+                return QString(QStringLiteral("\u26A0 ") + row.name);
+            return QString(row.name + QStringLiteral("\nNo-show on ") +
+                           DateFormats::dayMonthYear(row.recentNoShow));
+        }
         switch (index.column()) {
         case Time:
             return row.time;

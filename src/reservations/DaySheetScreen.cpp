@@ -274,6 +274,11 @@ void DaySheetScreen::buildButtons() {
     left->addWidget(walkIn, 0, 1);
     left->addWidget(edit, 0, 2);
     left->addWidget(cancel, 1, 0);
+    // Connected, with the File menu's entry, by the e-mail confirmation.
+    QPushButton* email = makeButton(bar, QStringLiteral("cmdViewResEmailConfirmation"),
+                                    QStringLiteral("&E-mail Confirmation..."));
+    email->setEnabled(false);
+    left->addWidget(email, 1, 1, 1, 2);
 
     auto* rule = new QFrame(bar);
     rule->setFrameShape(QFrame::VLine);

@@ -8,6 +8,7 @@
 #include "data/StoredSettings.h"
 #include "floorplan/frmTableChooser.h"
 #include "reservations/AbandonedReservations.h"
+#include "reservations/ConfirmationRecord.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/ReservationEntryScreenParts.h"
@@ -128,11 +129,18 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     noticeFont.setBold(true);
     m_changedNotice->setFont(noticeFont);
     m_changedNotice->hide();
+    m_mailed = new QLabel(buttonBar());
+    m_mailed->setObjectName(QStringLiteral("lblResConfirmationMailed"));
+    m_emailConfirmation = new QPushButton(QStringLiteral("&E-mail Confirmation..."), buttonBar());
+    m_emailConfirmation->setObjectName(QStringLiteral("cmdResEmailConfirmation"));
+    m_emailConfirmation->setEnabled(false);
     auto* barLayout = new QHBoxLayout(buttonBar());
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_changedNotice);
+    barLayout->addWidget(m_mailed);
     barLayout->addStretch(1);
     barLayout->addWidget(m_changes);
+    barLayout->addWidget(m_emailConfirmation);
     barLayout->addWidget(m_complete);
     barLayout->addWidget(m_cancel);
 
@@ -325,6 +333,24 @@ ReservationEntryScreen* ReservationEntryScreen::attachTo(MainWindowHost& main) {
         main.ShowScreen(MainWindowHost::ViewReservations);
         main.RefreshReservationScreen(1, selectId);
     });
+
+    // "E-mail Confirmation..." is the File menu's command, for the booking shown here.
+    if (QAction* mail = main.action(QStringLiteral("mnuFileEmailConfirmation"))) {
+        const auto follow = [entry, mail] {
+            entry->m_emailConfirmation->setEnabled(mail->isEnabled());
+        };
+        follow();
+        connect(mail, &QAction::changed, entry, follow);
+        connect(entry->m_emailConfirmation, &QPushButton::clicked, mail, &QAction::trigger);
+        // Once the command has run (it is connected after this screen's).
+        connect(
+            mail, &QAction::triggered, entry,
+            [entry] {
+                entry->m_mailed->setText(
+                    ConfirmationRecord::lastSentText(entry->m_db, entry->reservationId()));
+            },
+            Qt::QueuedConnection);
+    }
 
     auto* sheet = qobject_cast<DaySheetScreen*>(main.screenPanel(MainWindowHost::ViewReservations));
     const auto makeReservation = [entry, sheet] {

@@ -143,6 +143,8 @@ private:
     void showPace();
     bool paceAccepted();
     void clearCustomerPanel();
+    // The customer panel's heading and the guest's record, for the attached customer.
+    void showReturnedTimes();
     void showCustomer(const CustomerRecord& fields);
     CustomerRecord readCustomerPanel() const;
     void placeCardPanel();
@@ -196,6 +198,9 @@ private:
     QGridLayout* m_customerGrid = nullptr;
     QFormLayout* m_custFormC = nullptr;
     QLabel* m_customerHeading = nullptr;
+    QLabel* m_guestRecord = nullptr;            // visits, cancellations and no-shows of the guest
+    QLabel* m_mailed = nullptr;                 // when the confirmation was last e-mailed
+    QPushButton* m_emailConfirmation = nullptr; // the File menu's "E-mail Confirmation..."
     QComboBox* m_salutation = nullptr;
     QLineEdit* m_firstName = nullptr;
     QLineEdit* m_lastName = nullptr;

@@ -128,7 +128,7 @@ void ReservationEntryScreen::ShowReservationEditScreen(qint64 id) {
         if (const auto customer = ReservationEntryCustomer::load(m_db, m_customerId))
             showCustomer(*customer);
     }
-    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
+    showReturnedTimes();
     m_tables->setText(ReservationEntry::tablesLabel(m_db, id));
     prepareForScreen(3);
     startFollowing();
@@ -150,7 +150,7 @@ bool ReservationEntryScreen::walkIn(qint64 venueId) {
     clearCustomerPanel();
     m_customerId = ReservationEntryCustomer::createEmpty(m_db);
     ReservationEntryCustomer::attach(m_db, reservationId(), m_customerId);
-    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
+    showReturnedTimes();
     m_firstName->setFocus();
     return true;
 }

@@ -3,7 +3,9 @@
 #include "configuration/frmAdminPromptPassword.h"
 #include "customers/CustomerProfile.h"
 #include "customers/CustomerSearch.h"
+#include "customers/GuestRecord.h"
 #include "data/TextLength.h"
+#include "reservations/ConfirmationRecord.h"
 #include "reservations/ReservationEntryScreenParts.h"
 #include "uikit/CardNumberMask.h"
 #include "uikit/ListHelpers.h"
@@ -55,6 +57,9 @@ QWidget* ReservationEntryScreen::buildCustomer() {
     m_customer->setObjectName(QStringLiteral("picResCustomer"));
     m_customerHeading = boldLabel(QStringLiteral("Customer Details"), m_customer);
     m_customerHeading->setObjectName(QStringLiteral("lblResCustomerHeading"));
+    m_guestRecord = new QLabel(m_customer);
+    m_guestRecord->setObjectName(QStringLiteral("lblResGuestRecord"));
+    m_guestRecord->hide();
 
     m_salutation = combo(m_customer, "cboResSalutation");
     m_salutation->addItems(CustomerProfile::Salutations);
@@ -136,7 +141,12 @@ QWidget* ReservationEntryScreen::buildCustomer() {
     }
     m_customerGrid->addWidget(m_card, 0, 3, Qt::AlignTop);
     auto* layout = new QVBoxLayout(m_customer);
-    layout->addWidget(m_customerHeading);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(m_customerHeading);
+    headingRow->addSpacing(24);
+    headingRow->addWidget(m_guestRecord);
+    headingRow->addStretch(1);
+    layout->addLayout(headingRow);
     layout->addLayout(m_customerGrid);
     layout->addStretch(1);
 
@@ -251,8 +261,17 @@ void ReservationEntryScreen::customerSearch() {
                                               : CustomerSearch(m_db).createEmptyCustomer();
     }
     ReservationEntryCustomer::attach(m_db, reservationId(), m_customerId);
-    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
+    showReturnedTimes();
     m_salutation->setFocus();
+}
+
+void ReservationEntryScreen::showReturnedTimes() {
+    m_customerHeading->setText(CustomerSearch(m_db).UpdateReturnedTimes(m_customerId));
+    // A guest with no visit, cancellation or no-show yet shows nothing more.
+    const GuestRecord record = GuestRecord::of(m_db, m_customerId);
+    m_guestRecord->setText(record.summary());
+    m_guestRecord->setVisible(!record.isEmpty());
+    m_mailed->setText(ConfirmationRecord::lastSentText(m_db, reservationId()));
 }
 
 } // namespace mesalto

@@ -18,6 +18,8 @@
 #include "help/frmAbout.h"
 #include "help/frmHelp.h"
 #include "help/frmTip.h"
+#include "output/ConfirmationMailOpener.h"
+#include "output/frmConfirmationRound.h"
 #include "output/frmExportCommands.h"
 #include "output/frmPrintMenu.h"
 #include "reports/ReportsScreen.h"
@@ -91,6 +93,8 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     frmConfigureMenu::attachTo(
         *this, {[entry] { entry->ShowHideOptionalFields(); }, [entry] { entry->loadLists(); }});
     frmPrintMenu::attachTo(*this);
+    frmConfirmationRound::attachTo(*this);
+    ConfirmationMailOpener::attachTo(*this);
     frmVLDesigner::attachTo(*this);
     ReportsScreen::attachTo(*this);
     frmExportCommands::attachTo(*this);

@@ -67,6 +67,8 @@ void frmMain::buildMenus() {
     makeAction(file, QStringLiteral("mnuFilePrintDisplayed"),
                QStringLiteral("Print &Displayed Reservations..."),
                QKeySequence(Qt::CTRL | Qt::Key_P));
+    makeAction(file, QStringLiteral("mnuFileEmailConfirmation"),
+               QStringLiteral("E-&mail Confirmation..."));
     file->addSeparator();
     QAction* backup = makeAction(file, QStringLiteral("mnuFileBackup"),
                                  QStringLiteral("&Backup Database..."), {}, on);
@@ -139,6 +141,8 @@ void frmMain::buildMenus() {
                    QStringLiteral("&View Reservations"), QKeySequence(Qt::CTRL | Qt::Key_E), on);
     makeAction(reservations, QStringLiteral("mnuReservationAdd"),
                QStringLiteral("&Make Reservation"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    makeAction(reservations, QStringLiteral("mnuReservationConfirmationRound"),
+               QStringLiteral("Confirmation &Round..."));
     reservations->addSeparator();
     makeAction(reservations, QStringLiteral("mnuCustView"), QStringLiteral("View &Customers"),
                QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -176,6 +180,8 @@ void frmMain::buildMenus() {
     makeAction(configure, QStringLiteral("mnuToolsConfigReferrals"),
                QStringLiteral("Customer &Referrals..."));
     makeAction(configure, QStringLiteral("mnuToolsConfigVenues"), QStringLiteral("&Venues..."));
+    makeAction(configure, QStringLiteral("mnuConfigEmailConfirmation"),
+               QStringLiteral("&E-mail Confirmation..."));
     QMenu* visual = configure->addMenu(QStringLiteral("Visual &Layout"));
     visual->setObjectName(QStringLiteral("mnuVisualLayout"));
     makeAction(visual, QStringLiteral("mnuVisualLayoutWhatIs"),

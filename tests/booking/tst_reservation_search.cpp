@@ -3,6 +3,8 @@
 #include "timekeeping/Clock.h"
 
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -15,6 +17,7 @@ class tst_reservation_search : public QObject {
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void searchByDateRangeAndOpenLastRow();
+    void findTheGuestAndOpenWithEnter();
 };
 
 void tst_reservation_search::searchByDateRangeAndOpenLastRow() {
@@ -66,6 +69,56 @@ void tst_reservation_search::searchByDateRangeAndOpenLastRow() {
     QTest::mouseClick(cancelledDialog.findChild<QPushButton*>("cmdSearch"), Qt::LeftButton);
     QTest::mouseClick(cancelledDialog.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
     QCOMPARE(cancelledDialog.chosenId(), -1);
+}
+
+// The guest field searches every date: Enter there lists the guest's bookings, the latest
+// first and current, and Enter on the grid opens the current one.
+void tst_reservation_search::findTheGuestAndOpenWithEnter() {
+    FixedClock clock(QDateTime(QDate(2026, 3, 7), QTime(18, 0)));
+    TestBook book;
+    const qint64 sean = book.addCustomer("Sean", "O'Neil", "020 7946 0123");
+    const qint64 older =
+        book.addReservation(QDateTime(QDate(2025, 3, 7), QTime(12, 0)), 60, 2, 1, 6, sean);
+    const qint64 next =
+        book.addReservation(QDateTime(QDate(2026, 4, 1), QTime(19, 0)), 120, 2, 1, 2, sean);
+    book.addReservation(QDateTime(QDate(2026, 3, 7), QTime(19, 0)), 120, 2, 1, 2,
+                        book.addCustomer("Ann", "Lee"));
+
+    frmReservationSearch dialog(book.db);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* guest = dialog.findChild<QLineEdit*>("txtGuest");
+    auto* grid = dialog.findChild<QTableWidget*>("g");
+    auto* found = dialog.findChild<QLabel*>("lblFound");
+    guest->setFocus();
+    QTest::keyClicks(guest, QStringLiteral("o'neil"));
+    QTest::keyClick(guest, Qt::Key_Return);
+    QVERIFY(dialog.isVisible()); // Enter searched rather than closing the dialog
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 1)->text(), QString("01-Apr-2026"));
+    QCOMPARE(grid->item(1, 1)->text(), QString("07-Mar-2025"));
+    QCOMPARE(grid->item(1, 0)->toolTip(), QString("Departed, 2 guests"));
+    QCOMPARE(found->text(), QString("2 reservations for \u201Co'neil\u201D, the latest first."));
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(dialog.focusWidget(), grid);
+
+    // By the phone's last digits; then nothing found says so.
+    guest->setText(QStringLiteral("0123"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdFindGuest"), Qt::LeftButton);
+    QCOMPARE(grid->rowCount(), 2);
+    guest->setText(QStringLiteral("smith"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdFindGuest"), Qt::LeftButton);
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(found->text(), QString("No reservation was found for \u201Csmith\u201D."));
+
+    guest->setText(QStringLiteral("sean"));
+    guest->setFocus();
+    QTest::keyClick(guest, Qt::Key_Enter);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosenId(), older);
+    Q_UNUSED(next);
 }
 
 QTEST_MAIN(tst_reservation_search)

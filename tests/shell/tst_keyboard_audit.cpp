@@ -18,6 +18,7 @@
 #include "configuration/frmConfigVenues.h"
 #include "configuration/frmConfigWizard.h"
 #include "configuration/frmDefaultTimeOfDay.h"
+#include "configuration/frmMailSettings.h"
 #include "configuration/frmSettings.h"
 #include "configuration/frmTableBlock.h"
 #include "customers/frmCustomerSearch.h"
@@ -26,6 +27,7 @@
 #include "floorplan/frmVisualLayout2.h"
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
+#include "output/frmConfirmationRound.h"
 #include "output/frmCustomExport.h"
 #include "output/frmMailListWizard.h"
 #include "reports/frmChangeLog.h"
@@ -239,6 +241,12 @@ private Q_SLOTS:
         });
         row("frmReservationSearch", [](Restaurant& r) -> QDialog* {
             return new frmReservationSearch(r.book.db, r.window.get());
+        });
+        row("frmConfirmationRound", [](Restaurant& r) -> QDialog* {
+            return new frmConfirmationRound(r.book.db, QStringLiteral("Cover"), r.window.get());
+        });
+        row("frmMailSettings", [](Restaurant& r) -> QDialog* {
+            return new frmMailSettings(r.book.db, r.window.get());
         });
         row("frmConfigTables", [](Restaurant& r) -> QDialog* {
             return new frmConfigTables(r.book.db, r.window.get());
