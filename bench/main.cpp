@@ -38,6 +38,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -281,9 +283,22 @@ int main(int argc, char* argv[]) {
         QStringLiteral("An empty database to build the book in (default: one of the bench's "
                        "own, dropped at the end)."),
         QStringLiteral("name"));
+    const QCommandLineOption exportsOnlyOption(
+        QStringLiteral("exports-only"),
+        QStringLiteral("Time only the exports and the imports of their files."));
+    const QCommandLineOption bookOption(
+        QStringLiteral("book"),
+        QStringLiteral("Time an existing book file (made with --keep) instead of making one; "
+                       "with --exports-only."),
+        QStringLiteral("file"));
+    const QCommandLineOption keepExportsOption(
+        QStringLiteral("keep-exports"),
+        QStringLiteral("Copy each export's file into this folder, to compare them."),
+        QStringLiteral("folder"));
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
                        runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
-                       hostOption, portOption, userOption, databaseOption});
+                       hostOption, portOption, userOption, databaseOption, exportsOnlyOption,
+                       bookOption, keepExportsOption});
     parser.process(app);
     const QString store = parser.value(storeOption);
     if (store != QLatin1String("file") && store != QLatin1String("server")) {
@@ -326,6 +341,8 @@ int main(int argc, char* argv[]) {
         intOption(portOption, port);
         location = StoreLocation::server(parser.value(hostOption), port,
                                          parser.value(databaseOption), parser.value(userOption));
+    } else if (parser.isSet(bookOption)) {
+        location = StoreLocation::file(parser.value(bookOption));
     } else if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s exists; give a new file name\n", qPrintable(path));
         return 2;
@@ -337,14 +354,15 @@ int main(int argc, char* argv[]) {
     try {
         Database db;
         QString error;
-        if (!db.create(location, &error)) {
-            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(location.describe()),
-                         qPrintable(error));
+        const bool given = parser.isSet(bookOption) && !onServer;
+        if (given ? !db.open(location, &error) : !db.create(location, &error)) {
+            std::fprintf(stderr, "cannot %s %s: %s\n", given ? "open" : "create",
+                         qPrintable(location.describe()), qPrintable(error));
             return 1;
         }
 
         const Stopwatch generation;
-        const GeneratedRestaurant made = generateRestaurant(db, size);
+        const GeneratedRestaurant made = given ? GeneratedRestaurant{} : generateRestaurant(db, size);
         if (onServer) {
             // The generator gives its rows their ids; new rows continue after them. The
             // server's autovacuum would soon vacuum and analyse the new rows (statistics for
@@ -391,6 +409,61 @@ int main(int argc, char* argv[]) {
         report(QStringLiteral("generate (one run)"), generated, 30000);
         if (parser.isSet(generateOnlyOption))
             return 0;
+
+        // The File menu's exports, each into a file in the bench's folder.
+        const auto timeExports = [&] {
+            const QString keptExports = parser.value(keepExportsOption);
+            const auto keepExport = [&](const QString& name) {
+                if (keptExports.isEmpty())
+                    return;
+                const QString copy = QDir(keptExports).filePath(name);
+                QFile::remove(copy);
+                QFile::copy(folder.filePath(QStringLiteral("export.csv")), copy);
+            };
+            const QString exportFile = folder.filePath(QStringLiteral("export.csv"));
+            const qint64 reservationCount =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+            const qint64 customerCount =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
+            auto exported = [&](const ExportResult& result, qint64 rows) {
+                if (!result.ok())
+                    throw DbError(QStringLiteral("export failed: ") + result.errorText, exportFile);
+                return rows;
+            };
+            report(QStringLiteral("export reservations"),
+                   measure(runs,
+                           [&] {
+                               return exported(FixedExports::exportReservations(db, exportFile),
+                                               reservationCount);
+                           }),
+                   3000);
+            keepExport(QStringLiteral("reservations.csv"));
+            report(QStringLiteral("export customers"),
+                   measure(runs,
+                           [&] {
+                               return exported(FixedExports::exportCustomers(db, exportFile),
+                                               customerCount);
+                           }),
+                   3000);
+            keepExport(QStringLiteral("customers.csv"));
+            CustomExport::Choices everything;
+            everything.fields.fill(true);
+            everything.extras.fill(true);
+            everything.skipCancelled = false;
+            report(QStringLiteral("custom export, every field and extra"),
+                   measure(runs,
+                           [&] {
+                               return exported(CustomExport::write(db, everything,
+                                                                   QStringLiteral("Cover"), exportFile),
+                                               reservationCount);
+                           }),
+                   10000);
+            keepExport(QStringLiteral("custom.csv"));
+        };
+        if (parser.isSet(exportsOnlyOption)) {
+            timeExports();
+            return 0;
+        }
 
         // The day sheet as a refresh builds it: the rows, then the grid's model.
         DaySheetModel daySheetModel;
@@ -745,43 +818,7 @@ int main(int argc, char* argv[]) {
                        }),
                100);
 
-        // The File menu's exports, each into a file in the bench's folder.
-        const QString exportFile = folder.filePath(QStringLiteral("export.csv"));
-        const qint64 reservationCount =
-            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
-        const qint64 customerCount =
-            db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
-        auto exported = [&](const ExportResult& result, qint64 rows) {
-            if (!result.ok())
-                throw DbError(QStringLiteral("export failed: ") + result.errorText, exportFile);
-            return rows;
-        };
-        report(QStringLiteral("export reservations"),
-               measure(runs,
-                       [&] {
-                           return exported(FixedExports::exportReservations(db, exportFile),
-                                           reservationCount);
-                       }),
-               3000);
-        report(QStringLiteral("export customers"),
-               measure(runs,
-                       [&] {
-                           return exported(FixedExports::exportCustomers(db, exportFile),
-                                           customerCount);
-                       }),
-               3000);
-        CustomExport::Choices everything;
-        everything.fields.fill(true);
-        everything.extras.fill(true);
-        everything.skipCancelled = false;
-        report(QStringLiteral("custom export, every field and extra"),
-               measure(runs,
-                       [&] {
-                           return exported(CustomExport::write(db, everything,
-                                                               QStringLiteral("Cover"), exportFile),
-                                           reservationCount);
-                       }),
-               10000);
+        timeExports();
 
         // Start-up without the window: open the file on a new connection, read the lists
         // the main window fills, build the day sheet of today for the first venue.
