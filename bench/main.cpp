@@ -17,6 +17,7 @@
 #include "floorplan/FloorPlan.h"
 #include "floorplan/FloorPlanWidget.h"
 #include "floorplan/frmVisualLayout2.h"
+#include "output/BookImport.h"
 #include "output/CustomExport.h"
 #include "output/FixedExports.h"
 #include "output/PrintedDocuments.h"
@@ -53,6 +54,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -459,6 +461,104 @@ int main(int argc, char* argv[]) {
                            }),
                    10000);
             keepExport(QStringLiteral("custom.csv"));
+
+            // Moving a restaurant in: its guests and 100,000 of its bookings, from files made
+            // by our own exports, into an empty book with the same venues and tables.
+            if (onServer) {
+                note(QStringLiteral("import: timed on the file only"));
+                return;
+            }
+            const QString guestsFile = folder.filePath(QStringLiteral("guests.csv"));
+            exported(FixedExports::exportCustomers(db, guestsFile), customerCount);
+            CustomExport::Choices bookingFields;
+            for (int field : {2, 3, 10, 13, 26, 27, 28, 29, 31, 35, 43})
+                bookingFields.fields[size_t(field)] = true;
+            bookingFields.skipCancelled = false;
+            const QString allBookings = folder.filePath(QStringLiteral("all-bookings.csv"));
+            exported(CustomExport::write(db, bookingFields, QStringLiteral("Cover"), allBookings),
+                     reservationCount);
+            DelimitedReader::Sheet guests;
+            DelimitedReader::Sheet bookings;
+            QString readError;
+            if (!DelimitedReader::read(guestsFile, guests, &readError) ||
+                !DelimitedReader::read(allBookings, bookings, &readError))
+                throw DbError(readError, guestsFile);
+            constexpr qsizetype ImportedBookings = 100000;
+            // Bookings of guests in the customer file (the placeholder's are left out).
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < bookings.rows.size() && kept < ImportedBookings; ++i) {
+                if (bookings.rows[i].value(0).toLongLong() > 1) {
+                    bookings.rows[kept] = bookings.rows[i];
+                    bookings.rowNumbers[kept++] = bookings.rowNumbers[i];
+                }
+            }
+            bookings.rows.resize(kept);
+            bookings.rowNumbers.resize(kept);
+            const auto guestMapping =
+                BookImport::guessMapping(BookImport::Kind::Customers, guests.header);
+            const auto bookingMapping =
+                BookImport::guessMapping(BookImport::Kind::Reservations, bookings.header);
+            int bookNumber = 0;
+            const auto emptyBook = [&](Database& target) {
+                const QString name =
+                    folder.filePath(QStringLiteral("import-%1.sqlite").arg(++bookNumber));
+                QString openError;
+                if (!target.create(name, &openError))
+                    throw DbError(openError, name);
+                Transaction copy(target);
+                QSqlQuery venues = db.exec(QStringLiteral("SELECT ID, Name FROM Venue"));
+                while (venues.next())
+                    target.change(QStringLiteral("INSERT OR REPLACE INTO Venue (ID, Name) "
+                                                 "VALUES (?, ?)"),
+                                  {venues.value(0), venues.value(1)});
+                QSqlQuery tables = db.exec(
+                    QStringLiteral("SELECT ID, Name, TotalCovers, VenueID FROM \"Table\""));
+                while (tables.next())
+                    target.change(QStringLiteral("INSERT INTO \"Table\" (ID, Name, TotalCovers, "
+                                                 "VenueID) VALUES (?, ?, ?, ?)"),
+                                  {tables.value(0), tables.value(1), tables.value(2),
+                                   tables.value(3)});
+                copy.commit();
+            };
+            {
+                Database target;
+                emptyBook(target);
+                report(QStringLiteral("import trial run, customers and bookings"),
+                       measure(runs,
+                               [&] {
+                                   const auto a = BookImport::trial(target, BookImport::Kind::Customers,
+                                                                    guests, guestMapping, {});
+                                   const auto b = BookImport::trial(
+                                       target, BookImport::Kind::Reservations, bookings,
+                                       bookingMapping, {});
+                                   return static_cast<qint64>(a.added + b.added);
+                               }),
+                       10000);
+            }
+            // The empty books are made before the clock runs.
+            std::vector<std::unique_ptr<Database>> targets;
+            for (int i = 0; i <= runs; ++i) {
+                targets.push_back(std::make_unique<Database>());
+                emptyBook(*targets.back());
+            }
+            size_t nextTarget = 0;
+            report(QStringLiteral("import customers and bookings"),
+                   measure(runs,
+                           [&] {
+                               Database& target = *targets.at(nextTarget++);
+                               const auto a = BookImport::run(target, BookImport::Kind::Customers,
+                                                              guests, guestMapping, {});
+                               const auto b = BookImport::run(target, BookImport::Kind::Reservations,
+                                                              bookings, bookingMapping, {});
+                               if (a.refused > 1 || b.refused > 0 || b.customersAdded > 0)
+                                   note(QStringLiteral("import: %1 guests refused, %2 bookings "
+                                                       "refused, %3 guests added with bookings")
+                                            .arg(a.refused)
+                                            .arg(b.refused)
+                                            .arg(b.customersAdded));
+                               return static_cast<qint64>(a.added + b.added);
+                           }),
+                   20000);
         };
         if (parser.isSet(exportsOnlyOption)) {
             timeExports();

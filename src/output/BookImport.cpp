@@ -348,6 +348,34 @@ public:
         const QString n = nameKey(first, last);
         if (!m_byName.contains(n))
             m_byName.insert(n, known);
+        if (!e.isEmpty() && !p.isEmpty() && !m_byBoth.contains(e + u'\x1f' + p))
+            m_byBoth.insert(e + u'\x1f' + p, known);
+    }
+    // A booking's guest: the customer with both its e-mail and phone, else the one with its
+    // e-mail or else its phone when the names agree (a family may share a phone), else the
+    // first customer of that name.
+    std::optional<Known> forBooking(const QString& first, const QString& last,
+                                    const QString& phone, const QString& email) const {
+        const QString e = emailKey(email);
+        const QString p = phoneKey(phone);
+        const QString n = nameKey(first, last);
+        const bool named = !first.trimmed().isEmpty() || !last.trimmed().isEmpty();
+        if (auto found = m_byBoth.constFind(e + u'\x1f' + p);
+            !e.isEmpty() && !p.isEmpty() && found != m_byBoth.constEnd() &&
+            (!named || nameKey(found->first, found->last) == n))
+            return *found;
+        for (const auto* index : {&m_byEmail, &m_byPhone}) {
+            const QString& key = index == &m_byEmail ? e : p;
+            if (key.isEmpty())
+                continue;
+            auto found = index->constFind(key);
+            if (found != index->constEnd() &&
+                (!named || nameKey(found->first, found->last) == n))
+                return *found;
+        }
+        if (named)
+            return byName(first, last);
+        return std::nullopt;
     }
     // The customer with this e-mail, else this phone; which of the two matched goes in how.
     std::optional<Known> byContact(const QString& email, const QString& phone,
@@ -380,6 +408,7 @@ private:
     QHash<QString, Known> m_byEmail;
     QHash<QString, Known> m_byPhone;
     QHash<QString, Known> m_byName;
+    QHash<QString, Known> m_byBoth;
 };
 
 // Which tables each table is held by, as minute intervals, to test a booking's tables
@@ -736,8 +765,7 @@ private:
             }
         }
 
-        // The guest: found by e-mail or phone (with the same name, when the file names the
-        // guest), else by name alone, else added with the booking.
+        // The guest: found in the customer file, else added with the booking.
         const QString first = text("FirstName").trimmed();
         const QString last = text("LastName").trimmed();
         const QString phone = text("Phone").trimmed();
@@ -745,11 +773,7 @@ private:
         if (p.refused)
             return;
         const bool named = !first.isEmpty() || !last.isEmpty();
-        std::optional<CustomerIndex::Known> known = m_lists.customers.byContact(email, phone);
-        if (known && named && nameKey(known->first, known->last) != nameKey(first, last))
-            known.reset();
-        if (!known && named)
-            known = m_lists.customers.byName(first, last);
+        const auto known = m_lists.customers.forBooking(first, last, phone, email);
         if (known) {
             p.customerId = known->id;
         } else if (named || !phoneKey(phone).isEmpty() || !emailKey(email).isEmpty()) {
@@ -834,11 +858,12 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
                 bool write) {
     Outcome outcome;
     const qint64 total = sheet.rows.size();
-    std::optional<SerialisedTransaction> transaction;
-    std::optional<ReservationFigures::BulkWrite> bulk;
+    // The statements go after the transaction has ended (declared before it).
     std::optional<Inserts> customers;
     std::optional<Inserts> reservations;
     std::optional<RepeatedInsert> tableLinks;
+    std::optional<SerialisedTransaction> transaction;
+    std::optional<ReservationFigures::BulkWrite> bulk;
     TableTimes times;
     if (write) {
         transaction.emplace(db);
