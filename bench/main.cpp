@@ -21,6 +21,7 @@
 #include "floorplan/FloorPlan.h"
 #include "floorplan/FloorPlanWidget.h"
 #include "floorplan/frmVisualLayout2.h"
+#include "output/BookImport.h"
 #include "output/ConfirmationRound.h"
 #include "output/CustomExport.h"
 #include "output/FixedExports.h"
@@ -47,6 +48,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QHash>
@@ -62,6 +65,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -358,10 +362,23 @@ int main(int argc, char* argv[]) {
                        "line's ratio to the same run at the unscaled size, run first."),
         QStringLiteral("k"));
     parser.addOption(scaleOption);
+    const QCommandLineOption exportsOnlyOption(
+        QStringLiteral("exports-only"),
+        QStringLiteral("Time only the exports and the imports of their files."));
+    const QCommandLineOption bookOption(
+        QStringLiteral("book"),
+        QStringLiteral("Time an existing book file (made with --keep) instead of making one; "
+                       "with --exports-only."),
+        QStringLiteral("file"));
+    const QCommandLineOption keepExportsOption(
+        QStringLiteral("keep-exports"),
+        QStringLiteral("Copy each export's file into this folder, to compare them."),
+        QStringLiteral("folder"));
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
                        runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
                        hostOption, portOption, userOption, databaseOption, terminalsOption,
-                       secondsOption, paceOption});
+                       secondsOption, paceOption, exportsOnlyOption, bookOption,
+                       keepExportsOption});
     parser.process(app);
     const QString store = parser.value(storeOption);
     if (store != QLatin1String("file") && store != QLatin1String("server")) {
@@ -421,6 +438,8 @@ int main(int argc, char* argv[]) {
         intOption(portOption, port);
         location = StoreLocation::server(parser.value(hostOption), port,
                                          parser.value(databaseOption), parser.value(userOption));
+    } else if (parser.isSet(bookOption)) {
+        location = StoreLocation::file(parser.value(bookOption));
     } else if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s exists; give a new file name\n", qPrintable(path));
         return 2;
@@ -432,14 +451,15 @@ int main(int argc, char* argv[]) {
     try {
         Database db;
         QString error;
-        if (!db.create(location, &error)) {
-            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(location.describe()),
-                         qPrintable(error));
+        const bool given = parser.isSet(bookOption) && !onServer;
+        if (given ? !db.open(location, &error) : !db.create(location, &error)) {
+            std::fprintf(stderr, "cannot %s %s: %s\n", given ? "open" : "create",
+                         qPrintable(location.describe()), qPrintable(error));
             return 1;
         }
 
         const Stopwatch generation;
-        const GeneratedRestaurant made = generateRestaurant(db, size);
+        const GeneratedRestaurant made = given ? GeneratedRestaurant{} : generateRestaurant(db, size);
         if (onServer) {
             // The generator gives its rows their ids; new rows continue after them. The
             // server's autovacuum would soon vacuum and analyse the new rows (statistics for
@@ -500,6 +520,159 @@ int main(int argc, char* argv[]) {
             load.settingsFolder = folder.filePath(QStringLiteral("settings"));
             db.close();
             return load.run(location, out()) ? 0 : 1;
+        }
+
+        // The File menu's exports, each into a file in the bench's folder.
+        const auto timeExports = [&] {
+            const QString keptExports = parser.value(keepExportsOption);
+            const auto keepExport = [&](const QString& name) {
+                if (keptExports.isEmpty())
+                    return;
+                const QString copy = QDir(keptExports).filePath(name);
+                QFile::remove(copy);
+                QFile::copy(folder.filePath(QStringLiteral("export.csv")), copy);
+            };
+            const QString exportFile = folder.filePath(QStringLiteral("export.csv"));
+            const qint64 reservationCount =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+            const qint64 customerCount =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
+            auto exported = [&](const ExportResult& result, qint64 rows) {
+                if (!result.ok())
+                    throw DbError(QStringLiteral("export failed: ") + result.errorText, exportFile);
+                return rows;
+            };
+            report(QStringLiteral("export reservations"),
+                   measure(runs,
+                           [&] {
+                               return exported(FixedExports::exportReservations(db, exportFile),
+                                               reservationCount);
+                           }),
+                   3000);
+            keepExport(QStringLiteral("reservations.csv"));
+            report(QStringLiteral("export customers"),
+                   measure(runs,
+                           [&] {
+                               return exported(FixedExports::exportCustomers(db, exportFile),
+                                               customerCount);
+                           }),
+                   3000);
+            keepExport(QStringLiteral("customers.csv"));
+            CustomExport::Choices everything;
+            everything.fields.fill(true);
+            everything.extras.fill(true);
+            everything.skipCancelled = false;
+            report(QStringLiteral("custom export, every field and extra"),
+                   measure(runs,
+                           [&] {
+                               return exported(CustomExport::write(db, everything,
+                                                                   QStringLiteral("Cover"), exportFile),
+                                               reservationCount);
+                           }),
+                   10000);
+            keepExport(QStringLiteral("custom.csv"));
+
+            // Moving a restaurant in: its guests and 100,000 of its bookings, from files made
+            // by our own exports, into an empty book with the same venues and tables.
+            if (onServer) {
+                note(QStringLiteral("import: timed on the file only"));
+                return;
+            }
+            const QString guestsFile = folder.filePath(QStringLiteral("guests.csv"));
+            exported(FixedExports::exportCustomers(db, guestsFile), customerCount);
+            CustomExport::Choices bookingFields;
+            for (int field : {2, 3, 10, 13, 26, 27, 28, 29, 31, 35, 43})
+                bookingFields.fields[size_t(field)] = true;
+            bookingFields.skipCancelled = false;
+            const QString allBookings = folder.filePath(QStringLiteral("all-bookings.csv"));
+            exported(CustomExport::write(db, bookingFields, QStringLiteral("Cover"), allBookings),
+                     reservationCount);
+            DelimitedReader::Sheet guests;
+            DelimitedReader::Sheet bookings;
+            QString readError;
+            if (!DelimitedReader::read(guestsFile, guests, &readError) ||
+                !DelimitedReader::read(allBookings, bookings, &readError))
+                throw DbError(readError, guestsFile);
+            constexpr qsizetype ImportedBookings = 100000;
+            // Bookings of guests in the customer file (the placeholder's are left out).
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < bookings.rows.size() && kept < ImportedBookings; ++i) {
+                if (bookings.rows[i].value(0).toLongLong() > 1) {
+                    bookings.rows[kept] = bookings.rows[i];
+                    bookings.rowNumbers[kept++] = bookings.rowNumbers[i];
+                }
+            }
+            bookings.rows.resize(kept);
+            bookings.rowNumbers.resize(kept);
+            const auto guestMapping =
+                BookImport::guessMapping(BookImport::Kind::Customers, guests.header);
+            const auto bookingMapping =
+                BookImport::guessMapping(BookImport::Kind::Reservations, bookings.header);
+            int bookNumber = 0;
+            const auto emptyBook = [&](Database& target) {
+                const QString name =
+                    folder.filePath(QStringLiteral("import-%1.sqlite").arg(++bookNumber));
+                QString openError;
+                if (!target.create(name, &openError))
+                    throw DbError(openError, name);
+                Transaction copy(target);
+                QSqlQuery venues = db.exec(QStringLiteral("SELECT ID, Name FROM Venue"));
+                while (venues.next())
+                    target.change(QStringLiteral("INSERT OR REPLACE INTO Venue (ID, Name) "
+                                                 "VALUES (?, ?)"),
+                                  {venues.value(0), venues.value(1)});
+                QSqlQuery tables = db.exec(
+                    QStringLiteral("SELECT ID, Name, TotalCovers, VenueID FROM \"Table\""));
+                while (tables.next())
+                    target.change(QStringLiteral("INSERT INTO \"Table\" (ID, Name, TotalCovers, "
+                                                 "VenueID) VALUES (?, ?, ?, ?)"),
+                                  {tables.value(0), tables.value(1), tables.value(2),
+                                   tables.value(3)});
+                copy.commit();
+            };
+            {
+                Database target;
+                emptyBook(target);
+                report(QStringLiteral("import trial run, customers and bookings"),
+                       measure(runs,
+                               [&] {
+                                   const auto a = BookImport::trial(target, BookImport::Kind::Customers,
+                                                                    guests, guestMapping, {});
+                                   const auto b = BookImport::trial(
+                                       target, BookImport::Kind::Reservations, bookings,
+                                       bookingMapping, {});
+                                   return static_cast<qint64>(a.added + b.added);
+                               }),
+                       10000);
+            }
+            // The empty books are made before the clock runs.
+            std::vector<std::unique_ptr<Database>> targets;
+            for (int i = 0; i <= runs; ++i) {
+                targets.push_back(std::make_unique<Database>());
+                emptyBook(*targets.back());
+            }
+            size_t nextTarget = 0;
+            report(QStringLiteral("import customers and bookings"),
+                   measure(runs,
+                           [&] {
+                               Database& target = *targets.at(nextTarget++);
+                               const auto a = BookImport::run(target, BookImport::Kind::Customers,
+                                                              guests, guestMapping, {});
+                               const auto b = BookImport::run(target, BookImport::Kind::Reservations,
+                                                              bookings, bookingMapping, {});
+                               if (a.refused > 1 || b.refused > 0 || b.customersAdded > 0)
+                                   note(QStringLiteral("import: %1 guests refused, %2 bookings "
+                                                       "refused, %3 guests added with bookings")
+                                            .arg(a.refused)
+                                            .arg(b.refused)
+                                            .arg(b.customersAdded));
+                               return static_cast<qint64>(a.added + b.added);
+                           }),
+                   20000);
+        };
+        if (parser.isSet(exportsOnlyOption)) {
+            timeExports();
+            return 0;
         }
 
         // The day sheet as a refresh builds it: the rows, then the grid's model.
@@ -959,43 +1132,7 @@ int main(int argc, char* argv[]) {
                        }),
                100);
 
-        // The File menu's exports, each into a file in the bench's folder.
-        const QString exportFile = folder.filePath(QStringLiteral("export.csv"));
-        const qint64 reservationCount =
-            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
-        const qint64 customerCount =
-            db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
-        auto exported = [&](const ExportResult& result, qint64 rows) {
-            if (!result.ok())
-                throw DbError(QStringLiteral("export failed: ") + result.errorText, exportFile);
-            return rows;
-        };
-        report(QStringLiteral("export reservations"),
-               measure(runs,
-                       [&] {
-                           return exported(FixedExports::exportReservations(db, exportFile),
-                                           reservationCount);
-                       }),
-               3000);
-        report(QStringLiteral("export customers"),
-               measure(runs,
-                       [&] {
-                           return exported(FixedExports::exportCustomers(db, exportFile),
-                                           customerCount);
-                       }),
-               3000);
-        CustomExport::Choices everything;
-        everything.fields.fill(true);
-        everything.extras.fill(true);
-        everything.skipCancelled = false;
-        report(QStringLiteral("custom export, every field and extra"),
-               measure(runs,
-                       [&] {
-                           return exported(CustomExport::write(db, everything,
-                                                               QStringLiteral("Cover"), exportFile),
-                                           reservationCount);
-                       }),
-               10000);
+        timeExports();
 
         // Start-up without the window: open the file on a new connection, read the lists
         // the main window fills, build the day sheet of today for the first venue.

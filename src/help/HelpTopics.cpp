@@ -30,6 +30,8 @@ QString page(int topic) {
         return QStringLiteral("change-log.html");
     case Confirmations:
         return QStringLiteral("confirmations.html");
+    case Importing:
+        return QStringLiteral("importing.html");
     default:
         return QStringLiteral("index.html");
     }

@@ -17,6 +17,7 @@ enum Topic : int {
     Timeline = 14,
     ChangeLog = 15,
     Confirmations = 16,
+    Importing = 17,
 };
 
 // The namespace of the compiled help pages.

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/StoredSettings.h"
+#include "output/RowStream.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QLocale>
@@ -87,19 +88,11 @@ QString rowSource(const Choices& choices, QVariantList& values) {
 }
 
 // The column expression of a field in the SELECT list.
-QString expression(const SqlDialect& sql, const Field& field) {
-    switch (field.kind) {
-    case Kind::TableNames:
-        return QStringLiteral("(SELECT ") +
-               sql.joinedTexts(QStringLiteral("t.Name"), QStringLiteral(" "),
-                               QStringLiteral("rt.ID")) +
-               QStringLiteral(" FROM ReservationTable rt JOIN \"Table\" t ON rt.TableID = t.ID "
-                              "WHERE rt.ReservationID = Reservation.ID)");
-    case Kind::Plain:
-    case Kind::OneLine:
-    case Kind::Lookup: // the id; its name is looked up in the list read once
-        break;
-    }
+QString expression(const Field& field) {
+    // Table names: the reservation's id, whose names are looked up in the list read once;
+    // lookups: the id, whose name is looked up likewise.
+    if (field.kind == Kind::TableNames)
+        return QStringLiteral("Reservation.ID");
     return field.fieldName();
 }
 
@@ -111,10 +104,10 @@ QString priceText(qint64 tenThousandths) {
     return locale.toString(double(tenThousandths) / 10000.0, 'f', places);
 }
 
-// A separator, a quote or a line break in the value.
-bool needsCare(QStringView text, QChar separator) {
-    for (const QChar c : text) {
-        if (c == separator || c == u'"' || c == u'\n' || c == u'\r')
+// A separator, a quote or a line break in the value (the separator is a single byte in UTF-8).
+bool needsCare(QByteArrayView text, char separator) {
+    for (const char c : text) {
+        if (c == separator || c == '"' || c == '\n' || c == '\r')
             return true;
     }
     return false;
@@ -219,7 +212,7 @@ Statement selectStatement(const SqlDialect& sql, const Choices& choices) {
     for (int i = 0; i < FieldCount; ++i) {
         const Field& f = Catalogue[size_t(i)];
         if (choices.fields[size_t(i)])
-            columns << expression(sql, f) + QStringLiteral(" AS ") + f.alias();
+            columns << expression(f) + QStringLiteral(" AS ") + f.alias();
     }
     Statement statement;
     statement.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
@@ -256,22 +249,38 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         header << QStringLiteral("Customer Visits");
 
     const MappedReading mapped(db);
-    // Each lookup list once, and every customer's visits in one pass.
-    std::map<QString, QHash<qint64, QString>> names;
-    std::vector<const QHash<qint64, QString>*> namesOfColumn(size_t(ticked.size()), nullptr);
+    // Each lookup list once, every reservation's table names and every customer's visits in
+    // one pass each: no statement per row.
+    using Names = QHash<qint64, QByteArray>;
+    std::map<QString, Names> names;
+    std::vector<const Names*> namesOfColumn(size_t(ticked.size()), nullptr);
     for (qsizetype column = 0; column < ticked.size(); ++column) {
         const Field& f = Catalogue[size_t(ticked[column])];
         if (f.kind != Kind::Lookup)
             continue;
         const QString table = QLatin1String(f.lookupTable);
         const bool read = names.count(table) > 0;
-        QHash<qint64, QString>& list = names[table];
+        Names& list = names[table];
         if (!read) {
             QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM ") + table);
             while (q.next())
-                list.insert(q.value(0).toLongLong(), q.value(1).toString());
+                list.insert(q.value(0).toLongLong(), q.value(1).toString().toUtf8());
         }
         namesOfColumn[size_t(column)] = &list;
+    }
+    Names tableNames;
+    if (choices.fields[TableNames]) {
+        // In the order the tables were given, as the chooser lists them.
+        RowStream::scan(db,
+                        QStringLiteral("SELECT rt.ReservationID, t.Name FROM ReservationTable rt "
+                                       "JOIN \"Table\" t ON rt.TableID = t.ID "
+                                       "ORDER BY rt.ReservationID, rt.ID"),
+                        {}, [&](const RowStream::Row& row) {
+                            QByteArray& joined = tableNames[row.integer(0)];
+                            if (!joined.isEmpty())
+                                joined += ' ';
+                            joined += row.utf8(1);
+                        });
     }
     QHash<qint64, qint64> visitCounts;
     if (visits) {
@@ -293,45 +302,73 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
     file.write(header.join(gap) + lineEnd);
 
     const Statement statement = selectStatement(db.dialect(), choices);
+    const QByteArray separatorBytes = separator.toUtf8();
+    const QByteArray gapBytes = gap.toUtf8();
+    const char separatorByte = separatorChar.toLatin1();
     DelimitedText::DateText dates;
-    QString line;
+    QHash<qint64, QByteArray> prices;
+    QByteArray lines;
+    QByteArray value;
     qint64 done = 0;
     bool cancelled = false;
-    // Every cell read as text or a number straight from the row: millions of cells without a
-    // value object each.
-    db.scan(statement.sql, statement.values, [&](const Database::ScanRow& row) {
+    // Every cell taken as the engine's UTF-8 text (or a number) straight from the row, and
+    // the lines gathered in one buffer: millions of cells without a string each.
+    RowStream::scan(db, statement.sql, statement.values, [&](const RowStream::Row& row) {
         if (cancelled)
             return;
-        line.resize(0); // keeps its capacity: no allocation per row
         for (int column = 0; column < ticked.size(); ++column) {
-            const Field& f = Catalogue[size_t(ticked[column])];
-            QString text;
-            if (row.isNull(column))
-                text = QString();
-            else if (f.kind == Kind::Lookup)
-                text = namesOfColumn[size_t(column)]->value(row.integer(column));
-            else if (f.isDate)
-                text = dates.dateTime(row.text(column));
-            else if (ticked[column] == PriceField)
-                text = priceText(row.integer(column));
-            else
-                text = row.text(column);
-            // Most values hold nothing that needs care: one look at each character.
-            if (needsCare(text, separatorChar)) {
+            const int index = ticked[column];
+            const Field& f = Catalogue[size_t(index)];
+            QByteArrayView cell;
+            QByteArray raw; // the engine's text, valid while the row is
+            const auto listed = [&](const Names& list, qint64 id) {
+                const auto found = list.constFind(id);
+                return found == list.constEnd() ? QByteArrayView() : QByteArrayView(*found);
+            };
+            if (row.isNull(column)) {
+                // empty
+            } else if (f.kind == Kind::Lookup) {
+                cell = listed(*namesOfColumn[size_t(column)], row.integer(column));
+            } else if (f.kind == Kind::TableNames) {
+                cell = listed(tableNames, row.integer(column));
+            } else if (f.isDate) {
+                value.resize(0);
+                dates.appendDateTime(value, row.utf8(column));
+                cell = value;
+            } else if (index == PriceField) {
+                const qint64 amount = row.integer(column);
+                auto found = prices.constFind(amount);
+                if (found == prices.constEnd())
+                    found = prices.insert(amount, priceText(amount).toUtf8());
+                cell = *found;
+            } else {
+                raw = row.utf8(column);
+                cell = raw;
+            }
+            // Most values hold nothing that needs care: one look at each byte.
+            QByteArray cared;
+            if (needsCare(cell, separatorByte)) {
+                QString text = QString::fromUtf8(cell);
                 if (f.kind == Kind::OneLine)
                     text = DelimitedText::oneLine(text);
-                text = DelimitedText::field(text, separator);
+                cared = DelimitedText::field(text, separator).toUtf8();
+                cell = cared;
             }
             // A quoted value follows its separator directly: a blank before the quote would
             // keep a spreadsheet from seeing it.
             if (column > 0)
-                line += text.startsWith(u'"') ? separator : gap;
-            line += text;
+                lines += cell.startsWith('"') ? separatorBytes : gapBytes;
+            lines += cell;
         }
-        if (visits) // the customer number is the first column whenever an extra is ticked
-            line += gap + QString::number(visitCounts.value(row.integer(0)));
-        line += lineEnd;
-        file.write(line);
+        if (visits) { // the customer number is the first column whenever an extra is ticked
+            lines += gapBytes;
+            lines += QByteArray::number(visitCounts.value(row.integer(0)));
+        }
+        lines += DelimitedText::LineEnd;
+        if (lines.size() >= (1 << 16)) {
+            file.writeUtf8(lines);
+            lines.resize(0);
+        }
         if (progress && ++done % ProgressEvery == 0 && !progress(done, total))
             cancelled = true;
     });
@@ -339,6 +376,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         file.cancel();
         return {ExportResult::Cancelled, {}, 0};
     }
+    file.writeUtf8(lines);
 
     if (choices.extras[GuestTotal]) {
         const QVariant guests =

@@ -4,6 +4,7 @@
 #include "timekeeping/DateFormats.h"
 
 #include <QLocale>
+#include <cstring>
 
 namespace mesalto {
 
@@ -25,6 +26,21 @@ void appendQuoted(QString& line, QStringView value) {
         }
     }
     line += u'"';
+}
+
+void appendQuoted(QByteArray& line, QByteArrayView value) {
+    line += '"';
+    const char* quote = static_cast<const char*>(std::memchr(value.data(), '"', size_t(value.size())));
+    if (!quote) {
+        line += value;
+    } else {
+        for (const char c : value) {
+            if (c == '"')
+                line += '"';
+            line += c;
+        }
+    }
+    line += '"';
 }
 
 QString q(const QString& value) {
@@ -120,6 +136,40 @@ QString DateText::dateAndPaddedTime(const QVariant& stored) {
     return dateOf(QStringView(text).left(10)) + u' ' + time;
 }
 
+void DateText::appendDateTime(QByteArray& line, QByteArrayView stored) {
+    // Stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": the keys are read from the bytes.
+    const auto digits = [&](std::initializer_list<int> places) {
+        int number = 0;
+        for (int place : places) {
+            if (place >= stored.size() || stored[place] < '0' || stored[place] > '9')
+                return -1;
+            number = number * 10 + (stored[place] - '0');
+        }
+        return number;
+    };
+    const int day = stored.size() >= 10 ? digits({0, 1, 2, 3, 5, 6, 8, 9}) : -1;
+    const int time = stored.size() == 19 ? digits({11, 12, 14, 15, 17, 18}) : -1;
+    if (day < 0 || (stored.size() != 10 && time < 0)) {
+        line += dateTime(QString::fromUtf8(stored)).toUtf8();
+        return;
+    }
+    auto date = m_dateBytes.constFind(day);
+    if (date == m_dateBytes.constEnd()) {
+        const QString text = QString::fromLatin1(stored.data(), 10);
+        date = m_dateBytes.insert(day, dateOf(text).toUtf8());
+    }
+    line += *date;
+    if (time < 0)
+        return;
+    auto found = m_timeBytes.constFind(time);
+    if (found == m_timeBytes.constEnd()) {
+        const QString text = QString::fromLatin1(stored.data() + 11, 8);
+        found = m_timeBytes.insert(time, timeOf(text, false).toUtf8());
+    }
+    line += ' ';
+    line += *found;
+}
+
 } // namespace DelimitedText
 
 MappedReading::MappedReading(Database& db)
@@ -159,6 +209,18 @@ void ExportFile::write(const QString& text) {
         return;
     m_pending += text;
     if (m_pending.size() >= WriteChunk)
+        writeBuffer();
+}
+
+void ExportFile::writeUtf8(QByteArrayView utf8) {
+    if (m_failed)
+        return;
+    if (!m_pending.isEmpty()) {
+        m_buffer += m_pending.toUtf8();
+        m_pending.resize(0);
+    }
+    m_buffer += utf8;
+    if (m_buffer.size() >= WriteChunk * 2)
         writeBuffer();
 }
 

@@ -28,6 +28,10 @@ QString q(const QString& value);
 // Appends q(value) to line, without a string of its own on the way.
 void appendQuoted(QString& line, QStringView value);
 
+// The same for UTF-8 text appended to a line of bytes: the exports that stream the whole book
+// build their lines from the engine's own text without a string per value.
+void appendQuoted(QByteArray& line, QByteArrayView value);
+
 // A value left bare unless it holds the separator, a quote or a line break; then it is quoted
 // as q does.
 QString field(const QString& value, const QString& separator);
@@ -47,6 +51,8 @@ public:
     QString dateTime(const QVariant& stored);
     // The short date and the time as "hh:mm AMPM" (the displayed-reservations export).
     QString dateAndPaddedTime(const QVariant& stored);
+    // dateTime() of a stored text given as UTF-8, appended to a line of bytes.
+    void appendDateTime(QByteArray& line, QByteArrayView stored);
 
 private:
     QString dateOf(QStringView day);
@@ -55,6 +61,8 @@ private:
     QHash<int, QString> m_dates;
     QHash<int, QString> m_times;
     QHash<int, QString> m_paddedTimes;
+    QHash<int, QByteArray> m_dateBytes;
+    QHash<int, QByteArray> m_timeBytes;
 };
 
 } // namespace DelimitedText
@@ -72,6 +80,8 @@ public:
     bool open();
     // Text is gathered and handed to the file in large pieces.
     void write(const QString& text);
+    // The same for text already in UTF-8.
+    void writeUtf8(QByteArrayView utf8);
     // Writes what is left, flushes and replaces the older file. False on any failure.
     bool commit();
     // Drops everything written; the older file stays as it was.

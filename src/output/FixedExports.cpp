@@ -1,6 +1,7 @@
 #include "output/FixedExports.h"
 
 #include "data/Database.h"
+#include "output/RowStream.h"
 #include "timekeeping/DateFormats.h"
 #include "timekeeping/ServicePeriods.h"
 
@@ -62,6 +63,58 @@ private:
     QString m_line;
 };
 
+// The same for lines built from the engine's UTF-8 text, for the exports of the whole book.
+class ByteLineWriter {
+public:
+    ByteLineWriter(ExportFile& file, const DelimitedText::Progress& progress, qint64 total)
+        : m_file(file)
+        , m_progress(progress)
+        , m_total(total)
+        , m_separator(DelimitedText::separator().toUtf8()) {}
+
+    void header(const QStringList& names) {
+        m_file.write(names.join(QString::fromUtf8(m_separator)) +
+                     QLatin1String(DelimitedText::LineEnd));
+    }
+    void value(QByteArrayView text, bool last = false) {
+        DelimitedText::appendQuoted(m_line, text);
+        m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
+    }
+    void date(const RowStream::Row& row, int column, bool last = false) {
+        m_line += '"';
+        if (!row.isNull(column))
+            m_dates.appendDateTime(m_line, row.utf8(column));
+        m_line += '"';
+        m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
+    }
+    void raw(QByteArrayView text) { m_line += text; }
+    // Hands the finished lines to the file now and then; false when the user cancelled.
+    bool endLine() {
+        if (m_line.size() >= LineBatch) {
+            m_file.writeUtf8(m_line);
+            m_line.resize(0);
+        }
+        ++m_done;
+        if (!m_progress || m_done % ProgressEvery != 0)
+            return true;
+        return m_progress(m_done, m_total);
+    }
+    void flush() {
+        m_file.writeUtf8(m_line);
+        m_line.resize(0);
+    }
+
+private:
+    static constexpr qsizetype LineBatch = 1 << 16;
+    ExportFile& m_file;
+    const DelimitedText::Progress& m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+    QByteArray m_separator;
+    QByteArray m_line;
+    DelimitedText::DateText m_dates;
+};
+
 ExportResult finish(ExportFile& file, bool cancelled) {
     ExportResult result;
     if (cancelled) {
@@ -97,19 +150,22 @@ ExportResult exportCustomers(Database& db, const QString& fileName,
                 "Country", "Phone", "Email", "BusinessName", "Salutation", "Preferences",
                 "ReferralID", "SubmittedDate"});
 
-    QSqlQuery rows = db.exec(QStringLiteral(
-        "SELECT FirstName, LastName, Address1, Address2, City, State, PostCode, Country, Phone, "
-        "Email, BusinessName, Salutation, Preferences, ReferralID, SubmittedDate FROM Customer "
-        "ORDER BY ID"));
-    DelimitedText::DateText dates;
-    while (rows.next()) {
-        for (int column = 0; column < 14; ++column)
-            out.value(text(rows.value(column)));
-        out.value(dates.dateTime(rows.value(14)), true);
-        if (!out.endLine())
-            return finish(file, true);
-    }
-    return finish(file, false);
+    ByteLineWriter bytes(file, progress, total);
+    bool cancelled = false;
+    RowStream::scan(db, QStringLiteral(
+                "SELECT FirstName, LastName, Address1, Address2, City, State, PostCode, Country, "
+                "Phone, Email, BusinessName, Salutation, Preferences, ReferralID, SubmittedDate "
+                "FROM Customer ORDER BY ID"),
+            {}, [&](const RowStream::Row& row) {
+                if (cancelled)
+                    return;
+                for (int column = 0; column < 14; ++column)
+                    bytes.value(row.utf8(column));
+                bytes.date(row, 14, true);
+                cancelled = !bytes.endLine();
+            });
+    bytes.flush();
+    return finish(file, cancelled);
 }
 
 ExportResult exportReservations(Database& db, const QString& fileName,
@@ -126,50 +182,46 @@ ExportResult exportReservations(Database& db, const QString& fileName,
                 "NoGuests", "PaymentMethod", "CreditCardNo", "CreditCardExpiry", "CreditCardType",
                 "ReservationStatusID", "Firstname", "Lastname", "Phone"});
 
-    // Each customer's names and phone, read once and looked up per reservation: on a server,
-    // joining half a million reservations to their customers in date order costs more than
-    // the whole export otherwise does.
-    struct Contact {
-        QString firstName;
-        QString lastName;
-        QString phone;
-    };
-    QHash<qint64, Contact> contacts;
-    const auto cell = [](const Database::ScanRow& row, int column) {
-        return row.isNull(column) ? QString() : row.text(column);
-    };
-    db.scan(QStringLiteral("SELECT ID, FirstName, LastName, Phone FROM Customer"), {},
-            [&](const Database::ScanRow& row) {
-                contacts.insert(row.integer(0), {cell(row, 1), cell(row, 2), cell(row, 3)});
+    // Each customer's names and phone, read once as the quoted end of its lines and looked up
+    // per reservation: on a server, joining half a million reservations to their customers in
+    // date order costs more than the whole export otherwise does.
+    const QByteArray separator = out.separator().toUtf8();
+    QHash<qint64, QByteArray> contacts;
+    RowStream::scan(db, QStringLiteral("SELECT ID, FirstName, LastName, Phone FROM Customer"), {},
+            [&](const RowStream::Row& row) {
+                QByteArray tail;
+                DelimitedText::appendQuoted(tail, row.utf8(1));
+                tail += separator;
+                DelimitedText::appendQuoted(tail, row.utf8(2));
+                tail += separator;
+                DelimitedText::appendQuoted(tail, row.utf8(3));
+                tail += DelimitedText::LineEnd;
+                contacts.insert(row.integer(0), tail);
             });
 
     // Every status, cancelled ones included, oldest first; only reservations of a customer
-    // in the file, as the count above. Read cell by cell as text: half a million rows
-    // without a value object per cell.
-    DelimitedText::DateText dates;
+    // in the file, as the count above. Read cell by cell as the engine's text: half a
+    // million rows without a string per cell.
+    ByteLineWriter bytes(file, progress, total);
     bool cancelled = false;
-    const auto date = [&](const Database::ScanRow& row, int column) {
-        return row.isNull(column) ? QString() : dates.dateTime(cell(row, column));
-    };
-    db.scan(QStringLiteral(
+    RowStream::scan(db, QStringLiteral(
                 "SELECT ReservationDate, ReservationToDate, BookedUserID, CustomerID, Notes, "
                 "NoGuests, PaymentMethod, CreditCardNo, CreditCardExpiry, CreditCardType, "
                 "ReservationStatusID FROM Reservation ORDER BY ReservationDate, ID"),
-            {}, [&](const Database::ScanRow& row) {
+            {}, [&](const RowStream::Row& row) {
                 if (cancelled || row.isNull(3))
                     return;
                 const auto contact = contacts.constFind(row.integer(3));
                 if (contact == contacts.cend())
                     return;
-                out.value(date(row, 0));
-                out.value(date(row, 1));
+                bytes.date(row, 0);
+                bytes.date(row, 1);
                 for (int column = 2; column < 11; ++column)
-                    out.value(cell(row, column));
-                out.value(contact->firstName);
-                out.value(contact->lastName);
-                out.value(contact->phone, true);
-                cancelled = !out.endLine();
+                    bytes.value(row.utf8(column));
+                bytes.raw(*contact);
+                cancelled = !bytes.endLine();
             });
+    bytes.flush();
     return finish(file, cancelled);
 }
 

@@ -5,6 +5,7 @@
 #include "output/FixedExports.h"
 #include "output/frmCustomExport.h"
 #include "output/frmExportProgress.h"
+#include "output/frmImport.h"
 #include "output/frmMailListWizard.h"
 #include "reservations/DaySheetScreen.h"
 #include "uikit/BusyCursor.h"
@@ -114,6 +115,7 @@ void frmExportCommands::attachTo(MainWindowHost& main) {
     });
     enable("mnuCustMailingList",
            [&main, window, &db] { frmMailListWizard::run(window, db, main.appState()); });
+    frmImport::attachTo(main);
 }
 
 } // namespace mesalto

@@ -59,6 +59,13 @@ void frmMain::buildMenus() {
     makeAction(file, QStringLiteral("mnuFileExportDisplayed"),
                QStringLiteral("Export D&isplayed Reservations..."));
     makeAction(file, QStringLiteral("mnuFileCustomExport"), QStringLiteral("&Custom Export..."));
+    // The imports share their letters with the exports, so they have a menu of their own.
+    QMenu* importMenu = file->addMenu(QStringLiteral("Import from &File"));
+    importMenu->setObjectName(QStringLiteral("mnuFileImport"));
+    makeAction(importMenu, QStringLiteral("mnuFileImportCustomers"),
+               QStringLiteral("&Import Customers..."));
+    makeAction(importMenu, QStringLiteral("mnuFileImportReservations"),
+               QStringLiteral("Import &Reservations..."));
     file->addSeparator();
     makeAction(file, QStringLiteral("mnuFilePageSetup"), QStringLiteral("Page &Setup..."));
     makeAction(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."));

@@ -29,6 +29,7 @@
 #include "help/frmTip.h"
 #include "output/frmConfirmationRound.h"
 #include "output/frmCustomExport.h"
+#include "output/frmImport.h"
 #include "output/frmMailListWizard.h"
 #include "reports/frmChangeLog.h"
 #include "reports/frmCustomerHistory.h"
@@ -290,6 +291,19 @@ private Q_SLOTS:
         row("frmAdminPromptPassword", [](Restaurant& r) -> QDialog* {
             return new frmAdminPromptPassword(r.book.settings, r.window.get());
         });
+        for (auto kind : {BookImport::Kind::Customers, BookImport::Kind::Reservations}) {
+            row(kind == BookImport::Kind::Customers ? "frmImport customers" : "frmImport reservations",
+                [kind](Restaurant& r) -> QDialog* {
+                    const QString file = r.book.folder() + QStringLiteral("/import.csv");
+                    QFile out(file);
+                    if (out.open(QIODevice::WriteOnly))
+                        out.write("Date,Guests,LastName,Tables\r\n3/7/24 7:30 PM,2,Lee,T1\r\n");
+                    out.close();
+                    auto* dialog = new frmImport(r.book.db, r.book.settings, kind, r.window.get());
+                    dialog->load(file);
+                    return dialog;
+                });
+        }
         row("frmCustomExport", [](Restaurant& r) -> QDialog* {
             return new frmCustomExport(r.book.db, r.book.settings, QStringLiteral("Cover"),
                                        r.window.get());
