@@ -161,6 +161,8 @@ public:
     private:
         Database& m_db;
         bool m_lifted = false;
+    };
+
     // Who changes the book through this connection, written into the change log by the book's
     // own triggers (ChangeLogSchema): the person at the terminal and the computer's name. By
     // default the login name and the host name. Applies to the open book and to later ones.

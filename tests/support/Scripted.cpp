@@ -11,7 +11,7 @@ QStringList ScriptedPrompter::texts() const {
 
 Prompter::Answer ScriptedPrompter::show(QWidget*, Kind kind, const QString& title,
                                         const QString& text) {
-    m_shown.append({kind, title, text});
+    m_shown.append({kind, title, text, Yes, {}});
     if (kind == Kind::Question || kind == Kind::QuestionWithCancel)
         return m_answers.isEmpty() ? No : m_answers.dequeue();
     return Ok;
