@@ -106,6 +106,8 @@ const QStringList& BookCopy::tables() {
         QStringLiteral("ReservationTable"),
         QStringLiteral("DiningLength"),
         QStringLiteral("PaceLimit"),
+        QStringLiteral("WaitingParty"),
+        QStringLiteral("StandbyRequest"),
     };
     return names;
 }

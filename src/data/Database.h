@@ -19,7 +19,7 @@ namespace mesalto {
 // failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 9;
+    static constexpr int SchemaVersion = 10;
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;
@@ -134,6 +134,7 @@ private:
     void addMakingTerminal();
     void addTableCombinations();
     void addDiningRules();
+    void addWaitlist();
 
     QString m_connectionName;
     StoreLocation m_location;

@@ -249,6 +249,8 @@ bool Database::upgrade(QString*) {
             addTableCombinations();
         if (version < 9)
             addDiningRules();
+        if (version < 10)
+            addWaitlist();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -273,6 +275,8 @@ bool Database::upgrade(QString*) {
         addTableCombinations();
     if (version < 9)
         addDiningRules();
+    if (version < 10)
+        addWaitlist();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -324,6 +328,11 @@ void Database::addDiningRules() {
     // Other terminals hear of a change to them (the script may run again without harm).
     if (isServer())
         runResource(QStringLiteral(":/sql/server-book-changes.sql"));
+}
+
+void Database::addWaitlist() {
+    // Version 10: the waitlist of walk-ins and the standby list of full days, both empty.
+    runResource(dialect().waitlistScript());
 }
 
 void Database::addMakingTerminal() {

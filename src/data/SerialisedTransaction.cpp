@@ -39,6 +39,12 @@ void SerialisedTransaction::lockTables(QList<qint64> tableIds, std::source_locat
               values, where);
 }
 
+void SerialisedTransaction::lockRow(const QString& table, qint64 id, std::source_location where) {
+    if (!m_db.isServer())
+        return; // the file is locked as a whole already
+    m_db.exec(QStringLiteral("SELECT ID FROM %1 WHERE ID = ? FOR UPDATE").arg(table), {id}, where);
+}
+
 void SerialisedTransaction::commit(std::source_location where) {
     m_db.commit(where);
     m_done = true;

@@ -17,10 +17,16 @@ QStringList SqlDialect::schemaScripts() const {
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
                 QStringLiteral(":/sql/server-book-changes.sql"), reservationFiguresScript(),
-                QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript()};
+                QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
+                waitlistScript()};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
             reservationFiguresScript(), QStringLiteral(":/sql/reference-data.sql"),
-            tableCombinationsScript()};
+            tableCombinationsScript(), waitlistScript()};
+}
+
+QString SqlDialect::waitlistScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-waitlist.sql")
+                      : QStringLiteral(":/sql/waitlist.sql");
 }
 
 QString SqlDialect::tableCombinationsScript() const {

@@ -25,6 +25,8 @@ public:
     QString reservationFiguresScript() const;
     // The tables of saved table combinations, for a new book and for the upgrade to them.
     QString tableCombinationsScript() const;
+    // The tables of the waitlist and the standby list, for a new book and for the upgrade.
+    QString waitlistScript() const;
     // Removes a trigger of the book's own (a fixed name of the program, never input).
     QString dropTrigger(const QString& trigger, const QString& table) const;
 

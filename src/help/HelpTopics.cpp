@@ -26,6 +26,8 @@ QString page(int topic) {
         return QStringLiteral("visual-layout.html");
     case Timeline:
         return QStringLiteral("timeline.html");
+    case Waitlist:
+        return QStringLiteral("waitlist.html");
     default:
         return QStringLiteral("index.html");
     }

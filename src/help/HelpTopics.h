@@ -15,6 +15,7 @@ enum Topic : int {
     Reports = 7,
     VisualLayout = 13,
     Timeline = 14,
+    Waitlist = 15,
 };
 
 // The namespace of the compiled help pages.

@@ -23,6 +23,7 @@
 #include "reports/frmCustomerHistory.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
+#include "reservations/WaitlistScreen.h"
 #include "shell/BackupCommand.h"
 #include "shell/FailureReporter.h"
 #include "shell/frmStoreCommands.h"
@@ -80,6 +81,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     // The entry screen shows the optional fields and offers the referrals as they now are.
     frmConfigureMenu::attachTo(
         *this, {[entry] { entry->ShowHideOptionalFields(); }, [entry] { entry->loadLists(); }});
+    WaitlistScreen::attachTo(*this);
     frmPrintMenu::attachTo(*this);
     frmVLDesigner::attachTo(*this);
     ReportsScreen::attachTo(*this);

@@ -32,6 +32,7 @@
 #include "reservations/DaySheetScreen.h"
 #include "reservations/TimelineWidget.h"
 #include "reservations/frmReservationSearch.h"
+#include "reservations/frmWaitlistParty.h"
 #include "shell/frmMain.h"
 #include "shell/frmStoreSettings.h"
 #include "support/KeyboardAudit.h"
@@ -167,6 +168,10 @@ private Q_SLOTS:
         r.action("mnuReportsActivity")->trigger();
         QCOMPARE(r.app.gsCurrentScreen, int(frmMain::ViewReports));
         audit(r.window.get(), QStringLiteral("reports"));
+
+        r.action("mnuViewWaitlist")->trigger();
+        QCOMPARE(r.app.gsCurrentScreen, int(frmMain::Waitlist));
+        audit(r.window.get(), QStringLiteral("waitlist"));
     }
 
     void wizardPages() {
@@ -215,6 +220,9 @@ private Q_SLOTS:
         });
         row("frmReservationSearch", [](Restaurant& r) -> QDialog* {
             return new frmReservationSearch(r.book.db, r.window.get());
+        });
+        row("frmWaitlistParty", [](Restaurant& r) -> QDialog* {
+            return new frmWaitlistParty(r.book.db, 1, QStringLiteral("Cover"), r.window.get());
         });
         row("frmConfigTables", [](Restaurant& r) -> QDialog* {
             return new frmConfigTables(r.book.db, r.window.get());
