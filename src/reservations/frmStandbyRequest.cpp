@@ -82,6 +82,11 @@ frmStandbyRequest::frmStandbyRequest(Database& db, const Standby::NewRequest& re
     layout->addWidget(OkCancelButtons(this, [this] { store(); }));
     setMinimumWidth(440);
 
+    setTabOrder(m_name, find);
+    setTabOrder(find, m_covers);
+    setTabOrder(m_covers, m_phone);
+    setTabOrder(m_phone, m_notes);
+
     connect(find, &QPushButton::clicked, this, &frmStandbyRequest::findCustomer);
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_request.customerId = -1; });
     m_name->setFocus();

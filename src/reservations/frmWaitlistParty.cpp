@@ -83,6 +83,12 @@ frmWaitlistParty::frmWaitlistParty(Database& db, qint64 venueId, const QString& 
     layout->addWidget(OkCancelButtons(this, [this] { store(); }));
     setMinimumWidth(420);
 
+    setTabOrder(m_name, find);
+    setTabOrder(find, m_covers);
+    setTabOrder(m_covers, m_phone);
+    setTabOrder(m_phone, m_quote);
+    setTabOrder(m_quote, m_notes);
+
     connect(find, &QPushButton::clicked, this, &frmWaitlistParty::findCustomer);
     // A name typed over is another guest than the one found.
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_customerId = -1; });

@@ -124,8 +124,10 @@ void tst_waitlist_window::addedAndSeatedByKeys() {
         offered = d->findChild<QLabel*>(QStringLiteral("lblWaitlistNextTable"))->text();
         key(d, Qt::Key_Return);
     });
+    // A button pressed by its mnemonic clicks a moment later.
     w.key(Qt::Key_A, Qt::AltModifier);
-    QCOMPARE(driver.pending(), 0);
+    QTRY_COMPARE(driver.pending(), 0);
+    QTRY_COMPARE(w.screen()->grid()->rowCount(), 1);
     QCOMPARE(offered, QStringLiteral("Table 1 is free from 8:00 PM."));
     QCOMPARE(quote, 60);
     QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
@@ -134,8 +136,13 @@ void tst_waitlist_window::addedAndSeatedByKeys() {
     QCOMPARE(w.cell(0, WaitlistScreen::Name), QStringLiteral("Lee"));
     QCOMPARE(w.cell(0, WaitlistScreen::Covers), QStringLiteral("4"));
     QCOMPARE(w.cell(0, WaitlistScreen::Phone), QStringLiteral("555 0123"));
-    QCOMPARE(w.cell(0, WaitlistScreen::Quoted), QStringLiteral("60 min"));
+    QCOMPARE(w.cell(0, WaitlistScreen::Quoted), QStringLiteral("1 h 00 min"));
     QCOMPARE(w.cell(0, WaitlistScreen::NextTable), QStringLiteral("1 at 8:00 PM"));
+    QCOMPARE(w.main->focusWidget(), w.screen()->grid());
+
+    // Back in the main window once the dialog closed (a desktop does this by itself).
+    w.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.main.get()));
     QCOMPARE(QApplication::focusWidget(), w.screen()->grid());
 
     Clock::setFixed(QDateTime(Today, QTime(20, 0)));
@@ -152,7 +159,8 @@ void tst_waitlist_window::addedAndSeatedByKeys() {
         QTest::keyClick(grid, Qt::Key_Return);
     });
     w.key(Qt::Key_T, Qt::AltModifier);
-    QCOMPARE(seat.pending(), 0);
+    QTRY_COMPARE(seat.pending(), 0);
+    QTRY_COMPARE(w.screen()->grid()->rowCount(), 0);
     QCOMPARE(listed, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
 
@@ -176,8 +184,8 @@ void tst_waitlist_window::addedAndSeatedByKeys() {
              int(w.one));
     QCOMPARE(w.screen()->grid()->rowCount(), 0);
     QCOMPARE(w.screen()->figuresLabel()->text(),
-             QStringLiteral("Seated today: 1 · average quoted wait 60 min · average actual wait "
-                            "60 min"));
+             QStringLiteral("Seated today: 1 · average quoted wait 1 h 00 min · average actual "
+                            "wait 1 h 00 min"));
 }
 
 // "Left" asks first with No as the default; "Notify" shows the time of the call.
@@ -191,18 +199,20 @@ void tst_waitlist_window::leftAskedFirstAndNotifyRecorded() {
     QCOMPARE(w.screen()->selectedParty(), first);
 
     w.key(Qt::Key_N, Qt::AltModifier);
-    QCOMPARE(w.cell(0, WaitlistScreen::Called), QStringLiteral("7:00 PM"));
+    QTRY_COMPARE(w.cell(0, WaitlistScreen::Called), QStringLiteral("7:00 PM"));
 
     prompter.answer(Prompter::No);
     w.key(Qt::Key_L, Qt::AltModifier);
-    QCOMPARE(prompter.shown().size(), 1);
+    QTRY_COMPARE(prompter.shown().size(), 1);
     QCOMPARE(prompter.lastText(), QStringLiteral("Take Kim off the waitlist? The party has gone."));
     QCOMPARE(int(prompter.shown().last().defaultAnswer), int(Prompter::No));
     QCOMPARE(w.screen()->grid()->rowCount(), 2);
 
     prompter.answer(Prompter::Yes);
+    w.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.main.get()));
     w.key(Qt::Key_L, Qt::AltModifier);
-    QCOMPARE(w.screen()->grid()->rowCount(), 1);
+    QTRY_COMPARE(w.screen()->grid()->rowCount(), 1);
     QCOMPARE(w.cell(0, WaitlistScreen::Name), QStringLiteral("Ray"));
     QCOMPARE(w.count(QStringLiteral("SELECT Outcome FROM WaitingParty WHERE ID = ?"), {first}),
              int(Waitlist::Left));
