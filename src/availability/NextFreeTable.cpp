@@ -74,6 +74,12 @@ NextFreeTable::NextFreeTable(Database& db, qint64 venueId, const QDateTime& from
     }
 }
 
+void NextFreeTable::hold(const Found& found, int minutes) {
+    const QDateTime end = WallClock::addMinutes(found.from, qMax(1, minutes) - 1);
+    for (qint64 table : found.tableIds)
+        m_booked[table].append({found.from, end});
+}
+
 int NextFreeTable::diningMinutes(int covers) const {
     return m_bandLength(covers).value_or(m_settingsMinutes);
 }

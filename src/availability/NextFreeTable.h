@@ -35,6 +35,10 @@ public:
     // minutes: a dining length of the caller's in place of the party's own.
     std::optional<Found> forParty(int covers, std::optional<int> minutes = std::nullopt) const;
 
+    // Counts the found tables as held from their time for minutes, so that a party further
+    // down a waitlist is given the table that frees up after them.
+    void hold(const Found& found, int minutes);
+
     // The dining length a party of covers starting at `from` would be booked with.
     int diningMinutes(int covers) const;
 

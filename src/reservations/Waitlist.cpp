@@ -60,7 +60,28 @@ qint64 add(Database& db, const NewParty& party, const QDateTime& now) {
                       party.quotedMinutes});
 }
 
+namespace {
+
+// The waiting parties of the venue, each given its table in turn on the finder.
+QList<Party> queue(Database& db, qint64 venueId, const QDateTime& now, NextFreeTable* tables);
+
+} // namespace
+
 QList<Party> waiting(Database& db, qint64 venueId, const QDateTime& now) {
+    NextFreeTable tables(db, venueId, WalkIn::walkInStart(now));
+    return queue(db, venueId, now, &tables);
+}
+
+std::optional<NextFreeTable::Found> nextTableAtTheEnd(Database& db, qint64 venueId, int covers,
+                                                      const QDateTime& now) {
+    NextFreeTable tables(db, venueId, WalkIn::walkInStart(now));
+    queue(db, venueId, now, &tables);
+    return tables.forParty(covers);
+}
+
+namespace {
+
+QList<Party> queue(Database& db, qint64 venueId, const QDateTime& now, NextFreeTable* tables) {
     QList<Party> parties;
     QSqlQuery rows = db.exec(
         QStringLiteral("SELECT ID, VenueID, CustomerID, Name, Covers, Phone, Notes, AddedAt, "
@@ -82,13 +103,17 @@ QList<Party> waiting(Database& db, qint64 venueId, const QDateTime& now) {
         party.notifiedAt = DateFormats::ParseDateTime(rows.value(9));
         parties.append(party);
     }
-    if (parties.isEmpty())
-        return parties;
-    const NextFreeTable tables(db, venueId, WalkIn::walkInStart(now));
-    for (Party& party : parties)
-        party.nextTable = tables.forParty(party.covers);
+    // First come first served: each party's table is held for it, so the parties after it
+    // are given the tables that free up next.
+    for (Party& party : parties) {
+        party.nextTable = tables->forParty(party.covers);
+        if (party.nextTable)
+            tables->hold(*party.nextTable, tables->diningMinutes(party.covers));
+    }
     return parties;
 }
+
+} // namespace
 
 int waitedMinutes(const Party& party, const QDateTime& now) {
     if (!party.addedAt.isValid())
@@ -107,17 +132,17 @@ QString minutesText(int minutes) {
 }
 
 std::optional<int> offeredQuote(Database& db, qint64 venueId, int covers, const QDateTime& now) {
-    const NextFreeTable tables(db, venueId, WalkIn::walkInStart(now));
-    const std::optional<NextFreeTable::Found> found = tables.forParty(covers);
+    const std::optional<NextFreeTable::Found> found = nextTableAtTheEnd(db, venueId, covers, now);
     if (!found)
         return std::nullopt;
     return quoteUntil(found->from, now);
 }
 
 int quoteUntil(const QDateTime& from, const QDateTime& now) {
-    const qint64 minutes = WallClock::minutesBetween(WallClock::reading(now), from);
-    if (minutes <= 0)
+    // A table free by the walk-in time seats the party at once.
+    if (from <= WalkIn::walkInStart(now))
         return 0;
+    const qint64 minutes = WallClock::minutesBetween(WallClock::reading(now), from);
     return int(qMin<qint64>(MaxQuoteMinutes, (minutes + 4) / 5 * 5));
 }
 

@@ -63,12 +63,13 @@ struct Party {
     QDateTime addedAt;
     int quotedMinutes = 0;
     QDateTime notifiedAt; // invalid when the guest has not been called
-    // The table that frees up first for the party; none when no table of the venue takes it.
+    // The table that frees up first for the party once the parties ahead of it have theirs;
+    // none when no table of the venue takes it.
     std::optional<NextFreeTable::Found> nextTable;
 };
 
 // The parties of the venue still waiting, first come first, each with its next free table
-// worked out from one look at the book.
+// worked out from one look at the book, in turn.
 QList<Party> waiting(Database& db, qint64 venueId, const QDateTime& now);
 
 // Whole minutes waited so far (never below 0).
@@ -78,8 +79,12 @@ bool pastQuote(const Party& party, const QDateTime& now);
 // "12 min", "1 h 05 min".
 QString minutesText(int minutes);
 
-// The wait to quote a party of covers arriving now: the minutes until its next free table
-// is free, rounded up to 5; 0 when a table is free now, nullopt when no table takes it.
+// The table that frees up first for a party of covers joining the end of the list now.
+std::optional<NextFreeTable::Found> nextTableAtTheEnd(Database& db, qint64 venueId, int covers,
+                                                      const QDateTime& now);
+// The wait to quote a party of covers joining the end of the list now: the minutes until its next free table
+// is free, rounded up to 5; 0 when a table is free by the walk-in time (the next quarter
+// hour, when the party would be booked from), nullopt when no table takes it.
 std::optional<int> offeredQuote(Database& db, qint64 venueId, int covers, const QDateTime& now);
 // The same for a table free from `from`.
 int quoteUntil(const QDateTime& from, const QDateTime& now);

@@ -120,7 +120,7 @@ void WaitlistScreen::buildBody() {
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignTop);
     header->setHighlightSections(false);
-    const int widths[] = {2200, 800, 1600, 2400, 1100, 900, 1800, 1100, 2000};
+    const int widths[] = {2200, 800, 1600, 2000, 1100, 1300, 3000, 1100, 2000};
     for (int column = 0; column < 9; ++column)
         header->resizeSection(column, std::max(twipsToPixels(widths[column]),
                                                header->sectionSizeHint(column)));

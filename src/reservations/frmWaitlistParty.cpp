@@ -4,7 +4,6 @@
 #include "data/Database.h"
 #include "data/TextLength.h"
 #include "reservations/ReservationEntryCustomer.h"
-#include "reservations/WalkIn.h"
 #include "timekeeping/Clock.h"
 #include "timekeeping/DateFormats.h"
 #include "uikit/DialogButtons.h"
@@ -137,8 +136,8 @@ void frmWaitlistParty::findCustomer() {
 
 void frmWaitlistParty::offerQuote() {
     const QDateTime now = Clock::now();
-    const NextFreeTable finder(m_db, m_venueId, WalkIn::walkInStart(now));
-    const std::optional<NextFreeTable::Found> next = finder.forParty(m_covers->value());
+    const std::optional<NextFreeTable::Found> next =
+        Waitlist::nextTableAtTheEnd(m_db, m_venueId, m_covers->value(), now);
     if (!next) {
         m_nextTable->setText(QStringLiteral("No table of this venue seats the party."));
         return;

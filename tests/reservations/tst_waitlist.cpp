@@ -131,9 +131,13 @@ void tst_waitlist::listShowsTheVenuesWaitingPartiesFirstComeFirst() {
     QCOMPARE(list.at(0).quotedMinutes, 30);
     QCOMPARE(list.at(0).addedAt, at(18, 40));
     QCOMPARE(list.at(1).id, late);
-    // Each with its next table, from the one look at the book.
+    // Each with its next table in turn: the couple first in line is given table 4 at 8:30 PM,
+    // so the four after them wait for table 6 at 9:30 PM.
     QVERIFY(list.at(0).nextTable && list.at(1).nextTable);
-    QCOMPARE(list.at(1).nextTable->tables, QStringLiteral("4"));
+    QCOMPARE(list.at(0).nextTable->tables, QStringLiteral("4"));
+    QCOMPARE(list.at(0).nextTable->from, at(20, 30));
+    QCOMPARE(list.at(1).nextTable->tables, QStringLiteral("6"));
+    QCOMPARE(list.at(1).nextTable->from, at(21, 30));
     // 20 minutes waited of a 30 minute quote; the late party is past its 20 at 7:20 PM.
     QCOMPARE(Waitlist::waitedMinutes(list.at(0), at(19)), 20);
     QVERIFY(!Waitlist::pastQuote(list.at(0), at(19)));
@@ -191,6 +195,14 @@ void tst_waitlist::quoteOfferedFromTheNextFreeTable() {
     // A free table is quoted no wait.
     e.book.addTable(QStringLiteral("8"), 8, Venue);
     QCOMPARE(Waitlist::offeredQuote(e.book.db, Venue, 2, at(19)), std::optional<int>(0));
+    // A couple already waiting is given table 8 first: the next couple is quoted the hour
+    // until table 8 turns after them.
+    e.party(QStringLiteral("Ahead"), 2, at(18, 50));
+    QCOMPARE(Waitlist::offeredQuote(e.book.db, Venue, 2, at(19)), std::optional<int>(60));
+    const std::optional<NextFreeTable::Found> next =
+        Waitlist::nextTableAtTheEnd(e.book.db, Venue, 2, at(19));
+    QCOMPARE(next->tables, QStringLiteral("8"));
+    QCOMPARE(next->from, at(19, 59));
 }
 
 void tst_waitlist::seatMakesTheWalkInBookingAndTakesThePartyOff() {

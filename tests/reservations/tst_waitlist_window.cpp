@@ -94,6 +94,7 @@ private Q_SLOTS:
     void addedAndSeatedByKeys();
     void leftAskedFirstAndNotifyRecorded();
     void waitCountsUpAndIsMarkedPastTheQuote();
+    void busyEveningListsEveryPartyWithItsTable();
 };
 
 // Ctrl+W opens the list; Alt+A adds a party of four by keys, quoted the wait until table 1
@@ -232,6 +233,70 @@ void tst_waitlist_window::waitCountsUpAndIsMarkedPastTheQuote() {
     w.screen()->updateWaits();
     QCOMPARE(w.cell(0, WaitlistScreen::Waited), QStringLiteral("17 min - over by 7 min"));
     QVERIFY(w.screen()->grid()->item(0, WaitlistScreen::Waited)->font().bold());
+}
+
+// A Friday at 8:10 PM: a dozen parties waiting, some called, some past their quote, each with
+// the table that frees first. MESALTO_SHOTS=folder keeps a picture of the screen.
+void tst_waitlist_window::busyEveningListsEveryPartyWithItsTable() {
+    Window w;
+    for (int t = 3; t <= 8; ++t) {
+        const qint64 table = w.book.addTable(QString::number(t), t % 2 == 0 ? 4 : 6, 1);
+        const qint64 booked =
+            w.book.addReservation(QDateTime(Today, QTime(18, 30 + (t - 3) * 5)), 120, 4, 1, 7);
+        w.book.assignTable(booked, table);
+    }
+    // Tables 1 and 2 turn again: a second sitting on table 1 and a late couple on table 2.
+    w.book.assignTable(w.book.addReservation(QDateTime(Today, QTime(20, 0)), 105, 4, 1, 3), w.one);
+    w.book.assignTable(w.book.addReservation(QDateTime(Today, QTime(19, 30)), 80, 2, 1, 7), w.two);
+    const struct {
+        const char* name;
+        int covers;
+        int quote;
+        QTime added;
+        const char* phone;
+        const char* notes;
+        bool called;
+    } parties[] = {
+        {"Okafor", 2, 20, QTime(19, 35), "555 0101", "", true},
+        {"Lindqvist", 4, 30, QTime(19, 42), "555 0117", "birthday", true},
+        {"Moreau", 2, 15, QTime(19, 48), "555 0123", "", false},
+        {"Tanaka", 6, 45, QTime(19, 50), "555 0132", "high chair", false},
+        {"García", 3, 25, QTime(19, 53), "555 0140", "", false},
+        {"Novak", 2, 20, QTime(19, 56), "555 0152", "bar is fine", true},
+        {"Brennan", 5, 40, QTime(19, 58), "555 0164", "", false},
+        {"Haddad", 4, 30, QTime(20, 1), "555 0178", "window", false},
+        {"Kowalski", 2, 25, QTime(20, 3), "555 0185", "", false},
+        {"Singh", 8, 60, QTime(20, 5), "555 0191", "", false},
+        {"Rossi", 4, 35, QTime(20, 7), "555 0203", "", false},
+        {"Ahmed", 2, 30, QTime(20, 9), "555 0216", "wheelchair", false},
+    };
+    for (const auto& p : parties) {
+        Waitlist::NewParty party;
+        party.venueId = 1;
+        party.name = QString::fromUtf8(p.name);
+        party.covers = p.covers;
+        party.quotedMinutes = p.quote;
+        party.phone = QString::fromLatin1(p.phone);
+        party.notes = QString::fromLatin1(p.notes);
+        const qint64 id = Waitlist::add(w.book.db, party, QDateTime(Today, p.added));
+        if (p.called)
+            Waitlist::notify(w.book.db, id, QDateTime(Today, p.added.addSecs(18 * 60)));
+    }
+    const qint64 seated = w.addParty(QStringLiteral("Early"), 2, 15, QTime(19, 0));
+    Waitlist::seat(w.book.db, 1, seated, {}, QDateTime(Today, QTime(19, 21)));
+    Clock::setFixed(QDateTime(Today, QTime(20, 10)));
+    w.main->action(QStringLiteral("mnuViewWaitlist"))->trigger();
+    if (const QString shots = qEnvironmentVariable("MESALTO_SHOTS"); !shots.isEmpty())
+        w.main->grab().save(shots + QStringLiteral("/waitlist.png"));
+
+    QCOMPARE(w.screen()->grid()->rowCount(), 12);
+    int past = 0;
+    for (int row = 0; row < 12; ++row) {
+        QVERIFY(!w.cell(row, WaitlistScreen::NextTable).isEmpty());
+        past += w.cell(row, WaitlistScreen::Waited).contains(QStringLiteral("over by")) ? 1 : 0;
+    }
+    QCOMPARE(past, 2); // Okafor and Moreau have waited past their quotes
+    QCOMPARE(w.cell(9, WaitlistScreen::NextTable), QStringLiteral("None seats 8"));
 }
 
 QTEST_MAIN(tst_waitlist_window)
