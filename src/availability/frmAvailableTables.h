@@ -39,10 +39,10 @@ struct AvailabilityRequest {
     // chooser) and says what the chooser does next.
     enum class Stored { Done, ChooseAgain, GiveUp };
     std::function<Stored(const QList<TableAssignment::PickedTable>& picked, QWidget* parent)>
-        storeTables;
+        storeTables = nullptr;
     // When no table is free, "Put on &Standby..." offers the date and time searched here; true
     // when the request went on standby (the chooser then closes as cancelled).
-    std::function<bool(QWidget* parent, const QDate& date, const QTime& time)> standby;
+    std::function<bool(QWidget* parent, const QDate& date, const QTime& time)> standby = nullptr;
 };
 
 // "Available Tables": staff toggle the free tables for the reservation; OK replaces its

@@ -1,7 +1,11 @@
 #include "availability/frmAvailableTables.h"
 #include "configuration/ModalDriver.h"
 #include "data/AppState.h"
+#include "reservations/DaySheetScreen.h"
+#include "reservations/ReservationEntryScreen.h"
 #include "reservations/WaitlistScreen.h"
+#include "reservations/frmStandbyList.h"
+#include "reservations/frmStandbyRequest.h"
 #include "reservations/frmWaitlistParty.h"
 #include "shell/frmMain.h"
 #include "support/Scripted.h"
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -95,6 +100,7 @@ private Q_SLOTS:
     void leftAskedFirstAndNotifyRecorded();
     void waitCountsUpAndIsMarkedPastTheQuote();
     void busyEveningListsEveryPartyWithItsTable();
+    void standbyFromTheChooserBookedAfterACancellation();
 };
 
 // Ctrl+W opens the list; Alt+A adds a party of four by keys, quoted the wait until table 1
@@ -297,6 +303,78 @@ void tst_waitlist_window::busyEveningListsEveryPartyWithItsTable() {
     }
     QCOMPARE(past, 2); // Okafor and Moreau have waited past their quotes
     QCOMPARE(w.cell(9, WaitlistScreen::NextTable), QStringLiteral("None seats 8"));
+}
+
+// 8:00 PM is full: the chooser of a new reservation for then offers "Put on Standby...", which
+// keeps the request and gives up the reservation being made. Cancelling the 8:00 PM booking on
+// the day sheet then opens the standby list with the request, and "Book" makes it.
+void tst_waitlist_window::standbyFromTheChooserBookedAfterACancellation() {
+    Window w;
+    const qint64 carl = w.book.addReservation(QDateTime(Today, QTime(20, 0)), 120, 4, 1, 2);
+    w.book.assignTable(carl, w.one);
+    w.book.assignTable(w.book.addReservation(QDateTime(Today, QTime(19, 30)), 120, 2, 1, 2),
+                       w.two);
+    ScriptedPrompter prompter; // "search for alternative times?" is answered No
+    auto* entry = qobject_cast<ReservationEntryScreen*>(w.main->screenPanel(frmMain::NewReservation));
+    QVERIFY(entry->DoMakeReservation(1, Today, QTime(20, 0), true, 4));
+    const qint64 beingMade = w.app.giReservationID;
+
+    bool offered = false;
+    ModalDriver driver;
+    driver
+        .then<frmAvailableTables>([&](frmAvailableTables* d) {
+            auto* standby = d->findChild<QPushButton*>(QStringLiteral("cmdStandby"));
+            offered = standby->isVisible();
+            standby->click();
+        })
+        .then<frmStandbyRequest>([&](frmStandbyRequest* d) {
+            typeInto(d, QStringLiteral("Pat Quinn"));
+            key(d, Qt::Key_Tab);
+            key(d, Qt::Key_Tab);
+            key(d, Qt::Key_Tab);
+            typeInto(d, QStringLiteral("555 0177"));
+            key(d, Qt::Key_Return);
+        });
+    entry->findChild<QPushButton*>(QStringLiteral("cmdResCheckAvailability"))->click();
+    QTRY_COMPARE(driver.pending(), 0);
+    QVERIFY(offered);
+    QTRY_COMPARE(w.app.gsCurrentScreen, int(frmMain::ViewReservations));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM Reservation WHERE ID = ?"), {beingMade}),
+             0);
+    QSqlQuery r = w.book.db.exec(QStringLiteral(
+        "SELECT Name, Phone, Covers, RequestedAt, DiningMinutes FROM StandbyRequest"));
+    QVERIFY(r.next());
+    QCOMPARE(r.value(0).toString(), QStringLiteral("Pat Quinn"));
+    QCOMPARE(r.value(1).toString(), QStringLiteral("555 0177"));
+    QCOMPARE(r.value(2).toInt(), 2);
+    QCOMPARE(r.value(3).toString().left(16), QStringLiteral("2027-05-14 20:00"));
+    QCOMPARE(r.value(4).toInt(), 120);
+    r.finish();
+
+    int listed = -1;
+    ModalDriver offer;
+    offer.then<frmStandbyList>([&](frmStandbyList* d) {
+        listed = d->grid()->rowCount();
+        d->findChild<QPushButton*>(QStringLiteral("cmdStandbyBook"))->click();
+        d->findChild<QPushButton*>(QStringLiteral("cmdStandbyClose"))->click();
+    });
+    QTableView* sheet = w.main->daySheet()->grid();
+    for (int row = 0; row < sheet->model()->rowCount(); ++row) {
+        if (w.main->daySheet()->selectedReservationId() == carl)
+            break;
+        sheet->setCurrentIndex(sheet->model()->index(row, 0));
+    }
+    QCOMPARE(w.main->daySheet()->selectedReservationId(), carl);
+    prompter.answer(Prompter::Yes);
+    w.main->findChild<QPushButton*>(QStringLiteral("cmdViewResCancelReservation"))->click();
+    QTRY_COMPARE(offer.pending(), 0);
+    QCOMPARE(listed, 1);
+    QCOMPARE(prompter.lastText(), QStringLiteral("Pat Quinn is booked at 8:00 PM, table 1."));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM Reservation r JOIN ReservationTable t "
+                                    "ON t.ReservationID = r.ID WHERE t.TableID = ? AND "
+                                    "r.ReservationDate = ? AND r.ReservationStatusID = 2"),
+                     {w.one, QStringLiteral("2027-05-14 20:00:00")}),
+             1);
 }
 
 QTEST_MAIN(tst_waitlist_window)

@@ -32,6 +32,8 @@
 #include "reservations/DaySheetScreen.h"
 #include "reservations/TimelineWidget.h"
 #include "reservations/frmReservationSearch.h"
+#include "reservations/frmStandbyList.h"
+#include "reservations/frmStandbyRequest.h"
 #include "reservations/frmWaitlistParty.h"
 #include "shell/frmMain.h"
 #include "shell/frmStoreSettings.h"
@@ -223,6 +225,17 @@ private Q_SLOTS:
         });
         row("frmWaitlistParty", [](Restaurant& r) -> QDialog* {
             return new frmWaitlistParty(r.book.db, 1, QStringLiteral("Cover"), r.window.get());
+        });
+        row("frmStandbyRequest", [](Restaurant& r) -> QDialog* {
+            Standby::NewRequest request;
+            request.venueId = 1;
+            request.requestedAt = QDateTime(Day, QTime(19, 0));
+            request.diningMinutes = 120;
+            return new frmStandbyRequest(r.book.db, request, QStringLiteral("Cover"),
+                                         r.window.get());
+        });
+        row("frmStandbyList", [](Restaurant& r) -> QDialog* {
+            return new frmStandbyList(r.book.db, 1, Day, false, r.window.get());
         });
         row("frmConfigTables", [](Restaurant& r) -> QDialog* {
             return new frmConfigTables(r.book.db, r.window.get());
