@@ -38,6 +38,7 @@
 #include "reservations/ReservationSearch.h"
 #include "reservations/TimelineMove.h"
 #include "reservations/TimelinePainter.h"
+#include "reservations/Waitlist.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCommandLineParser>
@@ -937,6 +938,29 @@ int main(int argc, char* argv[]) {
                    }),
                    100);
             KitchenPace::save(db, {});
+        }
+
+        // The waitlist of the busy evening at 7:30 PM: thirty walk-ins of 2 to 8 waiting in the
+        // first venue, each given the table that frees up first for it in turn. They are taken
+        // out again afterwards.
+        {
+            Transaction adding(db);
+            for (int party = 0; party < 30; ++party) {
+                Waitlist::NewParty p;
+                p.venueId = made.firstVenue;
+                p.name = QStringLiteral("Bench %1").arg(party + 1);
+                p.covers = 2 + party % 7;
+                p.quotedMinutes = 15 + party;
+                Waitlist::add(db, p, QDateTime(made.busyEvening, QTime(19, party)));
+            }
+            adding.commit();
+            const QDateTime now(made.busyEvening, QTime(19, 30));
+            report(QStringLiteral("waitlist, 30 parties with next free tables"), measure(runs, [&] {
+                       return static_cast<qint64>(
+                           Waitlist::waiting(db, made.firstVenue, now).size());
+                   }),
+                   30);
+            db.exec(QStringLiteral("DELETE FROM WaitingParty"));
         }
 
         // The drawn floor plan with every table on it, opened for the same reservation: its

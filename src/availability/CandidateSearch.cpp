@@ -208,6 +208,18 @@ struct RepeatedTableSearch::Combinations {
     }
 };
 
+TableList CandidateSearch::usableTables(Database& db, const TableSearch& search) {
+    TableList usable;
+    QSet<qint64> seen;
+    for (const AvailableTable& table : candidateRows(db, false, search)) {
+        if (seen.contains(table.ID))
+            continue;
+        seen.insert(table.ID);
+        usable.append(table);
+    }
+    return usable;
+}
+
 TableList GetAvailableTables(Database& db, const StoredSettings& settings,
                              const TableSearch& search) {
     const TableList candidates = candidateRows(db, settings.seatMatch(), search);

@@ -68,6 +68,9 @@ private:
 };
 
 namespace CandidateSearch {
+// Every table of the venue that may be used on the search's date and in its period (in an
+// enabled table block applying then), whatever it seats and whether free or not; each once.
+TableList usableTables(Database& db, const TableSearch& search);
 // How many free tables the percentage lets through: rows x percentage / 100, rounded to
 // the nearest whole number, halves to the even one.
 int quota(int candidateRows, int percentage);

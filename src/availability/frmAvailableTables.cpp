@@ -50,6 +50,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     , m_percentageCaption(new QLabel(QStringLiteral("Percentage of tables to show:"), this))
     , m_percentage(new QComboBox(this))
     , m_findAlternatives(new QPushButton(QStringLiteral("Find Alternative Times..."), this))
+    , m_standby(new QPushButton(QStringLiteral("Put on &Standby..."), this))
     , m_requiredCaption(new QLabel(QStringLiteral("Covers required:"), this))
     , m_required(new QLabel(this))
     , m_selectedCaption(new QLabel(QStringLiteral("Selected covers:"), this))
@@ -107,6 +108,16 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     connect(m_findAlternatives, &QPushButton::clicked, this,
             &frmAvailableTables::findAlternativeTimes);
 
+    m_standby->setObjectName(QStringLiteral("cmdStandby"));
+    m_standby->setAutoDefault(false);
+    m_standby->setToolTip(
+        QStringLiteral("Keep the request on the standby list, offered when a table comes free"));
+    m_standby->hide();
+    connect(m_standby, &QPushButton::clicked, this, [this] {
+        if (m_request.standby && m_request.standby(this, m_date, m_time))
+            reject();
+    });
+
     auto* options = new QFrame(this);
     options->setObjectName(QStringLiteral("picOptions"));
     ScreenPanel::paintBackground(options, ScreenPanel::frameColour());
@@ -115,6 +126,7 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
     optionsLayout->addWidget(m_percentage);
     optionsLayout->addStretch();
     optionsLayout->addWidget(m_findAlternatives);
+    optionsLayout->addWidget(m_standby);
 
     auto* covers = new QFrame(this);
     covers->setObjectName(QStringLiteral("picCovers"));
@@ -159,7 +171,8 @@ frmAvailableTables::frmAvailableTables(Database& db, StoredSettings& settings,
 
     setTabOrder(m_grid, m_percentage);
     setTabOrder(m_percentage, m_findAlternatives);
-    setTabOrder(m_findAlternatives, ok);
+    setTabOrder(m_findAlternatives, m_standby);
+    setTabOrder(m_standby, ok);
     setTabOrder(ok, cancel);
 
     fill(periodOfTime());
@@ -247,7 +260,8 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
         m_grid->setItem(0, 2, cell(QStringLiteral("No tables are available for this time.")));
         m_grid->setRowHeight(0, twipsToPixels(600));
         m_rows.append({-1, QString(), 0, false, {}});
-        m_findAlternatives->show();
+        m_findAlternatives->setVisible(!m_request.storeTables);
+        m_standby->setVisible(bool(m_request.standby));
     } else {
         m_grid->setRowCount(int(tables.size()));
         for (int row = 0; row < tables.size(); ++row) {
@@ -277,6 +291,7 @@ int frmAvailableTables::fill(ServicePeriods::Period period) {
             paintRow(row);
         }
         m_findAlternatives->hide();
+        m_standby->hide();
         // A combination's name ("4 + 5") is read whole.
         for (const Row& row : std::as_const(m_rows)) {
             if (!row.members.isEmpty()) {
@@ -349,7 +364,7 @@ bool frmAvailableTables::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAvailableTables::askForAlternatives() {
-    if (m_rows.isEmpty() || m_rows.first().id != -1)
+    if (m_rows.isEmpty() || m_rows.first().id != -1 || m_request.storeTables)
         return;
     if (Prompter::question(this, QStringLiteral("No tables are available for this time. Would you "
                                                 "like to search for alternative times?")) !=
@@ -450,6 +465,21 @@ void frmAvailableTables::store() {
             combination = true;
         } else if (row.selected && row.id > 0) {
             picked.append({row.id, row.name});
+        }
+    }
+    if (m_request.storeTables) {
+        switch (m_request.storeTables(picked, this)) {
+        case AvailabilityRequest::Stored::Done:
+            m_stored = true;
+            m_storedTables = picked;
+            accept();
+            return;
+        case AvailabilityRequest::Stored::ChooseAgain:
+            doSetup();
+            return;
+        case AvailabilityRequest::Stored::GiveUp:
+            reject();
+            return;
         }
     }
     // A time taken from the alternative times moves the reservation together with its

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -31,6 +32,17 @@ struct AvailabilityRequest {
     qint64 venueId = 0;         // id of the selected "Venue:" entry
     bool newReservation = true; // false on the edit screen of an existing reservation
     QString coverName = QStringLiteral("Cover"); // gsCoverName
+
+    // Tables for a booking that does not exist yet (a waiting party seated now): OK hands the
+    // picked tables here instead of assigning them to reservationId, and no alternative times
+    // are offered. The store shows its own message when it does not store (parent: the
+    // chooser) and says what the chooser does next.
+    enum class Stored { Done, ChooseAgain, GiveUp };
+    std::function<Stored(const QList<TableAssignment::PickedTable>& picked, QWidget* parent)>
+        storeTables = nullptr;
+    // When no table is free, "Put on &Standby..." offers the date and time searched here; true
+    // when the request went on standby (the chooser then closes as cancelled).
+    std::function<bool(QWidget* parent, const QDate& date, const QTime& time)> standby = nullptr;
 };
 
 // "Available Tables": staff toggle the free tables for the reservation; OK replaces its
@@ -103,6 +115,7 @@ private:
     QLabel* m_percentageCaption;
     QComboBox* m_percentage;
     QPushButton* m_findAlternatives;
+    QPushButton* m_standby;
     QLabel* m_requiredCaption;
     QLabel* m_required;
     QLabel* m_selectedCaption;

@@ -111,6 +111,8 @@ const QStringList& BookCopy::tables() {
         QStringLiteral("ChangeLogKeep"),
         QStringLiteral("BookText"),
         QStringLiteral("ConfirmationMail"),
+        QStringLiteral("WaitingParty"),
+        QStringLiteral("StandbyRequest"),
     };
     return names;
 }

@@ -21,7 +21,7 @@ namespace mesalto {
 // failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 11;
+    static constexpr int SchemaVersion = 12;
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;
@@ -216,6 +216,7 @@ private:
     // On a file: a statement run outside a transaction is a change of its own.
     void countStep();
     void addGuestSearch();
+    void addWaitlist();
 
     QString m_connectionName;
     StoreLocation m_location;

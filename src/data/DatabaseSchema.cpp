@@ -302,6 +302,8 @@ bool Database::upgrade(QString*) {
             addChangeLog();
         if (version < 11)
             addGuestSearch();
+        if (version < 12)
+            addWaitlist();
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -330,6 +332,8 @@ bool Database::upgrade(QString*) {
         addChangeLog();
     if (version < 11)
         addGuestSearch();
+    if (version < 12)
+        addWaitlist();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -389,6 +393,11 @@ void Database::addGuestSearch() {
                         "phone_digits(Fax) FROM Customer")
              .replace(QStringLiteral("char(10)"),
                       isServer() ? QStringLiteral("chr(10)") : QStringLiteral("char(10)")));
+}
+
+void Database::addWaitlist() {
+    // Version 12: the waitlist of walk-ins and the standby list of full days, both empty.
+    runResource(dialect().waitlistScript());
 }
 
 void Database::addMakingTerminal() {

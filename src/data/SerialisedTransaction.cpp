@@ -48,6 +48,12 @@ void lockReservationsInOrder(Database& db, const QString& condition, const QVari
             values, where);
 }
 
+void SerialisedTransaction::lockRow(const QString& table, qint64 id, std::source_location where) {
+    if (!m_db.isServer())
+        return; // the file is locked as a whole already
+    m_db.exec(QStringLiteral("SELECT ID FROM %1 WHERE ID = ? FOR UPDATE").arg(table), {id}, where);
+}
+
 void SerialisedTransaction::commit(std::source_location where) {
     m_db.commit(where);
     m_done = true;

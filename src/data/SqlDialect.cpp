@@ -19,16 +19,21 @@ QStringList SqlDialect::schemaScripts() const {
                 guestSearchScript(), QStringLiteral(":/sql/server-book-changes.sql"),
                 confirmationMailScript(), reservationFiguresScript(),
                 QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
-                diningRulesScript()};
+                diningRulesScript(), waitlistScript()};
     return {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/customer-search.sql"),
             guestSearchScript(), confirmationMailScript(), reservationFiguresScript(),
             QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
-            diningRulesScript()};
+            diningRulesScript(), waitlistScript()};
 }
 
 QString SqlDialect::diningRulesScript() const {
     return isServer() ? QStringLiteral(":/sql/server-dining-rules.sql")
                       : QStringLiteral(":/sql/dining-rules.sql");
+}
+
+QString SqlDialect::waitlistScript() const {
+    return isServer() ? QStringLiteral(":/sql/server-waitlist.sql")
+                      : QStringLiteral(":/sql/waitlist.sql");
 }
 
 QString SqlDialect::tableCombinationsScript() const {

@@ -31,6 +31,8 @@ public:
     QString tableCombinationsScript() const;
     // The tables of dining lengths and pace limits, likewise.
     QString diningRulesScript() const;
+    // The tables of the waitlist and the standby list, for a new book and for the upgrade.
+    QString waitlistScript() const;
     // Removes a trigger of the book's own (a fixed name of the program, never input).
     QString dropTrigger(const QString& trigger, const QString& table) const;
 

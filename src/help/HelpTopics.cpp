@@ -32,6 +32,8 @@ QString page(int topic) {
         return QStringLiteral("confirmations.html");
     case Importing:
         return QStringLiteral("importing.html");
+    case Waitlist:
+        return QStringLiteral("waitlist.html");
     default:
         return QStringLiteral("index.html");
     }

@@ -18,6 +18,7 @@ enum Topic : int {
     ChangeLog = 15,
     Confirmations = 16,
     Importing = 17,
+    Waitlist = 18,
 };
 
 // The namespace of the compiled help pages.

@@ -528,8 +528,13 @@ void DaySheetScreen::cancelSelected() {
     const qint64 id = selectedReservationId();
     if (id == 0)
         return;
+    const QDate date =
+        DateFormats::ParseDateTime(
+            m_db.scalar(QStringLiteral("SELECT ReservationDate FROM Reservation WHERE ID = ?"), {id}))
+            .date();
     StatusCommands::cancel(m_db, id);
     RefreshReservationScreen(currentRow(), 0);
+    Q_EMIT reservationCancelled(date);
 }
 
 // The timeline view.

@@ -79,6 +79,8 @@ Q_SIGNALS:
     // A reservation row was double-clicked.
     void reservationActivated(qint64 reservationId);
     void viewChanged(bool timelineShown);
+    // "Cancel Reservation" cancelled a reservation starting on date (its tables are free).
+    void reservationCancelled(const QDate& date);
 
 private:
     // The day's busiest quarter hour against its pace limit, beside the totals.

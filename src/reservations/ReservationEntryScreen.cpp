@@ -199,6 +199,9 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
         request.venueId = venueId();
         request.newReservation = !isEditing();
         request.coverName = m_state.gsCoverName;
+        request.standby = [this](QWidget* chooser, const QDate& d, const QTime& t) {
+            return putOnStandby(chooser, d, t);
+        };
         const TableChoice choice = chooseTables(m_db, m_settings, request, this);
         return ChooserResult{choice.accepted, choice.tablesStored, choice.alternativeTime};
     };

@@ -107,12 +107,17 @@ public:
     void customerSearch();
     void completeReservation();
     void cancelReservation();
+    // From the table chooser when nothing is free: the request goes on the standby list for
+    // date and time; a reservation being made is then given up. False when staff cancelled.
+    bool putOnStandby(QWidget* chooser, const QDate& date, const QTime& time);
 
 Q_SIGNALS:
     // The screen wants the main window to show screen 2 or 3.
     void screenRequested(int screen);
     // Back to the day sheet; selectId 0 selects nothing.
     void returnToDaySheet(qint64 selectId);
+    // "&Cancel Reservation" freed the tables of a reservation on date.
+    void reservationCancelled(const QDate& date);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -230,6 +235,7 @@ private:
     QPushButton* m_complete = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_changes = nullptr;
+    bool m_standbyTaken = false;
     QLabel* m_instructions = nullptr;
     QLabel* m_changedNotice = nullptr;
 

@@ -8,7 +8,9 @@
 #include "reservations/Completion.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/ReservationEntryScreenParts.h"
+#include "reservations/Standby.h"
 #include "reservations/WalkIn.h"
+#include "reservations/frmStandbyRequest.h"
 #include "timekeeping/Clock.h"
 #include "uikit/ListHelpers.h"
 #include "uikit/Prompter.h"
@@ -169,8 +171,20 @@ void ReservationEntryScreen::checkAvailability() {
     // held for the interval that was tested, even when the time field was never visited.
     if (reservationId() > 0)
         storeStartEnd();
+    m_standbyTaken = false;
     if (m_chooser) {
         const ChooserResult result = m_chooser(*this);
+        if (m_standbyTaken) {
+            // The guest waits on the standby list: a reservation being made is given up, one
+            // being edited stays as it was.
+            const qint64 done = isEditing() ? reservationId() : 0;
+            if (!isEditing() && reservationId() > 0)
+                Cancellation::cancel(m_db, reservationId(), true);
+            m_state.giReservationID = -1;
+            m_customerId = -1;
+            Q_EMIT returnToDaySheet(done);
+            return;
+        }
         if (result.alternativeTime) {
             // As if typed into the date and time fields and left: a time past midnight
             // carries the next day's date.
@@ -227,11 +241,32 @@ void ReservationEntryScreen::completeReservation() {
 void ReservationEntryScreen::cancelReservation() {
     if (Prompter::destructiveQuestion(this, Cancellation::Question) != Prompter::Yes)
         return;
-    if (reservationId() > 0)
+    const QDate cancelledOn = date();
+    const bool cancelled = reservationId() > 0;
+    if (cancelled)
         Cancellation::cancel(m_db, reservationId(), m_state.gbAddReservation);
     m_state.giReservationID = -1;
     m_customerId = -1;
     Q_EMIT returnToDaySheet(0);
+    if (cancelled)
+        Q_EMIT reservationCancelled(cancelledOn);
+}
+
+bool ReservationEntryScreen::putOnStandby(QWidget* chooser, const QDate& date, const QTime& time) {
+    Standby::NewRequest request;
+    request.venueId = venueId();
+    request.requestedAt = QDateTime(date, QTime(time.hour(), time.minute()));
+    request.diningMinutes = lengthMinutes();
+    request.covers = int(ReservationEntry::parseCount(coversText()).value_or(2));
+    const CustomerRecord customer = readCustomerPanel();
+    request.name = QString(customer.firstName + u' ' + customer.lastName).trimmed();
+    request.phone = customer.phone;
+    request.customerId = m_customerId;
+    frmStandbyRequest dialog(m_db, request, m_state.gsCoverName, chooser);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_standbyTaken = true;
+    return true;
 }
 
 } // namespace mesalto

@@ -26,6 +26,7 @@
 #include "reports/frmCustomerHistory.h"
 #include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntryScreen.h"
+#include "reservations/WaitlistScreen.h"
 #include "shell/BackupCommand.h"
 #include "shell/FailureReporter.h"
 #include "shell/frmStoreCommands.h"
@@ -92,6 +93,7 @@ frmMain::frmMain(Database& db, StoredSettings& settings, AppState& app, QWidget*
     // The entry screen shows the optional fields and offers the referrals as they now are.
     frmConfigureMenu::attachTo(
         *this, {[entry] { entry->ShowHideOptionalFields(); }, [entry] { entry->loadLists(); }});
+    WaitlistScreen::attachTo(*this);
     frmPrintMenu::attachTo(*this);
     frmConfirmationRound::attachTo(*this);
     ConfirmationMailOpener::attachTo(*this);

@@ -333,6 +333,20 @@ void frmMain::buildDaySheetViews() {
     connect(timeline, &QAction::triggered, this, show);
     connect(button, &QAction::triggered, this, show);
     showChecks(m_daySheet->timelineShown());
+    // The waitlist, a screen of its own: connected by the reservations when it is built.
+    viewMenu->addSeparator();
+    QAction* waitlist = makeAction(viewMenu, QStringLiteral("mnuViewWaitlist"),
+                                   QStringLiteral("&Waitlist"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    auto* waitlistButton = new QAction(ShellPictures::toolbarIcon(QStringLiteral("Waitlist")),
+                                       QStringLiteral("Waitlist"), this);
+    waitlistButton->setObjectName(QStringLiteral("tbWaitlist"));
+    waitlistButton->setData(QStringLiteral("Waitlist"));
+    waitlistButton->setToolTip(
+        QStringLiteral("Waitlist (Ctrl+W): walk-ins waiting for a table"));
+    m_toolBar->insertAction(action(QStringLiteral("tbMakeReservation")), waitlistButton);
+    follow(waitlistButton, waitlist);
+    makeAction(viewMenu, QStringLiteral("mnuViewStandby"), QStringLiteral("Standb&y List..."));
+
     // A booking from the evening before that runs past midnight stands on the timeline too.
     connect(m_bookChanges, &BookChanges::changed, this, [this](const QList<QDate>& dates) {
         const QDate shown = m_daySheet->filter().date;

@@ -30,6 +30,7 @@ public:
         EditReservation = 3,
         ViewCustomers = 4,
         ViewReports = 5,
+        Waitlist = 6, // parties waiting for a table (beyond the five screens of the book)
     };
 
     virtual ~MainWindowHost() = default;

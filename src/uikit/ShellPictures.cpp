@@ -99,6 +99,20 @@ void drawTimeline(QPainter& p, const QRectF& r) {
     }
 }
 
+// The waitlist: a queue of guests under a clock.
+void drawWaitlist(QPainter& p, const QRectF& r) {
+    drawPerson(p, QPointF(r.width() * 0.26, r.height() * 0.62), r.width() * 0.5, Accent);
+    drawPerson(p, QPointF(r.width() * 0.5, r.height() * 0.66), r.width() * 0.5, Warm);
+    drawPerson(p, QPointF(r.width() * 0.74, r.height() * 0.7), r.width() * 0.5, Accent);
+    const QPointF centre(r.width() * 0.72, r.height() * 0.26);
+    const qreal radius = r.width() * 0.2;
+    p.setPen(QPen(Ink, r.width() / 24));
+    p.setBrush(Paper);
+    p.drawEllipse(centre, radius, radius);
+    p.drawLine(centre, centre + QPointF(0, -radius * 0.7));
+    p.drawLine(centre, centre + QPointF(radius * 0.5, 0));
+}
+
 QPixmap drawn(int size, const QString& key) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -119,6 +133,8 @@ QPixmap drawn(int size, const QString& key) {
         drawMagnifier(p, r);
     } else if (key == QLatin1String("Timeline")) {
         drawTimeline(p, r);
+    } else if (key == QLatin1String("Waitlist")) {
+        drawWaitlist(p, r);
     } else {
         drawCalendar(p, r);
     }

@@ -7,7 +7,8 @@
 namespace mesalto::ShellPictures {
 
 // Pictures of the shell, drawn in code so they scale and need no files.
-// Toolbar keys: "ViewReservations", "MakeReservation", "ViewCustomers", "ViewReports", "Find".
+// Toolbar keys: "ViewReservations", "MakeReservation", "ViewCustomers", "ViewReports", "Find",
+// "Timeline", "Waitlist".
 QIcon toolbarIcon(const QString& key);
 // The program's icon (the one installed for the menu entry).
 QIcon windowIcon();

@@ -197,6 +197,7 @@ void tst_help::topicsOpenTheirPages_data() {
     QTest::newRow("reports") << 7 << "Reports";
     QTest::newRow("visual layout") << 13 << "What Is a Visual Layout?";
     QTest::newRow("timeline") << 14 << "The Timeline";
+    QTest::newRow("waitlist") << 15 << "The Waitlist";
 }
 
 void tst_help::topicsOpenTheirPages() {

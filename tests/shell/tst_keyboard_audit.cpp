@@ -38,6 +38,9 @@
 #include "reservations/TimelineWidget.h"
 #include "reservations/frmBookingChanges.h"
 #include "reservations/frmReservationSearch.h"
+#include "reservations/frmStandbyList.h"
+#include "reservations/frmStandbyRequest.h"
+#include "reservations/frmWaitlistParty.h"
 #include "shell/frmMain.h"
 #include "shell/frmStoreSettings.h"
 #include "shell/frmWhoIsWorking.h"
@@ -194,6 +197,10 @@ private Q_SLOTS:
         r.action("mnuReportsActivity")->trigger();
         QCOMPARE(r.app.gsCurrentScreen, int(frmMain::ViewReports));
         audit(r.window.get(), QStringLiteral("reports"));
+
+        r.action("mnuViewWaitlist")->trigger();
+        QCOMPARE(r.app.gsCurrentScreen, int(frmMain::Waitlist));
+        audit(r.window.get(), QStringLiteral("waitlist"));
     }
 
     void wizardPages() {
@@ -248,6 +255,20 @@ private Q_SLOTS:
         });
         row("frmMailSettings", [](Restaurant& r) -> QDialog* {
             return new frmMailSettings(r.book.db, r.window.get());
+        });
+        row("frmWaitlistParty", [](Restaurant& r) -> QDialog* {
+            return new frmWaitlistParty(r.book.db, 1, QStringLiteral("Cover"), r.window.get());
+        });
+        row("frmStandbyRequest", [](Restaurant& r) -> QDialog* {
+            Standby::NewRequest request;
+            request.venueId = 1;
+            request.requestedAt = QDateTime(Day, QTime(19, 0));
+            request.diningMinutes = 120;
+            return new frmStandbyRequest(r.book.db, request, QStringLiteral("Cover"),
+                                         r.window.get());
+        });
+        row("frmStandbyList", [](Restaurant& r) -> QDialog* {
+            return new frmStandbyList(r.book.db, 1, Day, false, r.window.get());
         });
         row("frmConfigTables", [](Restaurant& r) -> QDialog* {
             return new frmConfigTables(r.book.db, r.window.get());
