@@ -122,7 +122,7 @@ bool frmStoreCommands::openBook(Database& db, StoredSettings& settings) {
                 text += QStringLiteral(", put the last backup made from this program in its place (") +
                         backup + QStringLiteral("),");
             }
-            text += QStringLiteral(" or quit.");
+            text += backup.isEmpty() ? QStringLiteral(", or quit.") : QStringLiteral(" or quit.");
             choices << QStringLiteral("&Quit");
             const int chosen = Prompter::choose(nullptr, text, choices);
             if (chosen == 0) {

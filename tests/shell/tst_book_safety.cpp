@@ -88,6 +88,7 @@ private Q_SLOTS:
     void immutableBookKeepsTheTypedCustomer();
     void bookLeftMissingByARestoreIsPutBackAtStart();
     void backupDialogRefusesAMissingFolder();
+    void missingBookOffersTheLastBackup();
 };
 
 void tst_book_safety::damagedBookIsReportedAfterStartUp() {
@@ -326,6 +327,44 @@ void tst_book_safety::backupDialogRefusesAMissingFolder() {
                  .arg(QDir::toNativeSeparators(QFileInfo(missing).absolutePath())));
     QCOMPARE(prompter.shown().last().kind, Prompter::Kind::Information);
     QVERIFY(QFileInfo(good).size() > 0);
+}
+
+// A book gone missing: the message says so and offers the ways back, the last backup by
+// name and date among them; taking it opens the book as it was backed up.
+void tst_book_safety::missingBookOffersTheLastBackup() {
+    Shell s;
+    s.book.settings.setFirstRun(false);
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath(QStringLiteral("last-night.sqlite"));
+    QVERIFY(ReservationBook::backup(s.book.db, backup).ok);
+    s.book.settings.setLastBackup(backup);
+    s.book.db.close();
+    QVERIFY(QFile::remove(s.book.bookPath()));
+
+    ScriptedPrompter prompter;
+    prompter.choose(1);
+    QVERIFY(s.load());
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().choices,
+             (QStringList{QStringLiteral("&Book Location..."), QStringLiteral("&Restore Last Backup"),
+                          QStringLiteral("&Quit")}));
+    const QString text = prompter.lastText();
+    QVERIFY2(text.startsWith(QStringLiteral("Unable to open database ") + s.book.bookPath() +
+                             QStringLiteral("\n\nThe reservation book is not there")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("put the last backup made from this program in its "
+                                          "place (") +
+                           ReservationBook::backupNamed(backup) + QStringLiteral("), or quit.")),
+             qPrintable(text));
+    QCOMPARE(s.listed(), QList<qint64>{s.dinner});
+
+    // Quitting leaves no book behind.
+    s.window.reset();
+    s.book.db.close();
+    QVERIFY(QFile::remove(s.book.bookPath()));
+    prompter.clear();
+    QVERIFY(!s.load());
+    QVERIFY(!QFileInfo::exists(s.book.bookPath()));
 }
 
 int main(int argc, char** argv) {

@@ -164,8 +164,9 @@ private Q_SLOTS:
                                                empty.path() +
                                                QStringLiteral("/db.sqlite\n\nThe reservation "
                                                               "book is not there")));
-        QVERIFY(prompter.lastText().endsWith(QStringLiteral("Choose the folder the book is in, "
-                                                            "or quit.")));
+        QVERIFY2(prompter.lastText().endsWith(QStringLiteral("Choose the folder the book is in, "
+                                                             "or quit.")),
+                 qPrintable(prompter.lastText()));
         QCOMPARE(prompter.shown().at(0).choices,
                  (QStringList{QStringLiteral("&Book Location..."), QStringLiteral("&Quit")}));
         QVERIFY(!window.isVisible());
