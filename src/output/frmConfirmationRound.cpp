@@ -62,6 +62,7 @@ frmConfirmationRound::frmConfirmationRound(Database& db, const QString& coverNam
 
     m_grid = new QTableWidget(0, ColumnCount, this);
     m_grid->setObjectName(QStringLiteral("gRound"));
+    m_grid->setAccessibleName(QStringLiteral("Bookings to confirm"));
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("Time"), QStringLiteral("Name"), coverName + u's', QStringLiteral("Phone"),
          QStringLiteral("Mobile"), QStringLiteral("E-mail"), QStringLiteral("Status")});

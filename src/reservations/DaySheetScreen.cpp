@@ -274,9 +274,10 @@ void DaySheetScreen::buildButtons() {
     left->addWidget(walkIn, 0, 1);
     left->addWidget(edit, 0, 2);
     left->addWidget(cancel, 1, 0);
-    // Connected, with the File menu's entry, by the e-mail confirmation.
+    // Connected, with the File menu's entry, by the e-mail confirmation. No letter of its
+    // caption is free on this screen: Alt+F, E reaches it through the menu.
     QPushButton* email = makeButton(bar, QStringLiteral("cmdViewResEmailConfirmation"),
-                                    QStringLiteral("&E-mail Confirmation..."));
+                                    QStringLiteral("E-mail Confirmation..."));
     email->setEnabled(false);
     left->addWidget(email, 1, 1, 1, 2);
 

@@ -131,7 +131,8 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_changedNotice->hide();
     m_mailed = new QLabel(buttonBar());
     m_mailed->setObjectName(QStringLiteral("lblResConfirmationMailed"));
-    m_emailConfirmation = new QPushButton(QStringLiteral("&E-mail Confirmation..."), buttonBar());
+    // No letter of the caption is free on this screen: Alt+F, E reaches it through the menu.
+    m_emailConfirmation = new QPushButton(QStringLiteral("E-mail Confirmation..."), buttonBar());
     m_emailConfirmation->setObjectName(QStringLiteral("cmdResEmailConfirmation"));
     m_emailConfirmation->setEnabled(false);
     auto* barLayout = new QHBoxLayout(buttonBar());

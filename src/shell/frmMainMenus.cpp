@@ -75,7 +75,7 @@ void frmMain::buildMenus() {
                QStringLiteral("Print &Displayed Reservations..."),
                QKeySequence(Qt::CTRL | Qt::Key_P));
     makeAction(file, QStringLiteral("mnuFileEmailConfirmation"),
-               QStringLiteral("E-&mail Confirmation..."));
+               QStringLiteral("&E-mail Confirmation..."));
     file->addSeparator();
     QAction* backup = makeAction(file, QStringLiteral("mnuFileBackup"),
                                  QStringLiteral("&Backup Database..."), {}, on);

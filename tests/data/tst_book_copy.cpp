@@ -142,7 +142,7 @@ private Q_SLOTS:
         QStringList stored;
         QSqlQuery tables = book.db.exec(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-            "AND name NOT LIKE 'CustomerSearch%' "
+            "AND name NOT LIKE 'CustomerSearch%' AND name NOT LIKE 'CustomerContact%' "
             "AND name NOT IN ('ReservationStartFigures', 'ReservationMonthFigures', "
             "'CustomerReservationCount')"));
         while (tables.next())

@@ -459,7 +459,8 @@ private Q_SLOTS:
                  (QStringList{"Export &Reservations...", "Export C&ustomers...",
                               "Export D&isplayed Reservations...", "&Custom Export...", "-",
                               "Page &Setup...", "&Print...", "Print Reser&vation...",
-                              "Print &Displayed Reservations...", "Print Ti&meline...", "-",
+                              "Print &Displayed Reservations...", "Print Ti&meline...",
+                              "&E-mail Confirmation...", "-",
                               "&Backup Database...",
                               "Res&tore Database...", "Book &Location...",
                               "C&opy Book to Server...", "Copy Book to &New File...", "-",
@@ -470,13 +471,15 @@ private Q_SLOTS:
                               "Who Is &Working..."}));
         QCOMPARE(layout("mnuView"), (QStringList{"&List", "&Timeline"}));
         QCOMPARE(layout("mnuReservation"),
-                 (QStringList{"&View Reservations", "&Make Reservation", "-", "View &Customers",
-                              "-", "&Email Mailing List Wizard...", "-", "Change &Log..."}));
+                 (QStringList{"&View Reservations", "&Make Reservation",
+                              "Confirmation &Round...", "-", "View &Customers", "-",
+                              "&Email Mailing List Wizard...", "-", "Change &Log..."}));
         QCOMPARE(
             layout("mnuTools"),
             (QStringList{"&Configuration Wizard...", "-", "&Tables...", "Table Co&mbinations...",
                          "General &Settings...", "&Optional Fields...", "Special Occ&assions...", "Customer &Referrals...",
-                         "&Venues...", "Visual &Layout", "-", "Set Default Time Of &Day...", "-",
+                         "&Venues...", "&E-mail Confirmation...", "Visual &Layout", "-",
+                         "Set Default Time Of &Day...", "-",
                          "Configure Table &Blocks...", "Assig&n Table Blocks...",
                          "Dining Len&gths and Pacing...", "-",
                          "Add Configuration &Password...", "-", "Re&fresh"}));
