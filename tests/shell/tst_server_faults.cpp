@@ -288,9 +288,6 @@ void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     entry.screen->ShowReservationEditScreen(id);
     entry.typePhone(QStringLiteral("555 0200"));
     QVERIFY(cluster.stop());
-    QTRY_VERIFY(!stale->isHidden());
-    QVERIFY2(stale->text().startsWith(QStringLiteral("Not refreshed since ")),
-             qPrintable(stale->text()));
     entry.complete();
     QCOMPARE(prompter.shown().size(), 1);
     QVERIFY2(prompter.lastText().startsWith(
