@@ -3,7 +3,9 @@
 // under the program's own application object, which turns a refused save into a message.
 #include "customers/CustomerSearch.h"
 #include "data/AppState.h"
+#include "data/BookChanges.h"
 #include "data/Database.h"
+#include "reservations/DaySheetScreen.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/ReservationEntryScreen.h"
 #include "reservations/StatusCommands.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -246,8 +249,9 @@ void tst_server_faults::deadlockBetweenTwoConnectionsIsRetriedToSuccess() {
 }
 
 // The server restarts while a booking is open on the entry screen: the save opens the
-// connection again and works. Stopped, the save says so once, keeps what was typed, and works
-// when the server is back.
+// connection again and works. Stopped, the day sheet soon says since when it is not refreshed,
+// the save says so once and keeps what was typed, and works when the server is back, after
+// which the day sheet follows the book again.
 void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     MESALTO_REQUIRE_SERVER(); // the cluster tools are there
     OwnCluster cluster;
@@ -259,6 +263,14 @@ void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     QTemporaryDir settings;
     ScriptedPrompter prompter;
     EntryScreen entry(db, settings.path(), id);
+    DaySheetScreen sheet(db, entry.settings, entry.state);
+    BookChanges changes(db);
+    connect(&changes, &BookChanges::followingLost, &sheet, &DaySheetScreen::showNotRefreshedSince);
+    connect(&changes, &BookChanges::followingRestored, &sheet,
+            [&sheet] { sheet.showNotRefreshedSince({}); });
+    changes.start();
+    auto* stale = sheet.findChild<QLabel*>(QStringLiteral("lblViewResStaleNotice"));
+    QVERIFY(stale && stale->isHidden());
 
     entry.typePhone(QStringLiteral("555 0199"));
     QVERIFY(cluster.stop());
@@ -267,6 +279,7 @@ void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
     QCOMPARE(entry.back.size(), 1);
     QCOMPARE(phoneOf(db, id), QStringLiteral("555 0199"));
+    QTRY_VERIFY(stale->isHidden());
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT ReservationStatusID FROM Reservation WHERE ID = ?"), {id})
             .toInt(),
@@ -288,6 +301,7 @@ void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     QCOMPARE(prompter.shown().size(), 1);
     QCOMPARE(entry.back.size(), 2);
     QCOMPARE(phoneOf(db, id), QStringLiteral("555 0200"));
+    QTRY_VERIFY(stale->isHidden());
 }
 
 // The server process of this connection stops answering in the middle of a save: within the
