@@ -446,13 +446,15 @@ private Q_SLOTS:
         };
         QCOMPARE(layout("mnuFile"),
                  (QStringList{"Export &Reservations...", "Export C&ustomers...",
-                              "Export D&isplayed Reservations...", "&Custom Export...", "-",
-                              "Page &Setup...", "&Print...", "Print Reser&vation...",
+                              "Export D&isplayed Reservations...", "&Custom Export...",
+                              "Import from &File", "-", "Page &Setup...", "&Print...", "Print Reser&vation...",
                               "Print &Displayed Reservations...", "Print Ti&meline...", "-",
                               "&Backup Database...",
                               "Res&tore Database...", "Book &Location...",
                               "C&opy Book to Server...", "Copy Book to &New File...", "-",
                               "E&xit"}));
+        QCOMPARE(layout("mnuFileImport"),
+                 (QStringList{"&Import Customers...", "Import &Reservations..."}));
         QCOMPARE(layout("mnuEdit"),
                  (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear", "Select &All",
                               "-", "Find Reservation...", "Find Customer..."}));
