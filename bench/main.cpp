@@ -549,7 +549,7 @@ int main(int argc, char* argv[]) {
                                return exported(FixedExports::exportReservations(db, exportFile),
                                                reservationCount);
                            }),
-                   3000);
+                   1000);
             keepExport(QStringLiteral("reservations.csv"));
             report(QStringLiteral("export customers"),
                    measure(runs,
@@ -557,7 +557,7 @@ int main(int argc, char* argv[]) {
                                return exported(FixedExports::exportCustomers(db, exportFile),
                                                customerCount);
                            }),
-                   3000);
+                   500);
             keepExport(QStringLiteral("customers.csv"));
             CustomExport::Choices everything;
             everything.fields.fill(true);
@@ -570,7 +570,7 @@ int main(int argc, char* argv[]) {
                                                                    QStringLiteral("Cover"), exportFile),
                                                reservationCount);
                            }),
-                   10000);
+                   3000);
             keepExport(QStringLiteral("custom.csv"));
 
             // Moving a restaurant in: its guests and 100,000 of its bookings, from files made

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace mesalto::BookImport {
 
@@ -517,23 +518,32 @@ public:
         m_index = index;
         Prepared p;
         m_row = &p;
+        // Each field's cell (shared with the sheet, not copied); unmapped fields stay empty.
+        m_values.assign(m_defs.size(), QString());
+        m_mapped.assign(m_defs.size(), false);
         for (size_t i = 0; i < m_defs.size() && i < size_t(m_mapping.size()); ++i) {
             const int column = m_mapping[qsizetype(i)];
             if (column < 0)
                 continue;
-            m_values[m_defs[i].key] = m_sheet.cell(index, column);
+            m_values[i] = m_sheet.cell(index, column);
+            m_mapped[i] = true;
         }
         if (m_kind == Kind::Customers)
             checkCustomer(p);
         else
             checkReservation(p);
-        m_values.clear();
         return p;
     }
 
 private:
-    QString value(const char* key) const { return m_values.value(QLatin1String(key)); }
-    bool mapped(const char* key) const { return m_values.contains(QLatin1String(key)); }
+    QString value(const char* key) const {
+        const int field = indexOf(key);
+        return field >= 0 ? m_values[size_t(field)] : QString();
+    }
+    bool mapped(const char* key) const {
+        const int field = indexOf(key);
+        return field >= 0 && m_mapped[size_t(field)];
+    }
 
     QString headerOf(const char* key) const {
         const int field = indexOf(key);
@@ -792,7 +802,8 @@ private:
     const std::vector<Definition>& m_defs;
     int m_index = 0;
     Prepared* m_row = nullptr;
-    QHash<QString, QString> m_values;
+    std::vector<QString> m_values;
+    std::vector<bool> m_mapped;
     DateReader m_dates;
 };
 

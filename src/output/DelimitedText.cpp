@@ -213,15 +213,11 @@ void ExportFile::write(const QString& text) {
 }
 
 void ExportFile::writeUtf8(QByteArrayView utf8) {
-    if (m_failed)
+    // Callers hand over large pieces: they go to the file as they are, after anything
+    // gathered before them (the piece is not kept, so the caller may reuse its buffer).
+    if (m_failed || !writeBuffer())
         return;
-    if (!m_pending.isEmpty()) {
-        m_buffer += m_pending.toUtf8();
-        m_pending.resize(0);
-    }
-    m_buffer += utf8;
-    if (m_buffer.size() >= WriteChunk * 2)
-        writeBuffer();
+    m_failed = m_file.write(utf8.data(), utf8.size()) != utf8.size();
 }
 
 bool ExportFile::writeBuffer() {

@@ -457,14 +457,16 @@ private Q_SLOTS:
         };
         QCOMPARE(layout("mnuFile"),
                  (QStringList{"Export &Reservations...", "Export C&ustomers...",
-                              "Export D&isplayed Reservations...", "&Custom Export...", "-",
-                              "Page &Setup...", "&Print...", "Print Reser&vation...",
-                              "Print &Displayed Reservations...", "Print Ti&meline...",
-                              "&E-mail Confirmation...", "-",
+                              "Export D&isplayed Reservations...", "&Custom Export...",
+                              "Import from &File", "-", "Page &Setup...", "&Print...",
+                              "Print Reser&vation...", "Print &Displayed Reservations...",
+                              "Print Ti&meline...", "&E-mail Confirmation...", "-",
                               "&Backup Database...",
                               "Res&tore Database...", "Book &Location...",
                               "C&opy Book to Server...", "Copy Book to &New File...", "-",
                               "E&xit"}));
+        QCOMPARE(layout("mnuFileImport"),
+                 (QStringList{"&Import Customers...", "Import &Reservations..."}));
         QCOMPARE(layout("mnuEdit"),
                  (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear",
                               "Select &All", "-", "Find Reservation...", "Find Customer...", "-",
