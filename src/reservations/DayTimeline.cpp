@@ -227,11 +227,21 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, r.NoGuests, "
                            "r.ReservationStatusID, s.Name, r.Notes, r.VenueID, c.Salutation, "
-                           "c.FirstName, c.LastName, c.BusinessName FROM Reservation r "
+                           "c.FirstName, c.LastName, c.BusinessName, "
+                           // The guest's latest no-show of the year before the date.
+                           "(SELECT max(n.ReservationDate) FROM Reservation n "
+                           "WHERE n.CustomerID = r.CustomerID AND n.ReservationStatusID = 10 "
+                           "AND n.ReservationDate >= ? AND n.ReservationDate <= ? "
+                           "AND n.ID <> r.ID AND r.CustomerID <> 1) "
+                           "FROM Reservation r "
                            "LEFT JOIN Customer c ON c.ID = r.CustomerID "
                            "LEFT JOIN ReservationStatus s ON s.ID = r.ReservationStatusID WHERE") +
                 cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
-            cond.values);
+            QVariantList{QVariant(DateFormats::MakeIntDate(filter.date.addYears(-1)) +
+                                  QStringLiteral(" 00:00:00")),
+                         QVariant(DateFormats::MakeIntDate(filter.date) +
+                                  QStringLiteral(" 23:59:59"))} +
+                cond.values);
         while (q.next()) {
             const std::optional<int> start = minutesFrom(dayJulian, q.value(1).toString());
             const std::optional<int> storedEnd = minutesFrom(dayJulian, q.value(2).toString());
@@ -257,6 +267,8 @@ DayTimeline DayTimeline::load(Database& db, const DaySheetFilter& filter,
             if (bar.name.isEmpty())
                 bar.name = QStringLiteral("No Name");
             bar.shortName = !last.isEmpty() ? last : !first.isEmpty() ? first : bar.name;
+            if (!q.value(12).isNull())
+                bar.recentNoShow = DateFormats::ParseDateTime(q.value(12)).date();
             bookingIndex.insert(bar.reservationId, int(bookings.size()));
             bookings.append(b);
         }
@@ -422,7 +434,11 @@ QString timelineClock(int minute) {
 QString spokenBar(const TimelineBar& bar, const QString& coverName) {
     const QString cover = (coverName.isEmpty() ? QStringLiteral("cover") : coverName).toLower();
     QString text = timelineClock(bar.start) + QStringLiteral(" to ") + timelineClock(bar.end) +
-                   QStringLiteral(", ") + bar.name + QStringLiteral(", ") +
+                   QStringLiteral(", ") + bar.name +
+                   (bar.recentNoShow.isValid()
+                        ? QStringLiteral(", no-show on ") + DateFormats::dayMonthYear(bar.recentNoShow)
+                        : QString()) +
+                   QStringLiteral(", ") +
                    QString::number(bar.covers) + u' ' + cover + (bar.covers == 1 ? "" : "s") +
                    QStringLiteral(", ") + bar.status;
     if (bar.tableId == 0)

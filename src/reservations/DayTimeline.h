@@ -30,6 +30,7 @@ struct TimelineBar {
     bool overlaps = false; // shares its table with another bar at the same time
     bool combined = false; // on a table of a saved combination the booking holds whole
     int subRow = 0;        // which stacked row of its lane it is drawn on
+    QDate recentNoShow;    // the guest's latest no-show in the year before, if any
 
     bool holdsTable() const; // not cancelled nor departed (the occupancy rule)
 };

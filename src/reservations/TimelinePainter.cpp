@@ -271,10 +271,12 @@ void TimelinePainter::paint(QPainter& p, const TimelineLayout& layout, const Vie
             return;
         p.setPen(bar.statusId == StatusCancelled ? QColor(90, 90, 90) : QColor(Qt::black));
         p.setFont(bold);
+        // A guest who missed a booking in the past year: a sign before the name, as on the list.
+        const QString sign = bar.recentNoShow.isValid() ? QStringLiteral("\u26A0 ") : QString();
         const QString name =
-            boldMetrics.horizontalAdvance(bar.name) <= text.width()
-                ? bar.name
-                : boldMetrics.elidedText(bar.shortName, Qt::ElideRight, text.width());
+            boldMetrics.horizontalAdvance(sign + bar.name) <= text.width()
+                ? sign + bar.name
+                : boldMetrics.elidedText(sign + bar.shortName, Qt::ElideRight, text.width());
         p.drawText(QRect(text.left(), text.top(), text.width(), boldMetrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, name);
         p.setFont(font);

@@ -237,6 +237,27 @@ private Q_SLOTS:
         QCOMPARE(laneNames(terrace), (QStringList{"Unassigned", "#Terrace", "T1"}));
     }
 
+    void guestWithARecentNoShowIsMarked() {
+        Fixture f;
+        const qint64 smith = f.book_(19, 0, 60, 2, f.smith, {f.one});
+        const qint64 jones = f.book_(20, 0, 60, 2, f.jones, {f.two});
+        f.book_(19, 0, 60, 2, f.smith, {}, NoShow, 1, Day.addMonths(-3));
+        f.book_(19, 0, 60, 2, f.jones, {}, NoShow, 1, Day.addYears(-2)); // too long ago
+
+        const DayTimeline t = DayTimeline::load(f.book.db, filterOf(Day));
+        auto barOf = [&](qint64 id) {
+            for (const TimelineBar& b : t.bars)
+                if (b.reservationId == id)
+                    return b;
+            return TimelineBar{};
+        };
+        QCOMPARE(barOf(smith).recentNoShow, Day.addMonths(-3));
+        QVERIFY(!barOf(jones).recentNoShow.isValid());
+        QVERIFY(spokenBar(barOf(smith), QString())
+                    .contains(QStringLiteral(", no-show on 14-Feb-2027")));
+        QVERIFY(!spokenBar(barOf(jones), QString()).contains(QStringLiteral("no-show")));
+    }
+
     void coversRowShowsThePaceLimitOfTheVenueShown() {
         Fixture f;
         f.book_(19, 0, 60, 4, f.smith, {f.one});
