@@ -122,6 +122,8 @@ ReservationEntryScreen::ReservationEntryScreen(Database& db, StoredSettings& set
     m_changes = new QPushButton(QStringLiteral("Changes..."), buttonBar());
     m_changes->setObjectName(QStringLiteral("cmdResChanges"));
     m_changes->setToolTip(QStringLiteral("Every change to this booking, newest first."));
+    m_changes->setAccessibleDescription(
+        QStringLiteral("Show every change to this reservation, newest first"));
     m_changedNotice = new QLabel(QStringLiteral("Changed on another terminal"), buttonBar());
     m_changedNotice->setObjectName(QStringLiteral("lblResChangedElsewhere"));
     m_changedNotice->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));

@@ -152,6 +152,9 @@ void WaitlistScreen::buildButtons() {
                            QStringLiteral("Take the party off the list: it has gone"));
     m_notify = commandButton(bar, QStringLiteral("cmdWaitlistNotify"), QStringLiteral("&Notify"),
                              QStringLiteral("Record that the guest was called"));
+    // The screen reader tells what each one-word command does, as its tooltip does.
+    for (QPushButton* b : {m_add, m_seat, m_left, m_notify})
+        b->setAccessibleDescription(b->toolTip());
     m_figures = new QLabel(bar);
     m_figures->setObjectName(QStringLiteral("lblWaitlistFigures"));
     m_figures->setAccessibleName(QStringLiteral("Waits today"));

@@ -17,6 +17,8 @@ CardNumberMask::CardNumberMask(QLineEdit* box, QPushButton* show, std::function<
     m_show->setObjectName(box->objectName() + QStringLiteral("Show"));
     m_show->setAutoDefault(false);
     m_show->setAccessibleName(QStringLiteral("Show card number"));
+    m_show->setAccessibleDescription(
+        QStringLiteral("Show the whole card number, after the configuration password"));
     // The number leaves the box by no menu, key or drag.
     m_box->setContextMenuPolicy(Qt::NoContextMenu);
     m_box->setDragEnabled(false);

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QtTest>
 #include <memory>
 
@@ -316,6 +317,8 @@ void tst_waitlist_window::standbyFromTheChooserBookedAfterACancellation() {
                        w.two);
     ScriptedPrompter prompter; // "search for alternative times?" is answered No
     auto* entry = qobject_cast<ReservationEntryScreen*>(w.main->screenPanel(frmMain::NewReservation));
+    // As the menu does: the time on the screen is the booking's.
+    entry->findChild<QTimeEdit*>(QStringLiteral("dtResTime"))->setTime(QTime(20, 0));
     QVERIFY(entry->DoMakeReservation(1, Today, QTime(20, 0), true, 4));
     const qint64 beingMade = w.app.giReservationID;
 
@@ -325,7 +328,8 @@ void tst_waitlist_window::standbyFromTheChooserBookedAfterACancellation() {
         .then<frmAvailableTables>([&](frmAvailableTables* d) {
             auto* standby = d->findChild<QPushButton*>(QStringLiteral("cmdStandby"));
             offered = standby->isVisible();
-            standby->click();
+            // Clicked once this step has returned: the request's dialog is the driver's next.
+            QTimer::singleShot(0, standby, &QPushButton::click);
         })
         .then<frmStandbyRequest>([&](frmStandbyRequest* d) {
             typeInto(d, QStringLiteral("Pat Quinn"));

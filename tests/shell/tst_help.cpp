@@ -197,7 +197,10 @@ void tst_help::topicsOpenTheirPages_data() {
     QTest::newRow("reports") << 7 << "Reports";
     QTest::newRow("visual layout") << 13 << "What Is a Visual Layout?";
     QTest::newRow("timeline") << 14 << "The Timeline";
-    QTest::newRow("waitlist") << 15 << "The Waitlist";
+    QTest::newRow("change log") << 15 << "Who Changed What: the Change Log and Undo";
+    QTest::newRow("confirmations") << 16 << "Confirming Bookings and Finding a Guest";
+    QTest::newRow("importing") << 17 << "Importing Customers and Reservations";
+    QTest::newRow("waitlist") << 18 << "The Waitlist";
 }
 
 void tst_help::topicsOpenTheirPages() {

@@ -280,6 +280,9 @@ private Q_SLOTS:
 
         onNextDialog([](QWidget* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("frmConfigTables"));
+            // On a busy machine the dialog may take a while to become the window keys go to.
+            QTRY_VERIFY(QApplication::activeWindow() == dialog && focused() &&
+                        focused()->window() == dialog);
             key(Qt::Key_N, Qt::AltModifier);
             type(QStringLiteral("Window 3"));
             key(Qt::Key_M, Qt::AltModifier);

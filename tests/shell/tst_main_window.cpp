@@ -471,7 +471,8 @@ private Q_SLOTS:
                  (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "C&lear",
                               "Select &All", "-", "Find Reservation...", "Find Customer...", "-",
                               "Who Is &Working..."}));
-        QCOMPARE(layout("mnuView"), (QStringList{"&List", "&Timeline"}));
+        QCOMPARE(layout("mnuView"),
+                 (QStringList{"&List", "&Timeline", "-", "&Waitlist", "Standb&y List..."}));
         QCOMPARE(layout("mnuReservation"),
                  (QStringList{"&View Reservations", "&Make Reservation",
                               "Confirmation &Round...", "-", "View &Customers", "-",
