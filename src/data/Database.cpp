@@ -7,6 +7,7 @@
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
 #include "data/ServerSearchFolding.h"
+#include "data/SqliteBinding.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,8 +234,7 @@ template <QByteArray Database::ChangeContext::*Member>
 void changeText(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
     const auto* change = static_cast<const Database::ChangeContext*>(sqlite3_user_data(context));
     const QByteArray& text = change->*Member;
-    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
+    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 void changeStep(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
@@ -296,29 +296,6 @@ public:
 private:
     const QSqlQuery& m_query;
 };
-
-void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
-    if (value.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        return;
-    case QMetaType::Double:
-        sqlite3_bind_double(statement, index, value.toDouble());
-        return;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    }
-}
 
 } // namespace
 
@@ -459,9 +436,8 @@ bool Database::openServerConnection(const StoreLocation& location, QString* erro
 // The server works in this computer's time zone, so that a row's SubmittedDate reads as the
 // file's would; its notices about statements that had nothing to do stay unsent.
 void Database::applySessionSettings() {
-    const int version = scalar(QStringLiteral("SELECT current_setting('server_version_num')"))
-                            .toString()
-                            .toInt();
+    const int version =
+        scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toString().toInt();
     if (version < 150000)
         throw DbError(QStringLiteral("the server runs PostgreSQL %1; Mesalto needs version 15 "
                                      "or later")
@@ -774,7 +750,7 @@ void Database::scan(const QString& sql, const QVariantList& values,
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
                                                                                sqlite3_finalize);
     for (int i = 0; i < values.size(); ++i)
-        bind(prepared, i + 1, values.at(i));
+        bindSqliteValue(prepared, i + 1, values.at(i));
     const SqliteRow row(prepared);
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(prepared)) == SQLITE_ROW)

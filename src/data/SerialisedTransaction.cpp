@@ -48,10 +48,14 @@ void lockReservationsInOrder(Database& db, const QString& condition, const QVari
             values, where);
 }
 
-void SerialisedTransaction::lockRow(const QString& table, qint64 id, std::source_location where) {
+void SerialisedTransaction::lockRow(LockedRow row, qint64 id, std::source_location where) {
     if (!m_db.isServer())
         return; // the file is locked as a whole already
-    m_db.exec(QStringLiteral("SELECT ID FROM %1 WHERE ID = ? FOR UPDATE").arg(table), {id}, where);
+    const QString sql =
+        row == LockedRow::WaitingParty
+            ? QStringLiteral("SELECT ID FROM WaitingParty WHERE ID = ? FOR UPDATE")
+            : QStringLiteral("SELECT ID FROM StandbyRequest WHERE ID = ? FOR UPDATE");
+    m_db.exec(sql, {id}, where);
 }
 
 void SerialisedTransaction::commit(std::source_location where) {

@@ -29,10 +29,11 @@ public:
     // Holds the tables until commit or rollback. Call it before testing them.
     void lockTables(QList<qint64> tableIds,
                     std::source_location where = std::source_location::current());
-    // Holds one row of a table of the book (a fixed name of the program, never input) until
-    // commit or rollback, for work that must happen once however many terminals try it (a
-    // waiting party seated). Call it before the tables are locked.
-    void lockRow(const QString& table, qint64 id,
+    // The rows that work done once however many terminals try it holds first.
+    enum class LockedRow { WaitingParty, StandbyRequest };
+    // Holds one such row until commit or rollback (a waiting party seated, a standby request
+    // booked). Call it before the tables are locked.
+    void lockRow(LockedRow row, qint64 id,
                  std::source_location where = std::source_location::current());
     void commit(std::source_location where = std::source_location::current());
 

@@ -1,6 +1,7 @@
 #include "output/RowStream.h"
 
 #include "data/Database.h"
+#include "data/SqliteBinding.h"
 
 #include <QSqlDriver>
 #include <memory>
@@ -19,26 +20,6 @@ sqlite3* fileHandle(const Database& db) {
 
 const Database::ScanRow& scanRow(const void* row) {
     return *static_cast<const Database::ScanRow*>(row);
-}
-
-void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
-    if (value.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        return;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    }
 }
 
 } // namespace
@@ -84,7 +65,7 @@ void RowStream::scan(Database& db, const QString& sql, const QVariantList& value
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
                                                                                sqlite3_finalize);
     for (int i = 0; i < values.size(); ++i)
-        bind(prepared, i + 1, values.at(i));
+        bindSqliteValue(prepared, i + 1, values.at(i));
     row.m_statement = prepared;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(prepared)) == SQLITE_ROW)

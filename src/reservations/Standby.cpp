@@ -111,7 +111,8 @@ QList<Request> fitting(Database& db, const QDate& date) {
 BookResult book(Database& db, qint64 userId, qint64 requestId) {
     BookResult result;
     SerialisedTransaction transaction(db);
-    transaction.lockRow(QStringLiteral("StandbyRequest"), requestId);
+    transaction.lockRow(SerialisedTransaction::LockedRow::StandbyRequest,
+                        requestId);
     QSqlQuery row = db.exec(
         QStringLiteral("SELECT Outcome, VenueID, CustomerID, Name, Covers, Phone, Notes, "
                        "RequestedAt, DiningMinutes FROM StandbyRequest WHERE ID = ?"),

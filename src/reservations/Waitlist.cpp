@@ -172,7 +172,7 @@ SeatResult seat(Database& db, qint64 userId, qint64 partyId,
     SeatResult result;
     SerialisedTransaction transaction(db);
     // The party first: a second terminal seating it waits here and then finds it seated.
-    transaction.lockRow(QStringLiteral("WaitingParty"), partyId);
+    transaction.lockRow(SerialisedTransaction::LockedRow::WaitingParty, partyId);
     transaction.lockTables(QList<qint64>(seen.cbegin(), seen.cend()));
     QSqlQuery row = db.exec(QStringLiteral("SELECT Outcome, VenueID, CustomerID, Name, Covers, "
                                            "Phone, Notes FROM WaitingParty WHERE ID = ?"),
