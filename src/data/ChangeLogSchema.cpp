@@ -363,7 +363,10 @@ void installServer(Database& db, const Writer& w) {
                            "VOLATILE AS $$ SELECT txid_current() $$"));
     const auto trigger = [&](const QString& name, const QString& when, const QStringList& body,
                              const QString& result = QStringLiteral("NULL")) {
+        // Planned once per session: the server would otherwise plan the long statements
+        // afresh for each of a connection's first five changes, a few milliseconds each.
         db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                               "SET plan_cache_mode = force_generic_plan "
                                "AS $$ BEGIN %2; RETURN %3; END $$")
                     .arg(name, body.join(QStringLiteral("; ")), result));
         const int on = when.indexOf(QStringLiteral(" ON "));

@@ -21,7 +21,7 @@ namespace mesalto {
 // failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 12;
+    static const int SchemaVersion; // the layout this program writes (DatabaseSchema.cpp)
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;

@@ -18,6 +18,12 @@
 
 namespace mesalto {
 
+const int Database::SchemaVersion = 13;
+
+namespace {
+const char* const NewerBook = "the reservation book was written by a newer version of Mesalto";
+} // namespace
+
 bool Database::admitOpenedBook(QString* error) {
     try {
         const bool admitted = isServer() ? identifyOnServer(error) && isWritableOnServer(error)
@@ -150,10 +156,7 @@ bool Database::identifyOnServer(QString* error) {
         return refuse(OpenFailure::NotABook,
                       QStringLiteral("the database holds no reservation book"), error);
     if (info.value(1).toInt() > SchemaVersion)
-        return refuse(
-            OpenFailure::Newer,
-            QStringLiteral("the reservation book was written by a newer version of Mesalto"),
-            error);
+        return refuse(OpenFailure::Newer, QString::fromLatin1(NewerBook), error);
     return true;
 }
 
@@ -207,10 +210,7 @@ bool Database::identify(QString* error) {
                           QStringLiteral("the file holds no reservation book"), error);
     }
     if (version > SchemaVersion)
-        return refuse(
-            OpenFailure::Newer,
-            QStringLiteral("the reservation book was written by a newer version of Mesalto"),
-            error);
+        return refuse(OpenFailure::Newer, QString::fromLatin1(NewerBook), error);
     return true;
 }
 
@@ -304,6 +304,9 @@ bool Database::upgrade(QString*) {
             addGuestSearch();
         if (version < 12)
             addWaitlist();
+        // Version 13: the change log's triggers are planned once per session.
+        if (version < 13)
+            ChangeLogSchema::install(*this);
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -334,6 +337,7 @@ bool Database::upgrade(QString*) {
         addGuestSearch();
     if (version < 12)
         addWaitlist();
+    // Version 13 changed server books only (how their change log's triggers are planned).
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;

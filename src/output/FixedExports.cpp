@@ -303,6 +303,11 @@ ExportResult exportDisplayed(Database& db, const DaySheetFilter& sheet, const QS
     return finish(file, false);
 }
 
+bool reservationsHoldCardNumbers(Database& db) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Reservation WHERE CreditCardNo <> '' LIMIT 1"))
+        .isValid();
+}
+
 QString displayedFailureText(const QString& fileName, int number, const QString& description) {
     return QStringLiteral("An error occured writing to file ") + fileName +
            QStringLiteral(". Err = ") + QString::number(number) + QStringLiteral(". Err Desc = ") +

@@ -15,6 +15,8 @@ ExportResult exportCustomers(Database& db, const QString& fileName,
                              const DelimitedText::Progress& progress = {});
 ExportResult exportReservations(Database& db, const QString& fileName,
                                 const DelimitedText::Progress& progress = {});
+// Whether a reservation holds a card number, which that export writes as it is stored.
+bool reservationsHoldCardNumbers(Database& db);
 // The reservations the day sheet shows for its date, venue and period, cancelled ones never.
 // venueText is the venue list's text ("All Venues" or the venue's name). NothingToWrite when
 // the book has no Settings row.

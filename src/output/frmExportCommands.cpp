@@ -1,6 +1,7 @@
 #include "output/frmExportCommands.h"
 
 #include "data/AppState.h"
+#include "configuration/frmAdminPromptPassword.h"
 #include "data/Database.h"
 #include "output/FixedExports.h"
 #include "output/frmCustomExport.h"
@@ -57,7 +58,11 @@ void runWholeBookExport(
 
 } // namespace
 
-void frmExportCommands::exportReservations(QWidget* parent, Database& db) {
+void frmExportCommands::exportReservations(QWidget* parent, Database& db,
+                                           StoredSettings& settings) {
+    if (FixedExports::reservationsHoldCardNumbers(db) &&
+        !frmAdminPromptPassword::passGate(settings, parent))
+        return;
     runWholeBookExport(parent, QStringLiteral("Export Reservations"),
                        QStringLiteral("Exporting reservations..."),
                        [&db](const QString& name, const DelimitedText::Progress& progress) {
@@ -102,7 +107,8 @@ void frmExportCommands::attachTo(MainWindowHost& main) {
         entry->setEnabled(true);
         QObject::connect(entry, &QAction::triggered, window, std::move(command));
     };
-    enable("mnuFileExportReservations", [window, &db] { exportReservations(window, db); });
+    enable("mnuFileExportReservations",
+           [&main, window, &db] { exportReservations(window, db, main.settings()); });
     enable("mnuFileExportCustomers", [window, &db] { exportCustomers(window, db); });
     enable("mnuFileExportDisplayed", [&main, window, &db] {
         if (auto* sheet =

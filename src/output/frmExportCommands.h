@@ -17,7 +17,9 @@ public:
     static void attachTo(MainWindowHost& main);
 
     // "Export &Reservations...", "Export C&ustomers...", "Export D&isplayed Reservations...".
-    static void exportReservations(QWidget* parent, Database& db);
+    // Card numbers in the bookings are written only for whoever knows the configuration
+    // password (asked when one is set).
+    static void exportReservations(QWidget* parent, Database& db, StoredSettings& settings);
     static void exportCustomers(QWidget* parent, Database& db);
     static void exportDisplayed(QWidget* parent, Database& db, const DaySheetScreen& daySheet);
 

@@ -6,6 +6,9 @@
 #include "data/SerialisedTransaction.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 
 #include <algorithm>
@@ -14,10 +17,38 @@ namespace mesalto {
 
 namespace {
 
-// Kinds of change that belong to a booking's making: not taken back.
-bool isLifecycle(const ChangeEntry& row) {
-    return row.kind == QLatin1String("Made") || row.kind == QLatin1String("Completed") ||
-           row.kind == QLatin1String("Deleted");
+bool isMaking(const ChangeEntry& row) {
+    return row.kind == QLatin1String("Made") || row.kind == QLatin1String("Completed");
+}
+
+bool isDeletion(const ChangeEntry& row) {
+    return row.kind == QLatin1String("Deleted");
+}
+
+// A deleted booking's row as the log keeps it (ChangeLogSchema).
+QJsonObject keptRow(const QString& raw) {
+    return QJsonDocument::fromJson(raw.toUtf8()).object();
+}
+
+// Whether the history follows a change: a booking being made is not on record until it is
+// completed, and one that went with its customer or its table cannot come back without them.
+bool followed(const ChangeEntry& row) {
+    if (row.kind == QLatin1String("Made"))
+        return row.newRaw != QLatin1String("4");
+    if (isDeletion(row))
+        return row.label == QLatin1String("Deleted") &&
+               keptRow(row.oldRaw).value(QLatin1String("ReservationStatusID")).toInteger() != 4;
+    return true;
+}
+
+QVariant storedValue(const QJsonValue& value, bool integer) {
+    if (value.isNull() || value.isUndefined())
+        return integer ? QVariant(QMetaType(QMetaType::LongLong))
+                       : QVariant(QMetaType(QMetaType::QString));
+    if (integer)
+        return value.isString() ? QVariant(value.toString().toLongLong())
+                                : QVariant(value.toInteger());
+    return value.isString() ? QVariant(value.toString()) : QVariant(value.toVariant().toString());
 }
 
 // Marks what the connection writes as an undo or redo for as long as it lives.
@@ -54,6 +85,50 @@ QString tableNames(Database& db, const QList<qint64>& ids) {
         names << db.scalar(QStringLiteral("SELECT Name FROM \"Table\" WHERE ID = ?"), {id})
                      .toString();
     return names.join(QStringLiteral(", "));
+}
+
+// Brings a booking back with its id, as the log kept its row when it went. Gives why it
+// cannot come back ("%1" the booking, "%2" undone or done again), or nothing when it is back.
+QString restoreBooking(Database& db, qint64 id, const QString& raw) {
+    const QJsonObject row = keptRow(raw);
+    if (row.isEmpty())
+        return QStringLiteral("The booking %1 was not kept whole in the change log: the change "
+                              "cannot be %2.");
+    const QJsonValue customer = row.value(QLatin1String("CustomerID"));
+    if (!customer.isNull() &&
+        !db.scalar(QStringLiteral("SELECT 1 FROM Customer WHERE ID = ?"),
+                   {storedValue(customer, true)})
+             .isValid())
+        return QStringLiteral("The guest of %1 is no longer in the customer file: the change "
+                              "cannot be %2.");
+    const QList<qint64> tables = idsOf(row.value(QLatin1String("Tables")).toVariant().toString());
+    for (qint64 table : tables)
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM \"Table\" WHERE ID = ?"), {table}).isValid())
+            return QStringLiteral("A table of %1 has been removed since: the change cannot be "
+                                  "%2.");
+
+    // The columns come from the program's own list, never from the log.
+    QStringList columns{QStringLiteral("ID")};
+    QVariantList values{id};
+    const auto add = [&](const char* column, bool integer) {
+        columns << QLatin1String(column);
+        values << storedValue(row.value(QLatin1String(column)), integer);
+    };
+    for (const ChangeLogSchema::Field& field : ChangeLogSchema::fields())
+        if (field.shown != ChangeLogSchema::Shown::Card) // never kept
+            add(field.column, field.integer);
+    add("BookedUserID", true);
+    add("SubmittedDate", false);
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    db.exec(QStringLiteral("INSERT INTO Reservation (%1) VALUES (%2)")
+                .arg(columns.join(u','), marks.join(u',')),
+            values);
+    for (qint64 table : tables)
+        db.insert(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) "
+                                 "VALUES (?, ?)"),
+                  {id, table});
+    return {};
 }
 
 } // namespace
@@ -94,9 +169,7 @@ void UndoHistory::refresh() {
         if (current.rows.isEmpty())
             return;
         const bool ordinary = current.rows.first().action.isEmpty();
-        const bool lifecycle =
-            std::any_of(current.rows.cbegin(), current.rows.cend(), isLifecycle);
-        if (ordinary && !lifecycle) {
+        if (ordinary && std::all_of(current.rows.cbegin(), current.rows.cend(), followed)) {
             m_undo.append(current);
             m_redo.clear();
         }
@@ -115,7 +188,11 @@ QString UndoHistory::describe(const QList<ChangeEntry>& rows) {
         return {};
     const ChangeEntry& first = rows.first();
     QString what = first.label;
-    if (first.kind == QLatin1String("Cancelled"))
+    if (isMaking(first))
+        what = QStringLiteral("Making");
+    else if (isDeletion(first))
+        what = QStringLiteral("Deletion");
+    else if (first.kind == QLatin1String("Cancelled"))
         what = QStringLiteral("Cancellation");
     else if (first.kind == QLatin1String("Reinstated"))
         what = QStringLiteral("Reinstatement");
@@ -135,13 +212,32 @@ QString UndoHistory::redoText() const {
     return m_redo.isEmpty() ? QString() : describe(m_redo.last().rows);
 }
 
+QList<qint64> UndoHistory::removedBy(const Step& step, bool backwards) {
+    QList<qint64> removed;
+    for (const ChangeEntry& row : step.rows)
+        if (backwards ? isMaking(row) : isDeletion(row))
+            removed << row.reservationId;
+    return removed;
+}
+
+QList<qint64> UndoHistory::removedByUndo() const {
+    return m_undo.isEmpty() ? QList<qint64>() : removedBy(m_undo.last(), true);
+}
+
+QList<qint64> UndoHistory::removedByRedo() const {
+    return m_redo.isEmpty() ? QList<qint64>() : removedBy(m_redo.last(), false);
+}
+
 UndoHistory::Outcome UndoHistory::undo(bool confirmed) {
     refresh();
     if (m_undo.isEmpty())
         return {};
-    Outcome outcome = apply(m_undo.last(), true, confirmed);
+    bool forGood = false;
+    Outcome outcome = apply(m_undo.last(), true, confirmed, &forGood);
     if (outcome.kind == Outcome::Kind::Done)
         m_redo.append(m_undo.takeLast());
+    else if (forGood)
+        m_undo.removeLast(); // so that the changes before it can still be taken back
     return outcome;
 }
 
@@ -149,13 +245,17 @@ UndoHistory::Outcome UndoHistory::redo(bool confirmed) {
     refresh();
     if (m_redo.isEmpty())
         return {};
-    Outcome outcome = apply(m_redo.last(), false, confirmed);
+    bool forGood = false;
+    Outcome outcome = apply(m_redo.last(), false, confirmed, &forGood);
     if (outcome.kind == Outcome::Kind::Done)
         m_undo.append(m_redo.takeLast());
+    else if (forGood)
+        m_redo.removeLast();
     return outcome;
 }
 
-UndoHistory::Outcome UndoHistory::apply(Step& step, bool backwards, bool confirmed) {
+UndoHistory::Outcome UndoHistory::apply(Step& step, bool backwards, bool confirmed,
+                                        bool* forGood) {
     Outcome outcome;
     QList<qint64> reservations;
     for (const ChangeEntry& row : std::as_const(step.rows))
@@ -169,6 +269,7 @@ UndoHistory::Outcome UndoHistory::apply(Step& step, bool backwards, bool confirm
             outcome.message = QStringLiteral("A card number is not kept in the change log, so "
                                              "its change cannot be %1. Enter it on the booking.")
                                   .arg(verb);
+            *forGood = true;
             return outcome;
         }
 
@@ -203,14 +304,46 @@ UndoHistory::Outcome UndoHistory::apply(Step& step, bool backwards, bool confirm
     if (backwards)
         std::reverse(rows.begin(), rows.end());
     for (const ChangeEntry& row : std::as_const(rows)) {
-        if (!m_db.scalar(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = ?"),
-                         {row.reservationId})
-                 .isValid()) {
+        const bool present = m_db.scalar(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = ?"),
+                                         {row.reservationId})
+                                 .isValid();
+        if (backwards ? isDeletion(row) : isMaking(row)) {
+            if (present)
+                continue; // back already
+            const QString refusal =
+                restoreBooking(m_db, row.reservationId,
+                               backwards ? row.oldRaw : step.removedRows.value(row.reservationId));
+            if (!refusal.isEmpty()) {
+                outcome.kind = Outcome::Kind::Refused;
+                outcome.message = refusal.arg(row.booking(), verb);
+                *forGood = true;
+                return outcome; // rolled back
+            }
+            moved = true;
+            continue;
+        }
+        if (!present) {
             outcome.kind = Outcome::Kind::Refused;
             outcome.message = QStringLiteral("The booking %1 has been deleted since: the change "
                                              "cannot be %2.")
                                   .arg(row.booking(), verb);
+            *forGood = true;
             return outcome; // rolled back
+        }
+        if (backwards ? isMaking(row) : isDeletion(row)) {
+            m_db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                        {row.reservationId});
+            m_db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"),
+                        {row.reservationId});
+            if (backwards) // its row as the log keeps it now, to bring it back on a redo
+                step.removedRows.insert(
+                    row.reservationId,
+                    m_db.scalar(QStringLiteral("SELECT OldRaw FROM ChangeLog WHERE Session = ? "
+                                               "AND ReservationID = ? AND Kind = 'Deleted' "
+                                               "ORDER BY ID DESC LIMIT 1"),
+                                {m_session, row.reservationId})
+                        .toString());
+            continue;
         }
         const QString& raw = backwards ? row.oldRaw : row.newRaw;
         if (row.kind == QLatin1String("Tables")) {

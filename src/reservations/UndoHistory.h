@@ -2,6 +2,7 @@
 
 #include "reservations/ChangeLog.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -14,7 +15,10 @@ class Database;
 // log; the history reads them from the log, so every writer's changes are followed without
 // telling it. An undo or redo is a change of its own, logged as such, made under the same
 // rules as any other: the tables it gives back are tested again, and one refused changes
-// nothing. The making and completing of a booking are not taken back (cancel it instead).
+// nothing. Taking back a booking's making removes it (its row is kept in the log, so doing it
+// again brings it back with its id); taking back a deletion brings the booking back. A
+// booking being made is not on record until it is completed, and a booking deleted with its
+// customer or its table cannot come back without them: neither is followed.
 class UndoHistory {
 public:
     explicit UndoHistory(Database& db);
@@ -38,6 +42,9 @@ public:
         QList<ChangeEntry> others;    // AskFirst: what other terminals did since
         QList<qint64> reservations;   // Done: the bookings changed
     };
+    // The bookings the next undo (or redo) would take out of the book.
+    QList<qint64> removedByUndo() const;
+    QList<qint64> removedByRedo() const;
     // Takes back the last change. When another terminal has changed the same booking since,
     // gives AskFirst (and changes nothing) unless confirmed.
     Outcome undo(bool confirmed = false);
@@ -49,9 +56,14 @@ public:
 private:
     struct Step {
         QList<ChangeEntry> rows;
+        // A booking whose making was taken back, as the log kept it when it went.
+        QHash<qint64, QString> removedRows;
         qint64 lastId() const { return rows.isEmpty() ? 0 : rows.last().id; }
     };
-    Outcome apply(Step& step, bool backwards, bool confirmed);
+    // What apply() found: Refused for good when the change can never be made again (its
+    // booking is gone); the step then leaves the history.
+    Outcome apply(Step& step, bool backwards, bool confirmed, bool* forGood);
+    static QList<qint64> removedBy(const Step& step, bool backwards);
 
     Database& m_db;
     QString m_session;

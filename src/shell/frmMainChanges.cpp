@@ -113,6 +113,16 @@ void frmMain::undoBookingChange(bool redo) {
             sendKeyToFocus(Qt::Key_Z, modifiers);
             return;
         }
+        const int screen = currentScreen();
+        const bool entryOpen = screen == EditReservation || screen == NewReservation;
+        const QList<qint64> removed =
+            redo ? m_undoHistory->removedByRedo() : m_undoHistory->removedByUndo();
+        if (entryOpen && removed.contains(m_app.giReservationID)) {
+            Prompter::error(this, QStringLiteral("This booking is open on the reservation "
+                                                 "screen. Leave the screen first, then try "
+                                                 "again."));
+            return;
+        }
         UndoHistory::Outcome outcome = redo ? m_undoHistory->redo() : m_undoHistory->undo();
         if (outcome.kind == UndoHistory::Outcome::Kind::AskFirst) {
             if (Prompter::destructiveQuestion(this, outcome.message) != Prompter::Yes)
@@ -127,9 +137,8 @@ void frmMain::undoBookingChange(bool redo) {
             return;
         const qint64 changed = outcome.reservations.first();
         // What is on screen is read again: this terminal's own changes are not reported to it.
-        const int screen = currentScreen();
         auto* entry = qobject_cast<ReservationEntryScreen*>(screenPanel(EditReservation));
-        if ((screen == EditReservation || screen == NewReservation) && entry &&
+        if (entryOpen && entry &&
             outcome.reservations.contains(m_app.giReservationID))
             entry->ShowReservationEditScreen(m_app.giReservationID);
         else

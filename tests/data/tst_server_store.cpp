@@ -49,6 +49,7 @@ private Q_SLOTS:
     void openRefusesABookOfANewerProgram();
     void upgradeFromVersionFourIndexesNamesWithAnApostrophe();
     void upgradeFromVersionFiveFoldsStoredNamesAfresh();
+    void changeLogTriggersArePlannedOncePerSession();
     void unreachableServerNamesItselfAndTheReason();
     void rowsGetTheirCreationTimeAndSearchNames();
     void closingDoesNotCompactOnTheServer();
@@ -243,6 +244,32 @@ void tst_server_store::upgradeFromVersionFourIndexesNamesWithAnApostrophe() {
     QCOMPARE(CustomerSearch(db).DoSearch(QStringLiteral("o'b")).size(), size_t(1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT SchemaVersion FROM BookInfo")).toInt(),
              Database::SchemaVersion);
+}
+
+// The change log's trigger functions keep one plan per session (a plan made afresh for each
+// of a connection's first changes cost milliseconds each); a book of version 12 gets them so.
+void tst_server_store::changeLogTriggersArePlannedOncePerSession() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    const QString unplanned = QStringLiteral(
+        "SELECT count(*) FROM pg_proc WHERE proname LIKE 'change\\_log\\_%' AND NOT "
+        "('plan_cache_mode=force_generic_plan' = ANY (coalesce(proconfig, '{}')))");
+    {
+        Database db;
+        QVERIFY(db.create(fresh.location));
+        QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname LIKE "
+                                         "'change\\_log\\_%'"))
+                    .toInt() >= 11);
+        QCOMPARE(db.scalar(unplanned).toInt(), 0);
+        db.exec(QStringLiteral("ALTER FUNCTION change_log_update() RESET plan_cache_mode"));
+        db.exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = 12"));
+        QCOMPARE(db.scalar(unplanned).toInt(), 1);
+    }
+    Database db;
+    QString error;
+    QVERIFY2(db.open(fresh.location, &error), qPrintable(error));
+    QCOMPARE(db.storedVersion(), Database::SchemaVersion);
+    QCOMPARE(db.scalar(unplanned).toInt(), 0);
 }
 
 // A book of the previous release folded names on the server by rules of its own, which kept

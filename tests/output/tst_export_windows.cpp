@@ -1,4 +1,5 @@
 #include "ExportBook.h"
+#include "configuration/AdminPassword.h"
 
 #include "configuration/ModalDriver.h"
 #include "data/AppState.h"
@@ -12,11 +13,14 @@
 #include "timekeeping/Clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -86,6 +90,7 @@ private Q_SLOTS:
     void customExportYesStoresChoices();
     void customExportNothingSelectedAndWriteFailureKeepDialogOpen();
     void fileMenuExports();
+    void reservationsExportAsksThePasswordForCardNumbers();
     void displayedExportFailureMessage();
     void progressCancel();
     void mailingList();
@@ -253,6 +258,43 @@ void tst_export_windows::fileMenuExports() {
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QStringLiteral("Displayed Reservations 07-Mar-2024 Restaurant"));
     QVERIFY(lines[2].endsWith(QStringLiteral(",Tables: 4 5")));
+    QVERIFY(prompter.shown().isEmpty());
+}
+
+// The bookings' card numbers are written as stored, so with a configuration password set the
+// export asks for it first; without card numbers nothing is asked.
+void tst_export_windows::reservationsExportAsksThePasswordForCardNumbers() {
+    MainWindow w;
+    ScriptedPrompter prompter;
+    ScriptedFileDialogs files;
+    QVERIFY(AdminPassword::change(w.book.settings, QString(), QStringLiteral("secret")));
+    const auto answerPassword = [&](const QString& password) {
+        QTimer::singleShot(0, w.main.get(), [password] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (password.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtPWD"))->setText(password);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")),
+                              Qt::LeftButton);
+        });
+    };
+    files.answer(w.book.path(QStringLiteral("plain.csv")));
+    w.trigger("mnuFileExportReservations");
+    QVERIFY(QFile::exists(w.book.path(QStringLiteral("plain.csv"))));
+
+    w.book.db.change(QStringLiteral("UPDATE Reservation SET CreditCardNo = '4111111111111234' "
+                                    "WHERE ID = (SELECT min(ID) FROM Reservation)"));
+    answerPassword(QString());
+    w.trigger("mnuFileExportReservations");
+    QCOMPARE(files.asked(), 1); // cancelled before the file was asked for
+    answerPassword(QStringLiteral("secret"));
+    files.answer(w.book.path(QStringLiteral("cards.csv")));
+    w.trigger("mnuFileExportReservations");
+    QVERIFY(readWritten(w.book.path(QStringLiteral("cards.csv")))
+                .text.contains(QStringLiteral("4111111111111234")));
     QVERIFY(prompter.shown().isEmpty());
 }
 

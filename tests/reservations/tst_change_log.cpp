@@ -282,6 +282,99 @@ private Q_SLOTS:
         QCOMPARE(history.undoText(), QStringLiteral("Taken By of Smith, 7:30 PM"));
     }
 
+    // Taking back a making removes the booking and doing it again brings it back whole, with
+    // its id; a deletion is taken back the same way. A booking still being made is not
+    // followed until its completion.
+    void undoOfMakingAndDeletion_data() { test::StoreChoice::addRows(); }
+    void undoOfMakingAndDeletion() {
+        QFETCH(bool, server);
+        if (server)
+            MESALTO_REQUIRE_SERVER();
+        const test::StoreChoice store(server);
+        Fixture f;
+        ReservationEntry::storeNotes(f.book.db, f.booking, QStringLiteral("by the window"));
+        const auto row = [&](qint64 id) {
+            return f.book.db
+                .scalar(QStringLiteral("SELECT ReservationStatusID || ' ' || NoGuests || ' ' || "
+                                       "CustomerID || ' ' || coalesce(Notes, '') || ' ' || "
+                                       "(SELECT count(*) FROM ReservationTable WHERE "
+                                       "ReservationID = r.ID) FROM Reservation r WHERE ID = ?"),
+                        {id})
+                .toString();
+        };
+        const QString whole = row(f.booking);
+        QCOMPARE(whole, QStringLiteral("1 4 %1 by the window 1").arg(f.customer));
+        UndoHistory history(f.book.db);
+        QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done); // the notes
+        QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done); // table 4
+        history.refresh();
+        QCOMPARE(history.undoText(), QStringLiteral("Making of Smith, 7:30 PM"));
+        QCOMPARE(history.removedByUndo(), QList<qint64>{f.booking});
+        QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done);
+        QVERIFY(row(f.booking).isEmpty());
+        QCOMPARE(f.said(f.booking).last(), QStringLiteral("Undo: Deleted: Confirmed, 4 guests"));
+
+        QCOMPARE(history.redoText(), QStringLiteral("Making of Smith, 7:30 PM"));
+        QCOMPARE(history.redo().kind, UndoHistory::Outcome::Kind::Done);
+        QCOMPARE(f.said(f.booking).last(), QStringLiteral("Redo: Made: Confirmed"));
+        QCOMPARE(history.redo().kind, UndoHistory::Outcome::Kind::Done);
+        QCOMPARE(history.redo().kind, UndoHistory::Outcome::Kind::Done);
+        QCOMPARE(row(f.booking), whole);
+
+        // A deletion comes back with its tables, tested again: here table 4 is free.
+        {
+            Transaction deletion(f.book.db);
+            f.book.db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                             {f.booking});
+            f.book.db.change(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {f.booking});
+            deletion.commit();
+        }
+        history.refresh();
+        QCOMPARE(history.undoText(), QStringLiteral("Deletion of Smith, 7:30 PM"));
+        QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done);
+        QCOMPARE(row(f.booking), whole);
+
+        // Being made: nothing to take back until it is completed; then its making.
+        const qint64 making = f.book.addReservation(QDateTime(Day, QTime(12, 0)), 90, 2, Venue, 4);
+        history.refresh();
+        QCOMPARE(history.undoText(), QStringLiteral("Notes of Smith, 7:30 PM"));
+        f.book.db.change(QStringLiteral("UPDATE Reservation SET ReservationStatusID = 2 "
+                                        "WHERE ID = ?"),
+                         {making});
+        history.refresh();
+        QCOMPARE(history.undoText(), QStringLiteral("Making of 12:00 PM"));
+        QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done);
+        QVERIFY(row(making).isEmpty());
+    }
+
+    // A booking that went with its customer is not brought back, and a change whose booking
+    // has gone leaves the history so that the ones before it can still be taken back.
+    void goneBookingsLeaveTheHistory_data() { test::StoreChoice::addRows(); }
+    void goneBookingsLeaveTheHistory() {
+        QFETCH(bool, server);
+        if (server)
+            MESALTO_REQUIRE_SERVER();
+        const test::StoreChoice store(server);
+        Fixture f;
+        const qint64 other = f.book.addCustomer(QStringLiteral("Ann"), QStringLiteral("Jones"));
+        const qint64 kept = f.book.addReservation(QDateTime(Day, QTime(13, 0)), 60, 2, Venue, 1, other);
+        UndoHistory history(f.book.db);
+        ReservationEntry::storeTakenBy(f.book.db, kept, QStringLiteral("Ann"));
+        StatusCommands::setStatus(f.book.db, f.booking, 3);
+        CustomerList(f.book.db).deleteCustomer(f.customer);
+        history.refresh();
+        QCOMPARE(history.undoText(), QStringLiteral("Status of Smith, 7:30 PM"));
+        const UndoHistory::Outcome refused = history.undo();
+        QCOMPARE(refused.kind, UndoHistory::Outcome::Kind::Refused);
+        QVERIFY(refused.message.contains(QStringLiteral("has been deleted since")));
+        QCOMPARE(history.undoText(), QStringLiteral("Taken By of Jones, 1:00 PM"));
+        QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done);
+        QCOMPARE(f.book.db.scalar(QStringLiteral("SELECT TakenBy FROM Reservation WHERE ID = ?"),
+                                  {kept})
+                     .toString(),
+                 QString());
+    }
+
     void undoRefusedWhenTheTableIsTaken_data() { test::StoreChoice::addRows(); }
     void undoRefusedWhenTheTableIsTaken() {
         QFETCH(bool, server);

@@ -158,6 +158,41 @@ private Q_SLOTS:
         QCOMPARE(staff.mid(0, 4), QStringList(4, QStringLiteral("Maria")));
     }
 
+    // A walk-in's making is taken back off the reservation screen only; Redo brings it back.
+    void makingTakenBackOffTheEntryScreen() {
+        Main m;
+        ScriptedPrompter prompter;
+        const qint64 walkIn = m.book.addReservation(at(20, 0), 60, 2, 1, 3, m.customer);
+        const auto present = [&] {
+            return m.book.db.scalar(QStringLiteral("SELECT 1 FROM Reservation WHERE ID = ?"),
+                                    {walkIn})
+                .isValid();
+        };
+        m.window->RefreshReservationScreen(1, walkIn);
+        QTest::mouseClick(m.find("cmdViewResEdit"), Qt::LeftButton);
+        QCOMPARE(m.app.giReservationID, walkIn);
+        m.window->action(QStringLiteral("mnuEditUndo"))->trigger();
+        QCOMPARE(prompter.lastText(), QStringLiteral("This booking is open on the reservation "
+                                                     "screen. Leave the screen first, then try "
+                                                     "again."));
+        QVERIFY(present());
+
+        m.window->ShowScreen(frmMain::ViewReservations);
+        auto* edit = m.find<QMenu>("mnuEdit");
+        QMetaObject::invokeMethod(edit, "aboutToShow");
+        QCOMPARE(m.window->action(QStringLiteral("mnuEditUndo"))->text(),
+                 QStringLiteral("&Undo Making of Smith, 8:00 PM"));
+        QVERIFY(QTest::qWaitForWindowActive(m.window.get()));
+        m.window->daySheet()->grid()->setFocus();
+        QTest::keyClick(m.window->daySheet()->grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!present());
+        QCOMPARE(m.window->daySheet()->grid()->model()->rowCount(), 1);
+        QTest::keyClick(m.window->daySheet()->grid(), Qt::Key_Z,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(present());
+        QCOMPARE(m.window->daySheet()->grid()->model()->rowCount(), 2);
+    }
+
     void changeLogWindowFiltersAndWhoIsWorking() {
         Main m;
         QTest::mouseClick(m.find("cmdViewResArrived"), Qt::LeftButton);
