@@ -273,7 +273,8 @@ void tst_export_windows::reservationsExportAsksThePasswordForCardNumbers() {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             if (password.isEmpty()) {
-                dialog->reject();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                                  Qt::LeftButton);
                 return;
             }
             dialog->findChild<QLineEdit*>(QStringLiteral("txtPWD"))->setText(password);
