@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -505,7 +506,18 @@ bool Database::connectionLost() const {
     if (!db.isOpen())
         return false; // closed on purpose, not lost
     PGconn* handle = pgConnection(db.driver());
-    return handle != nullptr && PQstatus(handle) == CONNECTION_BAD;
+    if (handle == nullptr)
+        return false;
+    if (PQstatus(handle) == CONNECTION_BAD)
+        return true;
+    // libpq learns of a server that closed the connection (a restart, a terminated session)
+    // only when it next reads; the socket tells at once, without reading what is waiting on
+    // it (the driver reads the notifications from it).
+    const int socket = PQsocket(handle);
+    if (socket < 0)
+        return false;
+    pollfd watch{socket, POLLRDHUP, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void Database::reopenIfLost(std::source_location where) {

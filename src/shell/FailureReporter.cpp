@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +29,9 @@ namespace {
 QString g_logFile;
 int g_logFd = -1;
 std::function<void(int)> g_terminate;
+
+// How long after its box was closed the same refusal is not shown again.
+constexpr qint64 RepeatedRefusalMs = 1000;
 
 void writeAll(int fd, const char* text) {
     if (fd < 0)
@@ -252,7 +256,16 @@ bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
                 note.details = failure.statement();
                 FailureReporter::log(note);
             }
-            Prompter::error(QApplication::activeWindow(), refusal);
+            // One action can run into the same refusal twice (a field saved as it loses the
+            // focus, then the command clicked): the user is told once.
+            static QString lastShown;
+            static QElapsedTimer sinceClosed;
+            if (refusal != lastShown || !sinceClosed.isValid() ||
+                sinceClosed.elapsed() > RepeatedRefusalMs) {
+                Prompter::error(QApplication::activeWindow(), refusal);
+                lastShown = refusal;
+                sinceClosed.start();
+            }
             return false;
         }
         Failure report =

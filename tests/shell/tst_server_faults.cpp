@@ -288,6 +288,10 @@ void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     entry.screen->ShowReservationEditScreen(id);
     entry.typePhone(QStringLiteral("555 0200"));
     QVERIFY(cluster.stop());
+    // Nothing is asked meanwhile, yet the day sheet says it is not following the book.
+    QTRY_VERIFY_WITH_TIMEOUT(!stale->isHidden(), 5000);
+    QVERIFY2(stale->text().startsWith(QStringLiteral("Not refreshed since")),
+             qPrintable(stale->text()));
     entry.complete();
     QCOMPARE(prompter.shown().size(), 1);
     QVERIFY2(prompter.lastText().startsWith(
