@@ -1,5 +1,6 @@
 #include "shell/FailureReporter.h"
 
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/FailureLog.h"
 #include "data/PrivateFiles.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -237,7 +239,21 @@ void FailureReporter::report(const Failure& failure) {
 }
 
 MesaltoApplication::MesaltoApplication(int& argc, char** argv)
-    : QApplication(argc, argv) {}
+    : QApplication(argc, argv) {
+    // A busy cursor while a window waits for a slow server. It is set from the server
+    // watch's thread while this thread is held inside the statement (and cannot touch the
+    // cursors), and taken away here as the statement returns.
+    Database::setSlowAnswerHook([](bool slow) {
+        if (slow)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+MesaltoApplication::~MesaltoApplication() {
+    Database::setSlowAnswerHook({});
+}
 
 bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
     try {
