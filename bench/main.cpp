@@ -11,6 +11,7 @@
 #include "configuration/TableCombinations.h"
 #include "customers/CustomerGridModel.h"
 #include "customers/CustomerList.h"
+#include "customers/CustomerListScreen.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
 #include "customers/GuestRecord.h"
@@ -1033,29 +1034,57 @@ int main(int argc, char* argv[]) {
                   alternatives, false);
         }
 
-        // The customer list as the View Customers screen builds it: every customer in order,
-        // then the texts of the rows a maximised window shows.
+        // The customer list as the View Customers screen shows it: the count, the first screen
+        // of customers in order and the texts of the rows a maximised window shows; the rest
+        // is listed behind them, a part per turn of the event loop (timed apart, as a whole).
         CustomerList customerList(db);
         CustomerGridModel customerGrid({QStringLiteral("Name"), QStringLiteral("Address"),
                                         QStringLiteral("Postcode"), QStringLiteral("Phone")});
         auto listCustomers = [&](CustomerList::Order order) {
-            std::vector<qint64> ids = customerList.orderedIds(order);
-            const auto listed = static_cast<qint64>(ids.size());
-            customerGrid.setIds(std::move(ids), [&](const std::vector<qint64>& page) {
+            const int total = customerList.totalCustomers();
+            CustomerList::Slice first =
+                customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
+            customerGrid.setIds(std::move(first.ids), [&](const std::vector<qint64>& page) {
                 return customerList.rowsFor(page);
             });
             const int visible = std::min(45, customerGrid.rowCount());
             for (int row = 0; row < visible; ++row)
                 for (int column = 0; column < customerGrid.columnCount(); ++column)
                     customerGrid.data(customerGrid.index(row, column));
-            return listed;
+            return static_cast<qint64>(total);
+        };
+        auto fillBehind = [&](CustomerList::Order order) {
+            CustomerList::Slice part =
+                customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
+            customerGrid.setIds(std::move(part.ids), {});
+            while (!part.last) {
+                part = customerList.orderedSlice(
+                    order, part.end, db.isServer() ? 0 : CustomerListScreen::FillSlice);
+                customerGrid.appendIds(part.ids);
+            }
+            return static_cast<qint64>(customerGrid.rowCount());
         };
         report(QStringLiteral("customer list, first screen"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 300);
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 100);
         report(QStringLiteral("customer list, re-sort by address"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 300);
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 100);
         report(QStringLiteral("customer list, re-sort by postcode"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 300);
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 100);
+        report(QStringLiteral("customer list, rest filled in behind"),
+               measure(runs, [&] { return fillBehind(CustomerList::Order::Name); }));
+        {
+            // The longest the window is held by one part (on a file): a part from the middle.
+            const CustomerList::Slice half = customerList.orderedSlice(
+                CustomerList::Order::Name, {}, std::max(1, customerList.totalCustomers() / 2));
+            report(QStringLiteral("customer list, one part behind"),
+                   measure(runs, [&] {
+                       return static_cast<qint64>(customerList
+                                                      .orderedSlice(CustomerList::Order::Name,
+                                                                    half.end,
+                                                                    CustomerListScreen::FillSlice)
+                                                      .ids.size());
+                   }));
+        }
 
         // One keystroke of the search dialog. From three letters on the trigram index finds
         // the names; one or two letters read every customer's folded names.
