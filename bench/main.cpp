@@ -350,6 +350,13 @@ int main(int argc, char* argv[]) {
         QStringLiteral("A load run instead of the timed operations: this many terminals, each "
                        "its own connection, booking the coming days at once."),
         QStringLiteral("n"));
+    const QCommandLineOption processesOption(
+        QStringLiteral("processes"),
+        QStringLiteral("On a file, each terminal of the load run a process of its own."));
+    const QCommandLineOption loadTerminalOption(
+        QStringLiteral("load-terminal"),
+        QStringLiteral("(Used by the load run itself) one terminal in this process."),
+        QStringLiteral("plan"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                            QStringLiteral("How long the load run lasts (10)."),
                                            QStringLiteral("n"));
@@ -380,8 +387,10 @@ int main(int argc, char* argv[]) {
                        runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
                        hostOption, portOption, userOption, databaseOption, terminalsOption,
                        secondsOption, paceOption, exportsOnlyOption, bookOption,
-                       keepExportsOption});
+                       keepExportsOption, processesOption, loadTerminalOption});
     parser.process(app);
+    if (parser.isSet(loadTerminalOption))
+        return LoadRun::runTerminalProcess(parser.value(loadTerminalOption), out());
     const QString store = parser.value(storeOption);
     if (store != QLatin1String("file") && store != QLatin1String("server")) {
         std::fprintf(stderr, "--store is file or server\n");
@@ -516,6 +525,7 @@ int main(int argc, char* argv[]) {
             load.terminals = std::max(1, load.terminals);
             load.seconds = std::max(1, load.seconds);
             load.pace = parser.value(paceOption).toDouble();
+            load.processes = parser.isSet(processesOption);
             load.firstDay = made.today.addDays(1);
             load.days = std::max(1, size.futureDays - 1);
             load.seed = size.seed;
