@@ -12,8 +12,11 @@
 #include "reservations/StatusCommands.h"
 #include "timekeeping/ServicePeriods.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -344,7 +347,96 @@ bool figuresHold(Database& db) {
     return true;
 }
 
+QList<qint64> venuesOf(Database& db) {
+    QList<qint64> venues;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT ID FROM Venue ORDER BY ID"));
+    while (rows.next())
+        venues << rows.value(0).toLongLong();
+    return venues;
+}
+
+// A terminal process's result as lines of text, and back.
+void writeResult(const TerminalResult& result, QTextStream& out) {
+    for (int op = 0; op < OperationCount; ++op) {
+        out << "latencies " << op;
+        for (const double ms : result.latencies[op])
+            out << ' ' << QString::number(ms, 'f', 4);
+        out << '\n';
+    }
+    out << "refused " << result.refusedTables << '\n' << "busy " << result.busy << '\n';
+    for (const QString& failure : result.failures)
+        out << "failure " << QString(failure).replace(u'\n', u' ') << '\n';
+    for (const Told& told : result.told) {
+        QStringList tables;
+        for (const qint64 table : told.tables)
+            tables << QString::number(table);
+        out << "told " << told.id << ' ' << told.status << ' ' << tables.join(u',') << '\n';
+    }
+    out.flush();
+}
+
+TerminalResult readResult(const QString& text) {
+    TerminalResult result;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString kind = line.section(u' ', 0, 0);
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (kind == QLatin1String("latencies") && words.size() >= 2) {
+            const int op = words.at(1).toInt();
+            if (op < 0 || op >= OperationCount)
+                continue;
+            for (qsizetype i = 2; i < words.size(); ++i)
+                result.latencies[op].push_back(words.at(i).toDouble());
+        } else if (kind == QLatin1String("refused") && words.size() == 2) {
+            result.refusedTables = words.at(1).toInt();
+        } else if (kind == QLatin1String("busy") && words.size() == 2) {
+            result.busy = words.at(1).toInt();
+        } else if (kind == QLatin1String("failure")) {
+            result.failures << line.mid(8);
+        } else if (kind == QLatin1String("told") && words.size() >= 3) {
+            Told told{words.at(1).toLongLong(), words.at(2).toInt(), {}};
+            if (words.size() > 3)
+                for (const QString& table : words.at(3).split(u',', Qt::SkipEmptyParts))
+                    told.tables.insert(table.toLongLong());
+            result.told.push_back(told);
+        }
+    }
+    return result;
+}
+
+// Until when, as the steady clock of this process, from a wall-clock time in ms.
+std::chrono::steady_clock::time_point steadyAt(qint64 wallMs) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(wallMs - QDateTime::currentMSecsSinceEpoch());
+}
+
 } // namespace
+
+int LoadRun::runTerminalProcess(const QString& argument, QTextStream& out) {
+    // terminal;book;until (wall-clock ms);pace;first day;days;seed;settings folder
+    const QStringList parts = argument.split(u';');
+    if (parts.size() != 8)
+        return 2;
+    LoadRun plan;
+    plan.pace = parts.at(3).toDouble();
+    plan.firstDay = QDate::fromString(parts.at(4), Qt::ISODate);
+    plan.days = parts.at(5).toInt();
+    plan.seed = parts.at(6).toULongLong();
+    plan.settingsFolder = parts.at(7);
+    const StoreLocation book = StoreLocation::file(parts.at(1));
+    QList<qint64> venues;
+    {
+        Database db;
+        QString error;
+        if (!db.open(book, &error)) {
+            out << "failure cannot open the book: " << error << '\n';
+            return 1;
+        }
+        venues = venuesOf(db);
+    }
+    Terminal terminal(plan, book, parts.at(0).toInt(), venues);
+    writeResult(terminal.run(steadyAt(parts.at(2).toLongLong())), out);
+    return 0;
+}
 
 bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
     Database db;
@@ -353,30 +445,59 @@ bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
         out << "# load run: cannot open the book: " << error << Qt::endl;
         return false;
     }
-    QList<qint64> venues;
-    {
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT ID FROM Venue ORDER BY ID"));
-        while (rows.next())
-            venues << rows.value(0).toLongLong();
-    }
+    const QList<qint64> venues = venuesOf(db);
+    const bool useProcesses = processes && !book.isServer();
     const qint64 before =
         db.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) FROM Reservation")).toLongLong();
 
     out << "# load run: " << terminals << " terminals for " << seconds << " s, "
         << (pace > 0 ? QStringLiteral("%1 operations per second each").arg(pace)
                      : QStringLiteral("as fast as they can"))
-        << ", on " << days << " days from " << firstDay.toString(Qt::ISODate) << Qt::endl;
+        << ", on " << days << " days from " << firstDay.toString(Qt::ISODate)
+        << (useProcesses ? ", each terminal a process" : ", each terminal a thread") << Qt::endl;
 
     std::vector<TerminalResult> results(static_cast<size_t>(terminals));
-    std::vector<std::thread> threads;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (int t = 0; t < terminals; ++t)
-        threads.emplace_back([&, t] {
-            Terminal terminal(*this, book, t, venues);
-            results[static_cast<size_t>(t)] = terminal.run(until);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    if (useProcesses) {
+        // A moment for every process to start and open the book before the clock runs.
+        const qint64 untilMs = QDateTime::currentMSecsSinceEpoch() + 1000 + seconds * 1000LL;
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int t = 0; t < terminals; ++t) {
+            auto child = std::make_unique<QProcess>();
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const QStringList plan{QString::number(t),
+                                   book.filePath,
+                                   QString::number(untilMs),
+                                   QString::number(pace),
+                                   firstDay.toString(Qt::ISODate),
+                                   QString::number(days),
+                                   QString::number(seed),
+                                   settingsFolder};
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--load-terminal"), plan.join(u';')});
+            children.push_back(std::move(child));
+        }
+        for (int t = 0; t < terminals; ++t) {
+            QProcess& child = *children[static_cast<size_t>(t)];
+            TerminalResult& result = results[static_cast<size_t>(t)];
+            if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+                result.failures << QStringLiteral("terminal process %1 did not finish").arg(t);
+                continue;
+            }
+            result = readResult(QString::fromUtf8(child.readAllStandardOutput()));
+            if (child.exitCode() != 0)
+                result.failures << QStringLiteral("terminal process %1 failed").arg(t);
+        }
+    } else {
+        std::vector<std::thread> threads;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (int t = 0; t < terminals; ++t)
+            threads.emplace_back([&, t] {
+                Terminal terminal(*this, book, t, venues);
+                results[static_cast<size_t>(t)] = terminal.run(until);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
 
     out << QStringLiteral("%1 %2 %3 %4 %5 %6")
                .arg(QStringLiteral("load operation"), -30)

@@ -22,10 +22,17 @@ struct LoadRun {
     int days = 14;
     quint64 seed = 1;
     QString settingsFolder; // where each terminal's settings live
+    // On a file: each terminal a process of its own (this program run again with
+    // --load-terminal), as terminals on one computer are; else threads of this process.
+    bool processes = false;
 
     // Prints the per-operation figures and the checks; true when every check held (no
     // double booking, nothing lost, figures right, no failure reaching a user).
     bool run(const StoreLocation& book, QTextStream& out) const;
+
+    // In a terminal's own process: runs the terminal the argument of --load-terminal
+    // describes and writes what it did to out, for the run that started it. Exit status.
+    static int runTerminalProcess(const QString& argument, QTextStream& out);
 };
 
 } // namespace mesalto::bench

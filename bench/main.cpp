@@ -11,6 +11,7 @@
 #include "configuration/TableCombinations.h"
 #include "customers/CustomerGridModel.h"
 #include "customers/CustomerList.h"
+#include "customers/CustomerListScreen.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmCustomerSearch.h"
 #include "customers/GuestRecord.h"
@@ -349,6 +350,13 @@ int main(int argc, char* argv[]) {
         QStringLiteral("A load run instead of the timed operations: this many terminals, each "
                        "its own connection, booking the coming days at once."),
         QStringLiteral("n"));
+    const QCommandLineOption processesOption(
+        QStringLiteral("processes"),
+        QStringLiteral("On a file, each terminal of the load run a process of its own."));
+    const QCommandLineOption loadTerminalOption(
+        QStringLiteral("load-terminal"),
+        QStringLiteral("(Used by the load run itself) one terminal in this process."),
+        QStringLiteral("plan"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                            QStringLiteral("How long the load run lasts (10)."),
                                            QStringLiteral("n"));
@@ -379,8 +387,10 @@ int main(int argc, char* argv[]) {
                        runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
                        hostOption, portOption, userOption, databaseOption, terminalsOption,
                        secondsOption, paceOption, exportsOnlyOption, bookOption,
-                       keepExportsOption});
+                       keepExportsOption, processesOption, loadTerminalOption});
     parser.process(app);
+    if (parser.isSet(loadTerminalOption))
+        return LoadRun::runTerminalProcess(parser.value(loadTerminalOption), out());
     const QString store = parser.value(storeOption);
     if (store != QLatin1String("file") && store != QLatin1String("server")) {
         std::fprintf(stderr, "--store is file or server\n");
@@ -515,6 +525,7 @@ int main(int argc, char* argv[]) {
             load.terminals = std::max(1, load.terminals);
             load.seconds = std::max(1, load.seconds);
             load.pace = parser.value(paceOption).toDouble();
+            load.processes = parser.isSet(processesOption);
             load.firstDay = made.today.addDays(1);
             load.days = std::max(1, size.futureDays - 1);
             load.seed = size.seed;
@@ -1033,29 +1044,57 @@ int main(int argc, char* argv[]) {
                   alternatives, false);
         }
 
-        // The customer list as the View Customers screen builds it: every customer in order,
-        // then the texts of the rows a maximised window shows.
+        // The customer list as the View Customers screen shows it: the count, the first screen
+        // of customers in order and the texts of the rows a maximised window shows; the rest
+        // is listed behind them, a part per turn of the event loop (timed apart, as a whole).
         CustomerList customerList(db);
         CustomerGridModel customerGrid({QStringLiteral("Name"), QStringLiteral("Address"),
                                         QStringLiteral("Postcode"), QStringLiteral("Phone")});
         auto listCustomers = [&](CustomerList::Order order) {
-            std::vector<qint64> ids = customerList.orderedIds(order);
-            const auto listed = static_cast<qint64>(ids.size());
-            customerGrid.setIds(std::move(ids), [&](const std::vector<qint64>& page) {
+            const int total = customerList.totalCustomers();
+            CustomerList::Slice first =
+                customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
+            customerGrid.setIds(std::move(first.ids), [&](const std::vector<qint64>& page) {
                 return customerList.rowsFor(page);
             });
             const int visible = std::min(45, customerGrid.rowCount());
             for (int row = 0; row < visible; ++row)
                 for (int column = 0; column < customerGrid.columnCount(); ++column)
                     customerGrid.data(customerGrid.index(row, column));
-            return listed;
+            return static_cast<qint64>(total);
+        };
+        auto fillBehind = [&](CustomerList::Order order) {
+            CustomerList::Slice part =
+                customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
+            customerGrid.setIds(std::move(part.ids), {});
+            while (!part.last) {
+                part = customerList.orderedSlice(
+                    order, part.end, db.isServer() ? 0 : CustomerListScreen::FillSlice);
+                customerGrid.appendIds(part.ids);
+            }
+            return static_cast<qint64>(customerGrid.rowCount());
         };
         report(QStringLiteral("customer list, first screen"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 300);
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 100);
         report(QStringLiteral("customer list, re-sort by address"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 300);
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 100);
         report(QStringLiteral("customer list, re-sort by postcode"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 300);
+               measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 100);
+        report(QStringLiteral("customer list, rest filled in behind"),
+               measure(runs, [&] { return fillBehind(CustomerList::Order::Name); }));
+        {
+            // The longest the window is held by one part (on a file): a part from the middle.
+            const CustomerList::Slice half = customerList.orderedSlice(
+                CustomerList::Order::Name, {}, std::max(1, customerList.totalCustomers() / 2));
+            report(QStringLiteral("customer list, one part behind"),
+                   measure(runs, [&] {
+                       return static_cast<qint64>(customerList
+                                                      .orderedSlice(CustomerList::Order::Name,
+                                                                    half.end,
+                                                                    CustomerListScreen::FillSlice)
+                                                      .ids.size());
+                   }));
+        }
 
         // One keystroke of the search dialog. From three letters on the trigram index finds
         // the names; one or two letters read every customer's folded names.

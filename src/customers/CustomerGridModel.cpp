@@ -30,6 +30,17 @@ void CustomerGridModel::prependIds(const std::vector<qint64>& ids) {
     endInsertRows();
 }
 
+void CustomerGridModel::appendIds(const std::vector<qint64>& ids) {
+    if (ids.empty())
+        return;
+    const auto first = static_cast<int>(m_ids.size());
+    beginInsertRows({}, first, first + static_cast<int>(ids.size()) - 1);
+    m_ids.insert(m_ids.end(), ids.begin(), ids.end());
+    m_rows.resize(m_ids.size());
+    m_loaded.resize(m_ids.size(), false);
+    endInsertRows();
+}
+
 void CustomerGridModel::clear() {
     setIds({}, {});
 }

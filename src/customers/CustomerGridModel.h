@@ -32,6 +32,8 @@ public:
     void setIds(std::vector<qint64> ids, Fetch fetch);
     // Lists more ids before the first (a list filled in behind the rows already shown).
     void prependIds(const std::vector<qint64>& ids);
+    // Lists more ids after the last (a list filled in behind the rows already shown).
+    void appendIds(const std::vector<qint64>& ids);
     void clear();
 
     // The id of a row, or 0 outside the rows.

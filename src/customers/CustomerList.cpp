@@ -19,25 +19,94 @@ constexpr qint64 PlaceholderCustomer = 1;
 // phone numbers sort without regard to letter case; names sort in their folded form (case
 // and accents dropped), so "Émile" sorts with "Emile". The id keeps equal entries in a
 // stable order.
-QString listStatement(const SqlDialect& sql, CustomerList::Order order) {
-    QString key;
+QString orderBy(const SqlDialect& sql, CustomerList::Order order) {
     switch (order) {
     case CustomerList::Order::Address:
-        key = QStringLiteral("Address1");
-        break;
+        return sql.caselessAscending(QStringLiteral("Address1")) + QStringLiteral(", ID");
     case CustomerList::Order::Postcode:
-        key = QStringLiteral("PostCode");
-        break;
+        return sql.caselessAscending(QStringLiteral("PostCode")) + QStringLiteral(", ID");
     case CustomerList::Order::Phone:
-        key = QStringLiteral("Phone");
-        break;
+        return sql.caselessAscending(QStringLiteral("Phone")) + QStringLiteral(", ID");
     case CustomerList::Order::Name:
-        return QStringLiteral("SELECT ID FROM CustomerSearchName WHERE ID <> ? ORDER BY ") +
-               sql.ascending(QStringLiteral("LastName")) + QStringLiteral(", ") +
-               sql.ascending(QStringLiteral("FirstName")) + QStringLiteral(", ID");
+        break;
     }
-    return QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ") +
-           sql.caselessAscending(key) + QStringLiteral(", ID");
+    return sql.ascending(QStringLiteral("LastName")) + QStringLiteral(", ") +
+           sql.ascending(QStringLiteral("FirstName")) + QStringLiteral(", ID");
+}
+
+QString listStatement(const SqlDialect& sql, CustomerList::Order order) {
+    return (order == CustomerList::Order::Name
+                ? QStringLiteral("SELECT ID FROM CustomerSearchName WHERE ID <> ? ORDER BY ")
+                : QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? ORDER BY ")) +
+           orderBy(sql, order);
+}
+
+// The columns of an order for orderedSlice: as read (select) and as compared (compare, in
+// the order's collation), and the table they are in.
+struct OrderColumns {
+    QString table;
+    QStringList select;
+    QStringList compare;
+};
+
+OrderColumns orderColumns(const SqlDialect& sql, CustomerList::Order order) {
+    if (order == CustomerList::Order::Name)
+        return {QStringLiteral("CustomerSearchName"),
+                {QStringLiteral("LastName"), QStringLiteral("FirstName")},
+                {QStringLiteral("LastName"), QStringLiteral("FirstName")}};
+    const QString column = order == CustomerList::Order::Address    ? QStringLiteral("Address1")
+                           : order == CustomerList::Order::Postcode ? QStringLiteral("PostCode")
+                                                                    : QStringLiteral("Phone");
+    // Server columns are collated "C", so lower() is the caseless order; SQLite compares
+    // under the index's NOCASE.
+    if (sql.isServer()) {
+        const QString lowered = QStringLiteral("lower(%1)").arg(column);
+        return {QStringLiteral("Customer"), {lowered}, {lowered}};
+    }
+    return {QStringLiteral("Customer"), {column}, {column + QStringLiteral(" COLLATE NOCASE")}};
+}
+
+// The rows after a position in an order whose columns sort null first, then ID. With no null
+// at the position this is one row-value comparison, which the order's index serves; a null
+// needs the comparison spelled out column by column.
+QString afterPosition(const QStringList& compare, const std::vector<QVariant>& keys, qint64 id,
+                      QVariantList& values) {
+    const bool anyNull =
+        std::any_of(keys.begin(), keys.end(), [](const QVariant& key) { return key.isNull(); });
+    if (!anyNull) {
+        for (const QVariant& key : keys)
+            values << key;
+        values << id;
+        return u'(' + compare.join(QStringLiteral(", ")) + QStringLiteral(", ID) > (") +
+               CustomerList::placeholders(keys.size() + 1) + u')';
+    }
+    QStringList alternatives;
+    QStringList equalSoFar;
+    for (size_t i = 0; i <= keys.size(); ++i) {
+        QStringList terms = equalSoFar;
+        if (i == keys.size()) {
+            terms << QStringLiteral("ID > ?");
+        } else {
+            const QString& column = compare.at(static_cast<qsizetype>(i));
+            terms << (keys[i].isNull() ? column + QStringLiteral(" IS NOT NULL")
+                                       : column + QStringLiteral(" > ?"));
+        }
+        // The values in the order the placeholders stand in this alternative.
+        for (size_t j = 0; j < i; ++j)
+            if (!keys[j].isNull())
+                values << keys[j];
+        if (i == keys.size())
+            values << id;
+        else if (!keys[i].isNull())
+            values << keys[i];
+        alternatives << u'(' + terms.join(QStringLiteral(" AND ")) + u')';
+        if (i < keys.size()) {
+            const QString& column = compare.at(static_cast<qsizetype>(i));
+            equalSoFar << (keys[i].isNull() ? column + QStringLiteral(" IS NULL")
+                                            : column + QStringLiteral(" = ?"));
+        }
+    }
+    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
 }
 
 } // namespace
@@ -69,6 +138,36 @@ std::vector<qint64> CustomerList::orderedIds(Order order) const {
     m_db.scan(listStatement(m_db.dialect(), order), {PlaceholderCustomer},
               [&](const Database::ScanRow& row) { ids.push_back(row.integer(0)); });
     return ids;
+}
+
+CustomerList::Slice CustomerList::orderedSlice(Order order, const Position& after,
+                                               int limit) const {
+    const OrderColumns columns = orderColumns(m_db.dialect(), order);
+    QVariantList values{PlaceholderCustomer};
+    QString sql = QStringLiteral("SELECT ID, ") + columns.select.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + columns.table + QStringLiteral(" WHERE ID <> ?");
+    if (after.id != 0) {
+        std::vector<QVariant> keys{after.key1};
+        if (columns.compare.size() > 1)
+            keys.push_back(after.key2);
+        sql += QStringLiteral(" AND ") + afterPosition(columns.compare, keys, after.id, values);
+    }
+    sql += QStringLiteral(" ORDER BY ") + orderBy(m_db.dialect(), order);
+    if (limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << limit;
+    }
+    Slice slice;
+    slice.end = after;
+    m_db.scan(sql, values, [&](const Database::ScanRow& row) {
+        slice.ids.push_back(row.integer(0));
+        slice.end.id = slice.ids.back();
+        slice.end.key1 = row.isNull(1) ? QVariant() : QVariant(row.text(1));
+        slice.end.key2 =
+            columns.select.size() > 1 && !row.isNull(2) ? QVariant(row.text(2)) : QVariant();
+    });
+    slice.last = limit <= 0 || slice.ids.size() < static_cast<size_t>(limit);
+    return slice;
 }
 
 QString CustomerList::placeholders(size_t count) {

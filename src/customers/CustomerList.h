@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 namespace mesalto {
@@ -31,6 +32,26 @@ public:
     int totalCustomers() const;
     // Every customer listed, in order.
     std::vector<qint64> orderedIds(Order order) const;
+
+    // Where a part of the list ends: its last customer and that customer's values of the
+    // order's columns (a null value sorts first). The default position is before the first.
+    struct Position {
+        qint64 id = 0;
+        QVariant key1;
+        QVariant key2;
+    };
+    // A part of the list: its customers in order, where it ends, and whether the list ends
+    // with it.
+    struct Slice {
+        std::vector<qint64> ids;
+        Position end;
+        bool last = false;
+    };
+    // The next limit customers of the list after `after` (limit 0: all the rest). Parts read
+    // one after another give the list orderedIds gives, each read from the order's index
+    // without reading the customers before it; a customer added or removed between two
+    // reads is neither listed twice nor skips another.
+    Slice orderedSlice(Order order, const Position& after, int limit) const;
     // The grid rows of these customers (Name, Address, Postcode, Phone), in the order
     // given; a customer no longer there gives a row of empty cells.
     std::vector<CustomerGridRow> rowsFor(const std::vector<qint64>& ids) const;

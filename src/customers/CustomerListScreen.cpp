@@ -4,6 +4,7 @@
 #include "customers/CustomerProfileScreen.h"
 #include "customers/frmCustomerSearch.h"
 #include "data/AppState.h"
+#include "data/Database.h"
 #include "timekeeping/Clock.h"
 #include "uikit/GridKeys.h"
 #include "uikit/ListHelpers.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,15 +134,54 @@ void CustomerListScreen::setHistoryHandler(std::function<void(qint64)> handler) 
 
 int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustomerId) {
     m_grid->setUpdatesEnabled(false);
-    std::vector<qint64> ids = m_list.orderedIds(m_order);
+    ++m_listing;
     // Everyone listed is counted; the placeholder customer is neither.
-    m_total->setText(QString::number(ids.size()));
-    const int row = CustomerList::rowToSelect(ids, selectRow, selectCustomerId);
-    m_model->setIds(std::move(ids),
+    m_total->setText(QString::number(m_list.totalCustomers()));
+    CustomerList::Slice first = m_list.orderedSlice(m_order, {}, FirstScreen);
+    m_listedTo = first.end;
+    m_complete = first.last;
+    m_model->setIds(std::move(first.ids),
                     [this](const std::vector<qint64>& page) { return m_list.rowsFor(page); });
+    // A row to select beyond the first screen is listed now, with the rows above it; so is
+    // the whole list when the customer or row asked for is not in it.
+    const auto listed = [&] {
+        return selectCustomerId != 0 ? m_model->rowOf(selectCustomerId) >= 0
+                                     : selectRow <= m_model->rowCount();
+    };
+    while (!m_complete && !listed())
+        listMore(FillSlice);
+    if (!listed())
+        selectCustomerId = 0; // no longer there: the row number holds
+    while (!m_complete && selectCustomerId == 0 && selectRow > m_model->rowCount())
+        listMore(FillSlice);
+    const int row = CustomerList::rowToSelect(m_model->ids(), selectRow, selectCustomerId);
     this->selectRow(row, false);
     m_grid->setUpdatesEnabled(true);
+    if (!m_complete)
+        QTimer::singleShot(0, this, [this, listing = m_listing] {
+            if (listing == m_listing)
+                fillBehind();
+        });
     return row;
+}
+
+void CustomerListScreen::listMore(int limit) {
+    CustomerList::Slice next = m_list.orderedSlice(m_order, m_listedTo, limit);
+    m_listedTo = next.end;
+    m_complete = next.last;
+    m_model->appendIds(next.ids);
+}
+
+void CustomerListScreen::fillBehind() {
+    if (m_complete)
+        return;
+    // A server reads the rest in one go: its list comes sorted afresh at every read.
+    listMore(m_db.isServer() ? 0 : FillSlice);
+    if (!m_complete)
+        QTimer::singleShot(0, this, [this, listing = m_listing] {
+            if (listing == m_listing)
+                fillBehind();
+        });
 }
 
 void CustomerListScreen::selectRow(int row, bool toTop) {
@@ -214,7 +255,7 @@ void CustomerListScreen::deleteCustomer() {
         return;
     case CustomerList::DeleteCheck::NeedsConfirmation:
         if (Prompter::destructiveQuestionWithCancel(this, CustomerList::ConfirmText,
-                                         CustomerList::ConfirmTitle) != Prompter::Yes)
+                                                    CustomerList::ConfirmTitle) != Prompter::Yes)
             return;
         break;
     case CustomerList::DeleteCheck::Allowed:
@@ -233,6 +274,8 @@ bool CustomerListScreen::FindCustomer() {
     const qint64 id = dialog.customerId();
     RefreshCustomerScreen(1, 0);
     Q_EMIT showRequested();
+    while (!m_complete && m_model->rowOf(id) < 0)
+        listMore(FillSlice);
     const int row = m_model->rowOf(id);
     if (row >= 0) {
         // Only scroll when the row is out of sight; then it becomes the top row.

@@ -23,6 +23,11 @@ class CustomerListScreen : public ScreenPanel {
 public:
     CustomerListScreen(Database& db, AppState& app, QWidget* parent = nullptr);
 
+    // The rows listed at once; a longer list is filled in behind them, FillSlice rows per
+    // turn of the event loop (on a server all the rest in one turn).
+    static constexpr int FirstScreen = 100;
+    static constexpr int FillSlice = 25000;
+
     // Rebuilds the list and selects a row: the row of selectCustomerId when it is listed
     // (0 for none), else grid row selectRow (from 1), or the last row when there are fewer.
     // Gives the row selected, 0 when the list is empty.
@@ -38,6 +43,8 @@ public:
     void setHistoryHandler(std::function<void(qint64 customerId)> handler);
 
     CustomerList::Order order() const { return m_order; }
+    // False while the rows after the first screen are still being listed.
+    bool listComplete() const { return m_complete; }
     // The grid's current row (from 1), 0 when none.
     int currentRow() const;
     // The customer of the current row; 0 when none.
@@ -59,11 +66,18 @@ private:
     void deleteCustomer();
     void viewHistory();
     void selectRow(int row, bool toTop);
+    // Lists the next part of the customers after the rows listed.
+    void listMore(int limit);
+    // Lists the rest a part per turn of the event loop, while the list stays the same.
+    void fillBehind();
 
     Database& m_db;
     AppState& m_app;
     CustomerList m_list;
     CustomerList::Order m_order = CustomerList::Order::Name;
+    CustomerList::Position m_listedTo;
+    bool m_complete = true;
+    int m_listing = 0; // counts the rebuilds; a fill of an earlier one stops
     CustomerGridModel* m_model;
     QTableView* m_grid;
     QLabel* m_total;

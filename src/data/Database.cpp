@@ -9,16 +9,20 @@
 #include "data/ServerSearchFolding.h"
 #include "data/SqliteBinding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimeZone>
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,38 +62,61 @@ int waitWhileBusy(void*, int attempt) {
 
 // Watches the statements that wait for the server's answer. One that gets none within its
 // bound has its connection cut (the socket shut down), so that libpq gives up at once: a
-// server that has stopped answering cannot hold a terminal for longer than the bound.
+// server that has stopped answering cannot hold a terminal for longer than the bound. One of
+// the main thread that waits longer than Database::SlowAnswerMs is told to the slow-answer
+// hook (a busy cursor), and its end too.
 class AnswerWatch {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static AnswerWatch& instance() {
         static AnswerWatch watch;
         return watch;
     }
-    // Starts watching the connection's socket; the token ends the watch.
-    quint64 arm(int socket, int boundMs) {
+    // Starts watching a call: the socket is cut at boundMs (0: never), the hook told at
+    // slowMs (0: never). The token ends the watch.
+    quint64 arm(int socket, int boundMs, int slowMs) {
         const std::lock_guard lock(m_mutex);
         const quint64 token = m_next++;
-        m_entries[token] = {socket, Clock::now() + std::chrono::milliseconds(boundMs), false};
+        const auto now = Clock::now();
+        m_entries[token] = {
+            socket,
+            boundMs > 0 ? now + std::chrono::milliseconds(boundMs) : Clock::time_point::max(),
+            slowMs > 0 ? now + std::chrono::milliseconds(slowMs) : Clock::time_point::max(), false,
+            false};
         m_wake.notify_all();
         return token;
     }
-    // Ends a watch; true when the connection was cut for want of an answer.
+    // Ends a watch, on the thread that armed it: a slow call is told to the hook as ended.
+    // True when the connection was cut for want of an answer.
     bool disarm(quint64 token) {
         const std::lock_guard lock(m_mutex);
         const auto found = m_entries.find(token);
         if (found == m_entries.end())
             return false;
         const bool cut = found->second.cut;
+        if (found->second.slow && m_hook)
+            m_hook(false);
         m_entries.erase(found);
         return cut;
     }
+    Database::SlowAnswerHook setHook(Database::SlowAnswerHook hook) {
+        const std::lock_guard lock(m_mutex);
+        std::swap(hook, m_hook);
+        return hook;
+    }
+    bool hasHook() {
+        const std::lock_guard lock(m_mutex);
+        return bool(m_hook);
+    }
 
 private:
-    using Clock = std::chrono::steady_clock;
     struct Entry {
         int socket;
         Clock::time_point deadline;
+        Clock::time_point slowAt;
         bool cut;
+        bool slow;
     };
     AnswerWatch()
         : m_thread([this] { run(); }) {}
@@ -105,9 +132,12 @@ private:
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
             auto next = Clock::time_point::max();
-            for (const auto& [token, entry] : m_entries)
+            for (const auto& [token, entry] : m_entries) {
                 if (!entry.cut)
                     next = std::min(next, entry.deadline);
+                if (!entry.slow)
+                    next = std::min(next, entry.slowAt);
+            }
             if (next == Clock::time_point::max())
                 m_wake.wait(lock);
             else
@@ -118,6 +148,13 @@ private:
                     ::shutdown(entry.socket, SHUT_RDWR);
                     entry.cut = true;
                 }
+                // The thread that armed the watch is waiting inside the call, and cannot leave
+                // it (disarm) while this holds the lock: the hook acts for it.
+                if (!entry.slow && entry.slowAt <= now) {
+                    entry.slow = true;
+                    if (m_hook)
+                        m_hook(true);
+                }
             }
         }
     }
@@ -127,6 +164,7 @@ private:
     std::map<quint64, Entry> m_entries;
     quint64 m_next = 1;
     bool m_stopping = false;
+    Database::SlowAnswerHook m_hook;
     std::thread m_thread;
 };
 
@@ -459,6 +497,10 @@ void Database::setWaitBounds(const WaitBounds& bounds) {
     g_bounds = bounds;
 }
 
+Database::SlowAnswerHook Database::setSlowAnswerHook(SlowAnswerHook hook) {
+    return AnswerWatch::instance().setHook(std::move(hook));
+}
+
 Database::WaitBounds Database::waitBounds() {
     const std::lock_guard lock(g_boundsMutex);
     return g_bounds;
@@ -505,7 +547,18 @@ bool Database::connectionLost() const {
     if (!db.isOpen())
         return false; // closed on purpose, not lost
     PGconn* handle = pgConnection(db.driver());
-    return handle != nullptr && PQstatus(handle) == CONNECTION_BAD;
+    if (handle == nullptr)
+        return false;
+    if (PQstatus(handle) == CONNECTION_BAD)
+        return true;
+    // libpq learns of a server that closed the connection (a restart, a terminated session)
+    // only when it next reads; the socket tells at once, without reading what is waiting on
+    // it (the driver reads the notifications from it).
+    const int socket = PQsocket(handle);
+    if (socket < 0)
+        return false;
+    pollfd watch{socket, POLLRDHUP, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void Database::reopenIfLost(std::source_location where) {
@@ -540,18 +593,32 @@ void Database::guarded(const QString& sql, std::source_location where,
     for (int attempt = 1;; ++attempt) {
         reopenIfLost(where);
         const bool outside = !m_inTransaction;
-        const int boundMs = m_bounded ? waitBounds().answerMs : 0;
         PGconn* handle = pgConnection(connection().driver());
         const int socket = handle ? PQsocket(handle) : -1;
+        const int boundMs = m_bounded && socket >= 0 ? waitBounds().answerMs : 0;
+        // Only the main thread (the windows') shows that it waits.
+        const QCoreApplication* application = QCoreApplication::instance();
+        const int slowMs = application && QThread::currentThread() == application->thread() &&
+                                   AnswerWatch::instance().hasHook()
+                               ? SlowAnswerMs
+                               : 0;
         const quint64 token =
-            boundMs > 0 && socket >= 0 ? AnswerWatch::instance().arm(socket, boundMs) : 0;
+            boundMs > 0 || slowMs > 0 ? AnswerWatch::instance().arm(socket, boundMs, slowMs) : 0;
+        bool watching = token != 0;
+        // Ends the watch once, however the call ends; true when it cut the connection.
+        const auto endWatch = [&] {
+            const bool cut = watching && AnswerWatch::instance().disarm(token);
+            watching = false;
+            return cut;
+        };
+        const auto endWatchOnAnyWayOut = qScopeGuard([&] { endWatch(); });
         try {
             call();
-            if (token != 0 && AnswerWatch::instance().disarm(token))
+            if (endWatch())
                 m_cut = true; // answered just as the bound ran out
             return;
         } catch (const DbError& failure) {
-            if (token != 0 && AnswerWatch::instance().disarm(token)) {
+            if (endWatch()) {
                 m_cut = true;
                 const QString reason = QStringLiteral("the server did not answer within %1 s")
                                            .arg(boundMs / 1000.0, 0, 'f', 1);

@@ -126,6 +126,14 @@ public:
     static void setWaitBounds(const WaitBounds& bounds);
     static WaitBounds waitBounds();
 
+    // A call of the main thread that has waited this long for the server is slow: the
+    // slow-answer hook is called with true (from another thread, while the main thread
+    // waits inside the call), and with false on the main thread as the call ends, however
+    // it ends. The application shows a busy cursor meanwhile. Gives the hook set before.
+    static constexpr int SlowAnswerMs = 150;
+    using SlowAnswerHook = std::function<void(bool slow)>;
+    static SlowAnswerHook setSlowAnswerHook(SlowAnswerHook hook);
+
     // Whether the connection to the server is known to be broken (the server closed it, or
     // it stopped answering), found without asking the server. Always false on a file.
     bool connectionLost() const;

@@ -1,5 +1,6 @@
 #include "shell/FailureReporter.h"
 
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/FailureLog.h"
 #include "data/PrivateFiles.h"
@@ -8,8 +9,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -28,6 +31,9 @@ namespace {
 QString g_logFile;
 int g_logFd = -1;
 std::function<void(int)> g_terminate;
+
+// How long after its box was closed the same refusal is not shown again.
+constexpr qint64 RepeatedRefusalMs = 1000;
 
 void writeAll(int fd, const char* text) {
     if (fd < 0)
@@ -233,7 +239,21 @@ void FailureReporter::report(const Failure& failure) {
 }
 
 MesaltoApplication::MesaltoApplication(int& argc, char** argv)
-    : QApplication(argc, argv) {}
+    : QApplication(argc, argv) {
+    // A busy cursor while a window waits for a slow server. It is set from the server
+    // watch's thread while this thread is held inside the statement (and cannot touch the
+    // cursors), and taken away here as the statement returns.
+    Database::setSlowAnswerHook([](bool slow) {
+        if (slow)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+MesaltoApplication::~MesaltoApplication() {
+    Database::setSlowAnswerHook({});
+}
 
 bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -252,7 +272,16 @@ bool MesaltoApplication::notify(QObject* receiver, QEvent* event) {
                 note.details = failure.statement();
                 FailureReporter::log(note);
             }
-            Prompter::error(QApplication::activeWindow(), refusal);
+            // One action can run into the same refusal twice (a field saved as it loses the
+            // focus, then the command clicked): the user is told once.
+            static QString lastShown;
+            static QElapsedTimer sinceClosed;
+            if (refusal != lastShown || !sinceClosed.isValid() ||
+                sinceClosed.elapsed() > RepeatedRefusalMs) {
+                Prompter::error(QApplication::activeWindow(), refusal);
+                lastShown = refusal;
+                sinceClosed.start();
+            }
             return false;
         }
         Failure report =

@@ -59,6 +59,7 @@ public:
 class MesaltoApplication : public QApplication {
 public:
     MesaltoApplication(int& argc, char** argv);
+    ~MesaltoApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -1,4 +1,5 @@
 #include "customers/CustomerGridModel.h"
+#include "customers/CustomerList.h"
 #include "customers/CustomerListScreen.h"
 #include "customers/CustomerSearch.h"
 #include "data/AppState.h"
@@ -6,13 +7,15 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QtTest>
 
 using namespace mesalto;
 using mesalto::test::TestBook;
 
-// A customer file of 100,000: every customer listed, in order, in every sort order.
+// A customer file of 100,000: the first screen listed at once, then every customer, in
+// order, in every sort order.
 // The times are printed for the record, never asserted.
 class tst_customer_list_large : public QObject {
     Q_OBJECT
@@ -42,25 +45,49 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
+        // The first rows are listed and shown at once; the rest are filled in behind them,
+        // the first row staying current, until the list is whole and in order.
         QElapsedTimer timer;
         timer.start();
         screen.RefreshCustomerScreen(1, 0);
         screen.repaint();
         const qint64 firstScreen = timer.elapsed();
-        QCOMPARE(screen.model().rowCount(), Customers);
+        QCOMPARE(screen.model().rowCount(), CustomerListScreen::FirstScreen);
+        QVERIFY(!screen.listComplete());
         QCOMPARE(screen.currentRow(), 1);
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblTotalCustomers"))->text(),
+                 QString::number(Customers));
+        const std::vector<qint64> byName =
+            CustomerList(book.db).orderedIds(CustomerList::Order::Name);
+        QVERIFY(
+            std::equal(screen.model().ids().begin(), screen.model().ids().end(), byName.begin()));
+        QTRY_VERIFY(screen.listComplete());
+        QCOMPARE(screen.currentRow(), 1);
+        QVERIFY(screen.model().ids() == byName);
         checkOrder(screen, 0);
 
+        // A re-sort keeps the row number even far beyond the first screen, listing up to it
+        // at once; the rest follows behind.
         QHeaderView* header = screen.grid()->horizontalHeader();
+        screen.grid()->setCurrentIndex(screen.model().index(60000, 0));
         QString times = QStringLiteral("first screen %1 ms").arg(firstScreen);
         for (const int column : {1, 2, 3, 0}) {
             timer.restart();
             Q_EMIT header->sectionClicked(column);
             screen.repaint();
             times += QStringLiteral(", sort by column %1 %2 ms").arg(column).arg(timer.elapsed());
+            QCOMPARE(screen.currentRow(), 60001);
+            QTRY_VERIFY(screen.listComplete());
             QCOMPARE(screen.model().rowCount(), Customers);
+            QCOMPARE(screen.currentRow(), 60001);
+            QVERIFY(screen.model().ids() == CustomerList(book.db).orderedIds(screen.order()));
             checkOrder(screen, column);
         }
+
+        // Back from a customer's profile, that customer's row is selected wherever it is.
+        const qint64 deep = byName[static_cast<size_t>(Customers - 5)];
+        QCOMPARE(screen.RefreshCustomerScreen(1, deep), Customers - 4);
+        QCOMPARE(screen.selectedCustomerId(), deep);
 
         CustomerSearch search(book.db);
         timer.restart();

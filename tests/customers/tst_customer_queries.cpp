@@ -21,14 +21,15 @@ private Q_SLOTS:
     void searchFindsTheSameOnEitherStore();
     void searchListsInIdOrderAfterRenames();
     void addressOrderIgnoresCaseWithEmptyFirst();
+    void slicesReadOneAfterAnotherGiveTheWholeOrder();
 };
 
 namespace {
 // Ids of the customers added below, in order from 2 (1 is the placeholder).
 const QStringList Firsts{QStringLiteral("Émile"), QStringLiteral("Seán"), QStringLiteral("Jo"),
                          QStringLiteral("Ann"),   QStringLiteral("50%"),  QStringLiteral("Al_x")};
-const QStringList Lasts{QStringLiteral("Zola"),    QStringLiteral("O\u2019Brien"),
-                        QStringLiteral("Smith"),   QStringLiteral("Müller"),
+const QStringList Lasts{QStringLiteral("Zola"),     QStringLiteral("O\u2019Brien"),
+                        QStringLiteral("Smith"),    QStringLiteral("Müller"),
                         QStringLiteral("Discount"), QStringLiteral("Back\\slash")};
 } // namespace
 
@@ -84,8 +85,64 @@ void tst_customer_queries::addressOrderIgnoresCaseWithEmptyFirst() {
     address(a, QStringLiteral("Acacia Ave"));
     address(none, QVariant(QMetaType::fromType<QString>()));
     address(c, QStringLiteral("Bay street"));
-    QCOMPARE(CustomerList(book.db).orderedIds(CustomerList::Order::Address),
-             (Ids{none, a, c, b}));
+    QCOMPARE(CustomerList(book.db).orderedIds(CustomerList::Order::Address), (Ids{none, a, c, b}));
+}
+
+// The list read in parts, each after the end of the one before, is the list read at once,
+// in every order and at every part size: across missing (null) and empty values, names and
+// addresses equal but for case or accents, and equal values that only the id orders.
+void tst_customer_queries::slicesReadOneAfterAnotherGiveTheWholeOrder() {
+    TestBook book;
+    const QVariant none(QMetaType::fromType<QString>());
+    struct Person {
+        QVariant first, last, address, postcode, phone;
+    };
+    const std::vector<Person> people{
+        {QStringLiteral("Ann"), QStringLiteral("Smith"), QStringLiteral("1 Bay St"), none,
+         QStringLiteral("555 1")},
+        {none, QStringLiteral("smith"), QStringLiteral("1 bay st"), QStringLiteral("b2"), none},
+        {QStringLiteral("Émile"), none, none, QStringLiteral("B2"), QStringLiteral("555 1")},
+        {none, none, QString(), QString(), QString()},
+        {QStringLiteral("emile"), none, QStringLiteral("Acacia"), none, QStringLiteral("555 0")},
+        {QString(), QStringLiteral("Zola"), none, QStringLiteral("a1"), none},
+        {QStringLiteral("Ann"), QStringLiteral("SMITH"), QStringLiteral("1 Bay St"),
+         QStringLiteral("b2"), QStringLiteral("555 1")},
+        {none, none, none, none, none},
+        {QStringLiteral("Bob"), QString(), QStringLiteral("zed"), QString(), QString()},
+    };
+    for (const Person& p : people)
+        book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName, Address1, "
+                                      "PostCode, Phone) VALUES (?, ?, ?, ?, ?)"),
+                       {p.first, p.last, p.address, p.postcode, p.phone});
+    CustomerList list(book.db);
+    for (const auto order : {CustomerList::Order::Name, CustomerList::Order::Address,
+                             CustomerList::Order::Postcode, CustomerList::Order::Phone}) {
+        const Ids whole = list.orderedIds(order);
+        QCOMPARE(whole.size(), people.size());
+        for (const int size : {1, 2, 3, 4}) {
+            Ids joined;
+            CustomerList::Position at;
+            for (int part = 0; part < 20; ++part) {
+                const CustomerList::Slice slice = list.orderedSlice(order, at, size);
+                joined.insert(joined.end(), slice.ids.begin(), slice.ids.end());
+                at = slice.end;
+                if (slice.last)
+                    break;
+            }
+            QVERIFY2(joined == whole, qPrintable(QStringLiteral("order %1, parts of %2")
+                                                     .arg(static_cast<int>(order))
+                                                     .arg(size)));
+        }
+        // All the rest at once.
+        const CustomerList::Slice head = list.orderedSlice(order, {}, 3);
+        QCOMPARE(list.orderedSlice(order, head.end, 0).ids, Ids(whole.begin() + 3, whole.end()));
+    }
+    // A part's last customer deleted before the next read: the list goes on after it.
+    const CustomerList::Slice head = list.orderedSlice(CustomerList::Order::Name, {}, 4);
+    book.db.change(QStringLiteral("DELETE FROM Customer WHERE ID = ?"), {head.end.id});
+    const Ids whole = list.orderedIds(CustomerList::Order::Name);
+    QCOMPARE(list.orderedSlice(CustomerList::Order::Name, head.end, 0).ids,
+             Ids(whole.begin() + 3, whole.end()));
 }
 
 QTEST_GUILESS_MAIN(tst_customer_queries)

@@ -20,13 +20,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <future>
 #include <memory>
@@ -288,6 +291,10 @@ void tst_server_faults::serverRestartedUnderAnOpenScreenLosesNothingTyped() {
     entry.screen->ShowReservationEditScreen(id);
     entry.typePhone(QStringLiteral("555 0200"));
     QVERIFY(cluster.stop());
+    // Nothing is asked meanwhile, yet the day sheet says it is not following the book.
+    QTRY_VERIFY_WITH_TIMEOUT(!stale->isHidden(), 5000);
+    QVERIFY2(stale->text().startsWith(QStringLiteral("Not refreshed since")),
+             qPrintable(stale->text()));
     entry.complete();
     QCOMPARE(prompter.shown().size(), 1);
     QVERIFY2(prompter.lastText().startsWith(
@@ -320,6 +327,18 @@ void tst_server_faults::stoppedServerGivesTheMessageWithinTheBound() {
     EntryScreen entry(db, book.folder(), id);
     entry.typePhone(QStringLiteral("555 0300"));
 
+    // The application's busy cursor, looked at as it is set.
+    std::atomic<int> busyShown{0};
+    const Database::SlowAnswerHook cursor = Database::setSlowAnswerHook({});
+    QVERIFY(cursor);
+    Database::setSlowAnswerHook([&](bool slow) {
+        cursor(slow);
+        if (slow && QGuiApplication::overrideCursor() &&
+            QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor)
+            ++busyShown;
+    });
+    const auto restoreHook = qScopeGuard([&] { Database::setSlowAnswerHook(cursor); });
+
     QElapsedTimer waited;
     {
         Stopped server(
@@ -332,6 +351,9 @@ void tst_server_faults::stoppedServerGivesTheMessageWithinTheBound() {
                  QStringLiteral("The server is not answering; nothing was saved. Try again."));
         QVERIFY2(elapsed >= TestBounds.answerMs - 100 && elapsed < TestBounds.answerMs + 1500,
                  qPrintable(QString::number(elapsed)));
+        // A busy cursor while it waited, gone with the wait.
+        QVERIFY(busyShown >= 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
         // The window answers: what was typed is there and takes more typing.
         QCOMPARE(entry.back.size(), 0);
         QTest::keyClicks(entry.find<QLineEdit>("txtResPhone"), QStringLiteral("1"));
