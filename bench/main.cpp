@@ -595,10 +595,15 @@ int main(int argc, char* argv[]) {
                 !DelimitedReader::read(allBookings, bookings, &readError))
                 throw DbError(readError, guestsFile);
             constexpr qsizetype ImportedBookings = 100000;
-            // Bookings of guests in the customer file (the placeholder's are left out).
+            // Bookings of guests in the customer file (the placeholder's are left out). The
+            // custom export also writes a line for each guest without bookings, its reservation
+            // cells empty: such a line is no booking, and the guest came in with the customers.
+            const qsizetype bookingNumber = bookings.header.indexOf(QString::fromLatin1(
+                CustomExport::catalogue()[CustomExport::ReservationNumber].friendlyName));
             qsizetype kept = 0;
             for (qsizetype i = 0; i < bookings.rows.size() && kept < ImportedBookings; ++i) {
-                if (bookings.rows[i].value(0).toLongLong() > 1) {
+                if (bookings.rows[i].value(0).toLongLong() > 1 &&
+                    !bookings.rows[i].value(bookingNumber).isEmpty()) {
                     bookings.rows[kept] = bookings.rows[i];
                     bookings.rowNumbers[kept++] = bookings.rowNumbers[i];
                 }
