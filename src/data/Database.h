@@ -21,7 +21,7 @@ namespace mesalto {
 // failing statement throws DbError.
 class Database {
 public:
-    static constexpr int SchemaVersion = 12;
+    static constexpr int SchemaVersion = 13;
     static constexpr const char* FileName = "db.sqlite";
     // Marks a file as a reservation book (PRAGMA application_id, "MSLT").
     static constexpr int ApplicationId = 0x4D534C54;
@@ -217,6 +217,7 @@ private:
     void countStep();
     void addGuestSearch();
     void addWaitlist();
+    void addChangeLogStepIndex();
 
     QString m_connectionName;
     StoreLocation m_location;
