@@ -383,11 +383,19 @@ int main(int argc, char* argv[]) {
         QStringLiteral("keep-exports"),
         QStringLiteral("Copy each export's file into this folder, to compare them."),
         QStringLiteral("folder"));
+    const QCommandLineOption reuseOption(
+        QStringLiteral("reuse"),
+        QStringLiteral("With --store server: time the book already in --server-database (made "
+                       "by an earlier run with --generate-only) instead of making one."));
+    const QCommandLineOption noImportOption(
+        QStringLiteral("no-import"),
+        QStringLiteral("With --exports-only: time the exports alone."));
     parser.addOptions({tinyOption, daysOption, perDayOption, customersOption, seedOption,
                        runsOption, keepOption, generateOnlyOption, noNaiveOption, storeOption,
                        hostOption, portOption, userOption, databaseOption, terminalsOption,
                        secondsOption, paceOption, exportsOnlyOption, bookOption,
-                       keepExportsOption, processesOption, loadTerminalOption});
+                       keepExportsOption, processesOption, loadTerminalOption, reuseOption,
+                       noImportOption});
     parser.process(app);
     if (parser.isSet(loadTerminalOption))
         return LoadRun::runTerminalProcess(parser.value(loadTerminalOption), out());
@@ -462,7 +470,8 @@ int main(int argc, char* argv[]) {
     try {
         Database db;
         QString error;
-        const bool given = parser.isSet(bookOption) && !onServer;
+        const bool given = onServer ? parser.isSet(reuseOption) && parser.isSet(databaseOption)
+                                    : parser.isSet(bookOption);
         if (given ? !db.open(location, &error) : !db.create(location, &error)) {
             std::fprintf(stderr, "cannot %s %s: %s\n", given ? "open" : "create",
                          qPrintable(location.describe()), qPrintable(error));
@@ -471,7 +480,7 @@ int main(int argc, char* argv[]) {
 
         const Stopwatch generation;
         const GeneratedRestaurant made = given ? GeneratedRestaurant{} : generateRestaurant(db, size);
-        if (onServer) {
+        if (onServer && !given) {
             // The generator gives its rows their ids; new rows continue after them. The
             // server's autovacuum would soon vacuum and analyse the new rows (statistics for
             // the planner, the search indexes' pending entries merged); the bench does it at
@@ -586,10 +595,8 @@ int main(int argc, char* argv[]) {
 
             // Moving a restaurant in: its guests and 100,000 of its bookings, from files made
             // by our own exports, into an empty book with the same venues and tables.
-            if (onServer) {
-                note(QStringLiteral("import: timed on the file only"));
+            if (parser.isSet(noImportOption))
                 return;
-            }
             const QString guestsFile = folder.filePath(QStringLiteral("guests.csv"));
             exported(FixedExports::exportCustomers(db, guestsFile), customerCount);
             CustomExport::Choices bookingFields;
@@ -606,10 +613,15 @@ int main(int argc, char* argv[]) {
                 !DelimitedReader::read(allBookings, bookings, &readError))
                 throw DbError(readError, guestsFile);
             constexpr qsizetype ImportedBookings = 100000;
-            // Bookings of guests in the customer file (the placeholder's are left out).
+            // Bookings of guests in the customer file (the placeholder's are left out). The
+            // custom export also writes a line for each guest without bookings, its reservation
+            // cells empty: such a line is no booking, and the guest came in with the customers.
+            const qsizetype bookingNumber = bookings.header.indexOf(QString::fromLatin1(
+                CustomExport::catalogue()[CustomExport::ReservationNumber].friendlyName));
             qsizetype kept = 0;
             for (qsizetype i = 0; i < bookings.rows.size() && kept < ImportedBookings; ++i) {
-                if (bookings.rows[i].value(0).toLongLong() > 1) {
+                if (bookings.rows[i].value(0).toLongLong() > 1 &&
+                    !bookings.rows[i].value(bookingNumber).isEmpty()) {
                     bookings.rows[kept] = bookings.rows[i];
                     bookings.rowNumbers[kept++] = bookings.rowNumbers[i];
                 }
@@ -621,18 +633,27 @@ int main(int argc, char* argv[]) {
             const auto bookingMapping =
                 BookImport::guessMapping(BookImport::Kind::Reservations, bookings.header);
             int bookNumber = 0;
+            // On a server each empty book is a database of its own, dropped at the end.
+            std::vector<std::unique_ptr<ThrowawayDatabase>> serverBooks;
             const auto emptyBook = [&](Database& target) {
-                const QString name =
-                    folder.filePath(QStringLiteral("import-%1.sqlite").arg(++bookNumber));
+                StoreLocation place = StoreLocation::file(
+                    folder.filePath(QStringLiteral("import-%1.sqlite").arg(++bookNumber)));
+                if (onServer) {
+                    place = location;
+                    place.database.clear();
+                    serverBooks.push_back(std::make_unique<ThrowawayDatabase>(place));
+                }
                 QString openError;
-                if (!target.create(name, &openError))
-                    throw DbError(openError, name);
+                if (!target.create(place, &openError))
+                    throw DbError(openError, place.describe());
                 Transaction copy(target);
                 QSqlQuery venues = db.exec(QStringLiteral("SELECT ID, Name FROM Venue"));
-                while (venues.next())
-                    target.change(QStringLiteral("INSERT OR REPLACE INTO Venue (ID, Name) "
-                                                 "VALUES (?, ?)"),
-                                  {venues.value(0), venues.value(1)});
+                while (venues.next()) {
+                    if (target.change(QStringLiteral("UPDATE Venue SET Name = ? WHERE ID = ?"),
+                                      {venues.value(1), venues.value(0)}) == 0)
+                        target.change(QStringLiteral("INSERT INTO Venue (ID, Name) VALUES (?, ?)"),
+                                      {venues.value(0), venues.value(1)});
+                }
                 QSqlQuery tables = db.exec(
                     QStringLiteral("SELECT ID, Name, TotalCovers, VenueID FROM \"Table\""));
                 while (tables.next())
@@ -641,6 +662,8 @@ int main(int argc, char* argv[]) {
                                   {tables.value(0), tables.value(1), tables.value(2),
                                    tables.value(3)});
                 copy.commit();
+                if (onServer)
+                    target.restartIdCounters();
             };
             {
                 Database target;

@@ -455,6 +455,14 @@ void dropTriggers(Database& db) {
         db.exec(db.dialect().dropTrigger(QLatin1String(trigger), QLatin1String(table)));
 }
 
+void addStepIndex(Database& db) {
+    // The triggers look up a reservation's rows of the change being written; one change may
+    // hold a whole import, so the reservation is part of the key.
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS idx_changelog_step"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_changelog_step_reservation "
+                           "ON ChangeLog (Session, Step, ReservationID)"));
+}
+
 void install(Database& db) {
     const Writer writer{db.isServer()};
     if (db.isServer())
@@ -465,8 +473,7 @@ void install(Database& db) {
                            "ON ChangeLog (ReservationID, ID)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_changelog_changedat "
                            "ON ChangeLog (ChangedAt)"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_changelog_step "
-                           "ON ChangeLog (Session, Step)"));
+    addStepIndex(db);
     db.exec(QStringLiteral("INSERT INTO ChangeLogKeep (Days) SELECT 400 WHERE NOT EXISTS "
                            "(SELECT 1 FROM ChangeLogKeep)"));
 }

@@ -49,6 +49,8 @@ const Field* field(const QString& column);
 
 // Lays out the log and its triggers; may run again without harm (new books, upgrades).
 void install(Database& db);
+// The index by which the triggers find a reservation's rows of the change being written.
+void addStepIndex(Database& db);
 // Takes the triggers away until install() brings them back (a book copied in whole).
 void dropTriggers(Database& db);
 

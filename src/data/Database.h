@@ -225,6 +225,7 @@ private:
     void countStep();
     void addGuestSearch();
     void addWaitlist();
+    void addChangeLogStepIndex();
 
     QString m_connectionName;
     StoreLocation m_location;

@@ -304,7 +304,8 @@ bool Database::upgrade(QString*) {
             addGuestSearch();
         if (version < 12)
             addWaitlist();
-        // Version 13: the change log's triggers are planned once per session.
+        // Version 13: the change log's rows of one change are found by reservation too, and
+        // the server plans the log's triggers once per session.
         if (version < 13)
             ChangeLogSchema::install(*this);
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
@@ -337,7 +338,8 @@ bool Database::upgrade(QString*) {
         addGuestSearch();
     if (version < 12)
         addWaitlist();
-    // Version 13 changed server books only (how their change log's triggers are planned).
+    if (version < 13)
+        addChangeLogStepIndex();
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;
@@ -402,6 +404,12 @@ void Database::addGuestSearch() {
 void Database::addWaitlist() {
     // Version 12: the waitlist of walk-ins and the standby list of full days, both empty.
     runResource(dialect().waitlistScript());
+}
+
+void Database::addChangeLogStepIndex() {
+    // Version 13: the change log's rows of one change are found by reservation too, so that a
+    // change of many reservations (an import) does not read all its rows for each one.
+    ChangeLogSchema::addStepIndex(*this);
 }
 
 void Database::addMakingTerminal() {

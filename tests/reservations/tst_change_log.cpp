@@ -227,6 +227,63 @@ private Q_SLOTS:
         QCOMPARE(f.said(f.booking).size(), 2); // today's stay
     }
 
+    // Many bookings written as one change (an import) are each logged once, with their own
+    // tables; the triggers find a booking's rows of the change by its number, in a book laid
+    // out afresh as in one brought up from the version before.
+    void manyBookingsInOneChange_data() { test::StoreChoice::addRows(); }
+    void manyBookingsInOneChange() {
+        QFETCH(bool, server);
+        if (server)
+            MESALTO_REQUIRE_SERVER();
+        const test::StoreChoice store(server);
+        Fixture f;
+        f.book.db.exec(QStringLiteral("DROP INDEX idx_changelog_step_reservation"));
+        f.book.db.exec(QStringLiteral("CREATE INDEX idx_changelog_step ON ChangeLog (Session, Step)"));
+        f.book.db.exec(server ? QStringLiteral("UPDATE BookInfo SET SchemaVersion = 12")
+                              : QStringLiteral("PRAGMA user_version = 12"));
+        f.book.db.close();
+        QString error;
+        QVERIFY2(f.book.db.open(f.book.location(), &error), qPrintable(error));
+        QCOMPARE(f.book.db.storedVersion(), Database::SchemaVersion);
+        const QString indexes =
+            server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'changelog'")
+                   : QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = 'ChangeLog' "
+                                    "AND type = 'index'");
+        QStringList names;
+        QSqlQuery q = f.book.db.exec(indexes);
+        while (q.next())
+            names << q.value(0).toString();
+        QVERIFY2(names.contains(QStringLiteral("idx_changelog_step_reservation")),
+                 qPrintable(names.join(u' ')));
+        QVERIFY(!names.contains(QStringLiteral("idx_changelog_step")));
+        if (!server) {
+            QSqlQuery plan = f.book.db.exec(QStringLiteral(
+                "EXPLAIN QUERY PLAN SELECT 1 FROM ChangeLog l WHERE l.Session = change_session() "
+                "AND l.Step = change_step() AND l.ReservationID = 7 AND l.Kind = 'Tables'"));
+            QVERIFY(plan.next());
+            QVERIFY2(plan.value(3).toString().contains(
+                         QStringLiteral("idx_changelog_step_reservation (Session=? AND Step=? AND "
+                                        "ReservationID=?)")),
+                     qPrintable(plan.value(3).toString()));
+        }
+
+        QList<qint64> made;
+        {
+            Transaction change(f.book.db);
+            for (int i = 0; i < 3; ++i) {
+                made << f.book.addReservation(QDateTime(Day.addDays(i + 1), QTime(12, 0)), 90, 2,
+                                              Venue, 1, f.customer);
+                f.book.assignTable(made.last(), f.tables.value(QStringLiteral("5")));
+                f.book.assignTable(made.last(), f.tables.value(QStringLiteral("12")));
+            }
+            change.commit();
+        }
+        for (qint64 id : made)
+            QCOMPARE(f.said(id), QStringList{QStringLiteral("Made: Confirmed")});
+        StatusCommands::setStatus(f.book.db, made.first(), 7);
+        QCOMPARE(f.said(made.first()).size(), 2);
+    }
+
     void undoAndRedoStepByStep_data() { test::StoreChoice::addRows(); }
     void undoAndRedoStepByStep() {
         QFETCH(bool, server);
