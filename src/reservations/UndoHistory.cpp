@@ -169,7 +169,14 @@ void UndoHistory::refresh() {
         if (current.rows.isEmpty())
             return;
         const bool ordinary = current.rows.first().action.isEmpty();
-        if (ordinary && std::all_of(current.rows.cbegin(), current.rows.cend(), followed)) {
+        // Bookings made or deleted many at once (an import) are book-wide work, not a host's
+        // change to a booking.
+        QSet<qint64> madeOrDeleted;
+        for (const ChangeEntry& row : std::as_const(current.rows))
+            if (isMaking(row) || isDeletion(row))
+                madeOrDeleted.insert(row.reservationId);
+        if (ordinary && madeOrDeleted.size() <= 1 &&
+            std::all_of(current.rows.cbegin(), current.rows.cend(), followed)) {
             m_undo.append(current);
             m_redo.clear();
         }

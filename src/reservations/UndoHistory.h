@@ -17,8 +17,9 @@ class Database;
 // rules as any other: the tables it gives back are tested again, and one refused changes
 // nothing. Taking back a booking's making removes it (its row is kept in the log, so doing it
 // again brings it back with its id); taking back a deletion brings the booking back. A
-// booking being made is not on record until it is completed, and a booking deleted with its
-// customer or its table cannot come back without them: neither is followed.
+// booking being made is not on record until it is completed, a booking deleted with its
+// customer or its table cannot come back without them, and bookings made or deleted many at
+// once (an import) are book-wide work: none of these is followed.
 class UndoHistory {
 public:
     explicit UndoHistory(Database& db);

@@ -402,6 +402,16 @@ private Q_SLOTS:
         QCOMPARE(history.undoText(), QStringLiteral("Making of 12:00 PM"));
         QCOMPARE(history.undo().kind, UndoHistory::Outcome::Kind::Done);
         QVERIFY(row(making).isEmpty());
+
+        // Bookings made many at once (an import) are book-wide work, not taken back.
+        {
+            Transaction import(f.book.db);
+            f.book.addReservation(QDateTime(Day, QTime(14, 0)), 60, 2, Venue, 1, f.customer);
+            f.book.addReservation(QDateTime(Day, QTime(15, 0)), 60, 2, Venue, 1, f.customer);
+            import.commit();
+        }
+        history.refresh();
+        QCOMPARE(history.undoText(), QStringLiteral("Notes of Smith, 7:30 PM"));
     }
 
     // A booking that went with its customer is not brought back, and a change whose booking
