@@ -135,8 +135,11 @@ CustomerList::CustomerList(Database& db)
     : m_db(db) {}
 
 int CustomerList::totalCustomers() const {
+    // A count of the whole table is SQLite's quickest (no row is looked at); the
+    // placeholder is taken off after.
     return m_db
-        .scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE ID <> ?"),
+        .scalar(QStringLiteral("SELECT (SELECT count(*) FROM Customer) - "
+                               "(SELECT count(*) FROM Customer WHERE ID = ?)"),
                 {PlaceholderCustomer})
         .toInt();
 }
