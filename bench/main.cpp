@@ -195,6 +195,101 @@ void note(const QString& text) {
     out() << "# " << text << Qt::endl;
 }
 
+// The customer list and the customer search, as the windows show them.
+void timeCustomerLines(Database& db, int runs) {
+    // The customer list as the View Customers screen shows it: the count, the first screen
+    // of customers in order and the texts of the rows a maximised window shows; the rest
+    // is listed behind them, a part per turn of the event loop (timed apart, as a whole).
+    CustomerList customerList(db);
+    CustomerGridModel customerGrid({QStringLiteral("Name"), QStringLiteral("Address"),
+                                    QStringLiteral("Postcode"), QStringLiteral("Phone")});
+    auto listCustomers = [&](CustomerList::Order order) {
+        const int total = customerList.totalCustomers();
+        CustomerList::Slice first =
+            customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
+        customerGrid.setIds(std::move(first.ids), [&](const std::vector<qint64>& page) {
+            return customerList.rowsFor(page);
+        });
+        const int visible = std::min(45, customerGrid.rowCount());
+        for (int row = 0; row < visible; ++row)
+            for (int column = 0; column < customerGrid.columnCount(); ++column)
+                customerGrid.data(customerGrid.index(row, column));
+        return static_cast<qint64>(total);
+    };
+    auto fillBehind = [&](CustomerList::Order order) {
+        CustomerList::Slice part =
+            customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
+        customerGrid.setIds(std::move(part.ids), {});
+        while (!part.last) {
+            part = customerList.orderedSlice(
+                order, part.end, db.isServer() ? 0 : CustomerListScreen::FillSlice);
+            customerGrid.appendIds(part.ids);
+        }
+        return static_cast<qint64>(customerGrid.rowCount());
+    };
+    report(QStringLiteral("customer list, first screen"),
+           measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 100);
+    report(QStringLiteral("customer list, re-sort by address"),
+           measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 100);
+    report(QStringLiteral("customer list, re-sort by postcode"),
+           measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 100);
+    report(QStringLiteral("customer list, rest filled in behind"),
+           measure(runs, [&] { return fillBehind(CustomerList::Order::Name); }));
+    {
+        // The longest the window is held by one part (on a file): a part from the middle.
+        const CustomerList::Slice half = customerList.orderedSlice(
+            CustomerList::Order::Name, {}, std::max(1, customerList.totalCustomers() / 2));
+        report(QStringLiteral("customer list, one part behind"),
+               measure(runs, [&] {
+                   return static_cast<qint64>(customerList
+                                                  .orderedSlice(CustomerList::Order::Name,
+                                                                half.end,
+                                                                CustomerListScreen::FillSlice)
+                                                  .ids.size());
+               }));
+    }
+
+    // One keystroke of the search dialog. From three letters on the trigram index finds
+    // the names; one or two letters read every customer's folded names.
+    CustomerSearch customers(db);
+    const std::array<std::pair<const char*, double>, 7> searches{{{"a", 30},
+                                                                  {"jo", 30},
+                                                                  {"Smith", 5},
+                                                                  {"o'b", 5},
+                                                                  {"muller", 5},
+                                                                  {"John Smith", 5},
+                                                                  {"Jo Sm", 30}}};
+    for (const auto& [typed, budget] : searches) {
+        const QString text = QString::fromUtf8(typed);
+        report(
+            QStringLiteral("customer search \"") + text + u'"',
+            measure(runs, [&] { return static_cast<qint64>(customers.DoSearch(text).size()); }),
+            budget);
+    }
+    // What the search window shows at once for a keystroke: the last rows of the list,
+    // read and laid into the model; the rest is filled in behind them.
+    for (const auto& [typed, budget] : searches) {
+        const QString text = QString::fromUtf8(typed);
+        report(QStringLiteral("search first screen \"") + text + u'"',
+               measure(runs,
+                       [&] {
+                           std::vector<qint64> ids = customers.searchSlice(
+                               text, 0, frmCustomerSearch::FirstScreen);
+                           std::reverse(ids.begin(), ids.end());
+                           CustomerGridModel model({QStringLiteral("Name")});
+                           model.setIds(ids, [&](const std::vector<qint64>& page) {
+                               return customers.rowsFor(page);
+                           });
+                           for (int row = std::max(0, model.rowCount() - 20);
+                                row < model.rowCount(); ++row)
+                               model.rowAt(row);
+                           return static_cast<qint64>(ids.size());
+                       }),
+               30);
+    }
+}
+
+
 // The tables offered, in an order that does not depend on how ties were broken.
 QStringList offeredKeys(const TableList& tables) {
     QStringList keys;
@@ -350,6 +445,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("A load run instead of the timed operations: this many terminals, each "
                        "its own connection, booking the coming days at once."),
         QStringLiteral("n"));
+    const QCommandLineOption customerLinesOption(
+        QStringLiteral("customer-lines"),
+        QStringLiteral("Time only the customer list and the customer search; with --book, on "
+                       "a kept book."));
     const QCommandLineOption processesOption(
         QStringLiteral("processes"),
         QStringLiteral("On a file, each terminal of the load run a process of its own."));
@@ -377,7 +476,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption bookOption(
         QStringLiteral("book"),
         QStringLiteral("Time an existing book file (made with --keep) instead of making one; "
-                       "with --exports-only."),
+                       "with --exports-only or --customer-lines."),
         QStringLiteral("file"));
     const QCommandLineOption keepExportsOption(
         QStringLiteral("keep-exports"),
@@ -395,7 +494,7 @@ int main(int argc, char* argv[]) {
                        hostOption, portOption, userOption, databaseOption, terminalsOption,
                        secondsOption, paceOption, exportsOnlyOption, bookOption,
                        keepExportsOption, processesOption, loadTerminalOption, reuseOption,
-                       noImportOption});
+                       noImportOption, customerLinesOption});
     parser.process(app);
     if (parser.isSet(loadTerminalOption))
         return LoadRun::runTerminalProcess(parser.value(loadTerminalOption), out());
@@ -526,6 +625,10 @@ int main(int argc, char* argv[]) {
         report(QStringLiteral("generate (one run)"), generated, 30000);
         if (parser.isSet(generateOnlyOption))
             return 0;
+        if (parser.isSet(customerLinesOption)) {
+            timeCustomerLines(db, runs);
+            return 0;
+        }
         if (parser.isSet(terminalsOption)) {
             LoadRun load;
             intOption(terminalsOption, load.terminals);
@@ -1067,96 +1170,7 @@ int main(int argc, char* argv[]) {
                   alternatives, false);
         }
 
-        // The customer list as the View Customers screen shows it: the count, the first screen
-        // of customers in order and the texts of the rows a maximised window shows; the rest
-        // is listed behind them, a part per turn of the event loop (timed apart, as a whole).
-        CustomerList customerList(db);
-        CustomerGridModel customerGrid({QStringLiteral("Name"), QStringLiteral("Address"),
-                                        QStringLiteral("Postcode"), QStringLiteral("Phone")});
-        auto listCustomers = [&](CustomerList::Order order) {
-            const int total = customerList.totalCustomers();
-            CustomerList::Slice first =
-                customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
-            customerGrid.setIds(std::move(first.ids), [&](const std::vector<qint64>& page) {
-                return customerList.rowsFor(page);
-            });
-            const int visible = std::min(45, customerGrid.rowCount());
-            for (int row = 0; row < visible; ++row)
-                for (int column = 0; column < customerGrid.columnCount(); ++column)
-                    customerGrid.data(customerGrid.index(row, column));
-            return static_cast<qint64>(total);
-        };
-        auto fillBehind = [&](CustomerList::Order order) {
-            CustomerList::Slice part =
-                customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
-            customerGrid.setIds(std::move(part.ids), {});
-            while (!part.last) {
-                part = customerList.orderedSlice(
-                    order, part.end, db.isServer() ? 0 : CustomerListScreen::FillSlice);
-                customerGrid.appendIds(part.ids);
-            }
-            return static_cast<qint64>(customerGrid.rowCount());
-        };
-        report(QStringLiteral("customer list, first screen"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Name); }), 100);
-        report(QStringLiteral("customer list, re-sort by address"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 100);
-        report(QStringLiteral("customer list, re-sort by postcode"),
-               measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 100);
-        report(QStringLiteral("customer list, rest filled in behind"),
-               measure(runs, [&] { return fillBehind(CustomerList::Order::Name); }));
-        {
-            // The longest the window is held by one part (on a file): a part from the middle.
-            const CustomerList::Slice half = customerList.orderedSlice(
-                CustomerList::Order::Name, {}, std::max(1, customerList.totalCustomers() / 2));
-            report(QStringLiteral("customer list, one part behind"),
-                   measure(runs, [&] {
-                       return static_cast<qint64>(customerList
-                                                      .orderedSlice(CustomerList::Order::Name,
-                                                                    half.end,
-                                                                    CustomerListScreen::FillSlice)
-                                                      .ids.size());
-                   }));
-        }
-
-        // One keystroke of the search dialog. From three letters on the trigram index finds
-        // the names; one or two letters read every customer's folded names.
-        CustomerSearch customers(db);
-        const std::array<std::pair<const char*, double>, 7> searches{{{"a", 30},
-                                                                      {"jo", 30},
-                                                                      {"Smith", 5},
-                                                                      {"o'b", 5},
-                                                                      {"muller", 5},
-                                                                      {"John Smith", 5},
-                                                                      {"Jo Sm", 30}}};
-        for (const auto& [typed, budget] : searches) {
-            const QString text = QString::fromUtf8(typed);
-            report(
-                QStringLiteral("customer search \"") + text + u'"',
-                measure(runs, [&] { return static_cast<qint64>(customers.DoSearch(text).size()); }),
-                budget);
-        }
-        // What the search window shows at once for a keystroke: the last rows of the list,
-        // read and laid into the model; the rest is filled in behind them.
-        for (const auto& [typed, budget] : searches) {
-            const QString text = QString::fromUtf8(typed);
-            report(QStringLiteral("search first screen \"") + text + u'"',
-                   measure(runs,
-                           [&] {
-                               std::vector<qint64> ids = customers.searchSlice(
-                                   text, 0, frmCustomerSearch::FirstScreen);
-                               std::reverse(ids.begin(), ids.end());
-                               CustomerGridModel model({QStringLiteral("Name")});
-                               model.setIds(ids, [&](const std::vector<qint64>& page) {
-                                   return customers.rowsFor(page);
-                               });
-                               for (int row = std::max(0, model.rowCount() - 20);
-                                    row < model.rowCount(); ++row)
-                                   model.rowAt(row);
-                               return static_cast<qint64>(ids.size());
-                           }),
-                   30);
-        }
+        timeCustomerLines(db, runs);
 
         // "Find Reservation..." by the guest: names, business names, e-mail addresses and
         // phone digits through the folded search indexes, every date, the latest first.

@@ -15,8 +15,7 @@ void CustomerGridModel::setIds(std::vector<qint64> ids, Fetch fetch) {
     beginResetModel();
     m_ids = std::move(ids);
     m_fetch = std::move(fetch);
-    m_rows.assign(m_ids.size(), CustomerGridRow{});
-    m_loaded.assign(m_ids.size(), false);
+    m_rows.clear();
     endResetModel();
 }
 
@@ -25,8 +24,6 @@ void CustomerGridModel::prependIds(const std::vector<qint64>& ids) {
         return;
     beginInsertRows({}, 0, static_cast<int>(ids.size()) - 1);
     m_ids.insert(m_ids.begin(), ids.begin(), ids.end());
-    m_rows.insert(m_rows.begin(), ids.size(), CustomerGridRow{});
-    m_loaded.insert(m_loaded.begin(), ids.size(), false);
     endInsertRows();
 }
 
@@ -36,8 +33,6 @@ void CustomerGridModel::appendIds(const std::vector<qint64>& ids) {
     const auto first = static_cast<int>(m_ids.size());
     beginInsertRows({}, first, first + static_cast<int>(ids.size()) - 1);
     m_ids.insert(m_ids.end(), ids.begin(), ids.end());
-    m_rows.resize(m_ids.size());
-    m_loaded.resize(m_ids.size(), false);
     endInsertRows();
 }
 
@@ -61,29 +56,28 @@ void CustomerGridModel::loadAround(size_t row) const {
     // may move when rows are listed before it).
     const size_t first = row - row % PageSize;
     const size_t end = std::min(first + PageSize, m_ids.size());
-    std::vector<size_t> wanted;
+    if (m_rows.size() + PageSize > KeptRows)
+        m_rows.clear();
     std::vector<qint64> pageIds;
-    for (size_t i = first; i < end; ++i) {
-        if (!m_loaded[i]) {
-            wanted.push_back(i);
+    for (size_t i = first; i < end; ++i)
+        if (!m_rows.contains(m_ids[i]))
             pageIds.push_back(m_ids[i]);
-        }
-    }
     std::vector<CustomerGridRow> rows = m_fetch ? m_fetch(pageIds) : std::vector<CustomerGridRow>{};
-    for (size_t k = 0; k < wanted.size(); ++k) {
-        CustomerGridRow& cell = m_rows[wanted[k]];
-        if (k < rows.size())
-            cell = std::move(rows[k]);
-        cell.id = m_ids[wanted[k]];
-        m_loaded[wanted[k]] = true;
+    for (size_t k = 0; k < pageIds.size(); ++k) {
+        CustomerGridRow cell = k < rows.size() ? std::move(rows[k]) : CustomerGridRow{};
+        cell.id = pageIds[k];
+        m_rows.insert_or_assign(pageIds[k], std::move(cell));
     }
 }
 
 const CustomerGridRow& CustomerGridModel::rowAt(int row) const {
-    const auto index = static_cast<size_t>(row);
-    if (!m_loaded[index])
-        loadAround(index);
-    return m_rows[index];
+    const qint64 id = m_ids[static_cast<size_t>(row)];
+    auto found = m_rows.find(id);
+    if (found == m_rows.end()) {
+        loadAround(static_cast<size_t>(row));
+        found = m_rows.find(id);
+    }
+    return found->second;
 }
 
 int CustomerGridModel::rowCount(const QModelIndex& parent) const {

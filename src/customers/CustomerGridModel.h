@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace mesalto {
@@ -40,7 +41,7 @@ public:
     qint64 idAt(int row) const;
     // The first row holding the customer, or -1.
     int rowOf(qint64 customerId) const;
-    // The texts of a row (read when not read yet).
+    // The texts of a row (read when not read yet); valid until the next row is read.
     const CustomerGridRow& rowAt(int row) const;
     const std::vector<qint64>& ids() const { return m_ids; }
 
@@ -57,8 +58,11 @@ private:
     QStringList m_headers;
     std::vector<qint64> m_ids;
     Fetch m_fetch;
-    mutable std::vector<CustomerGridRow> m_rows;
-    mutable std::vector<bool> m_loaded; // per row
+    // The texts read, by customer: only the rows shown, so that a list of hundreds of
+    // thousands holds little more than its ids. Dropped whole when it grows past
+    // KeptRows (a long scroll), and read again as needed.
+    static constexpr size_t KeptRows = 20000;
+    mutable std::unordered_map<qint64, CustomerGridRow> m_rows;
 };
 
 } // namespace mesalto

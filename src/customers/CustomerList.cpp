@@ -74,11 +74,22 @@ QString afterPosition(const QStringList& compare, const std::vector<QVariant>& k
     const bool anyNull =
         std::any_of(keys.begin(), keys.end(), [](const QVariant& key) { return key.isNull(); });
     if (!anyNull) {
+        // The first column's bound on its own as well: SQLite takes a row value under a
+        // collation as a mere filter, a plain comparison as where to start in the index.
+        values << keys.front();
         for (const QVariant& key : keys)
             values << key;
         values << id;
-        return u'(' + compare.join(QStringLiteral(", ")) + QStringLiteral(", ID) > (") +
+        return compare.front() + QStringLiteral(" >= ? AND (") +
+               compare.join(QStringLiteral(", ")) + QStringLiteral(", ID) > (") +
                CustomerList::placeholders(keys.size() + 1) + u')';
+    }
+    // The same start in the index where the first column has a value; a null one is at the
+    // start of the list anyway.
+    QString start;
+    if (!keys.front().isNull()) {
+        values << keys.front();
+        start = compare.front() + QStringLiteral(" >= ? AND ");
     }
     QStringList alternatives;
     QStringList equalSoFar;
@@ -106,7 +117,7 @@ QString afterPosition(const QStringList& compare, const std::vector<QVariant>& k
                                             : column + QStringLiteral(" = ?"));
         }
     }
-    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
+    return start + u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
 }
 
 } // namespace
@@ -124,8 +135,11 @@ CustomerList::CustomerList(Database& db)
     : m_db(db) {}
 
 int CustomerList::totalCustomers() const {
+    // A count of the whole table is SQLite's quickest (no row is looked at); the
+    // placeholder is taken off after.
     return m_db
-        .scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE ID <> ?"),
+        .scalar(QStringLiteral("SELECT (SELECT count(*) FROM Customer) - "
+                               "(SELECT count(*) FROM Customer WHERE ID = ?)"),
                 {PlaceholderCustomer})
         .toInt();
 }

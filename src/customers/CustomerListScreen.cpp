@@ -166,7 +166,9 @@ int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustom
 }
 
 void CustomerListScreen::listMore(int limit) {
-    CustomerList::Slice next = m_list.orderedSlice(m_order, m_listedTo, limit);
+    // A server reads the rest in one go: it sorts its list afresh at every read.
+    CustomerList::Slice next =
+        m_list.orderedSlice(m_order, m_listedTo, m_db.isServer() ? 0 : limit);
     m_listedTo = next.end;
     m_complete = next.last;
     m_model->appendIds(next.ids);
@@ -175,8 +177,7 @@ void CustomerListScreen::listMore(int limit) {
 void CustomerListScreen::fillBehind() {
     if (m_complete)
         return;
-    // A server reads the rest in one go: its list comes sorted afresh at every read.
-    listMore(m_db.isServer() ? 0 : FillSlice);
+    listMore(FillSlice);
     if (!m_complete)
         QTimer::singleShot(0, this, [this, listing = m_listing] {
             if (listing == m_listing)

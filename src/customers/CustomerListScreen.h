@@ -66,7 +66,7 @@ private:
     void deleteCustomer();
     void viewHistory();
     void selectRow(int row, bool toTop);
-    // Lists the next part of the customers after the rows listed.
+    // Lists the next part of the customers after the rows listed (on a server, the rest).
     void listMore(int limit);
     // Lists the rest a part per turn of the event loop, while the list stays the same.
     void fillBehind();
