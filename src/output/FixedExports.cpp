@@ -174,9 +174,10 @@ ExportResult exportReservations(Database& db, const QString& fileName,
     if (!file.open())
         return openFailure(file);
     const MappedReading mapped(db);
-    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
-                                                  "JOIN Customer c ON r.CustomerID = c.ID"))
-                             .toLongLong();
+    // For the progress: every reservation, read off the smallest index (a count of those with
+    // a customer would cost a join of the whole book; the few without one end the count early).
+    const qint64 total =
+        db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
     LineWriter out(file, progress, total);
     out.header({"ReservationDate", "ReservationToDate", "BookedUserID", "CustomerID", "Notes",
                 "NoGuests", "PaymentMethod", "CreditCardNo", "CreditCardExpiry", "CreditCardType",
