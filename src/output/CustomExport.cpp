@@ -269,20 +269,47 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         }
         namesOfColumn[size_t(column)] = &list;
     }
-    Names tableNames;
+    // Every reservation's table names joined by blanks, in the order the tables were given (as
+    // the chooser lists them): one text, and the reservations in number order with their part.
+    struct TablesOf {
+        qint64 reservation;
+        qsizetype from;
+        qsizetype length;
+    };
+    std::vector<TablesOf> tablesOf;
+    QByteArray tableText;
     if (choices.fields[TableNames]) {
-        // In the order the tables were given, as the chooser lists them.
         RowStream::scan(db,
                         QStringLiteral("SELECT rt.ReservationID, t.Name FROM ReservationTable rt "
                                        "JOIN \"Table\" t ON rt.TableID = t.ID "
                                        "ORDER BY rt.ReservationID, rt.ID"),
                         {}, [&](const RowStream::Row& row) {
-                            QByteArray& joined = tableNames[row.integer(0)];
-                            if (!joined.isEmpty())
-                                joined += ' ';
-                            joined += row.utf8(1);
+                            const qint64 reservation = row.integer(0);
+                            if (tablesOf.empty() || tablesOf.back().reservation != reservation)
+                                tablesOf.push_back({reservation, tableText.size(), 0});
+                            else
+                                tableText += ' ';
+                            tableText += row.utf8(1);
+                            tablesOf.back().length = tableText.size() - tablesOf.back().from;
                         });
     }
+    // Reservations are mostly read in number order: the search starts where the last ended.
+    auto lastTables = tablesOf.cbegin();
+    const auto tableNamesOf = [&](qint64 reservation) {
+        const auto before = [](const TablesOf& t, qint64 id) { return t.reservation < id; };
+        if (lastTables == tablesOf.cend() || lastTables->reservation > reservation)
+            lastTables = tablesOf.cbegin();
+        auto found = lastTables;
+        if (found != tablesOf.cend() && found->reservation < reservation) {
+            ++found;
+            if (found != tablesOf.cend() && found->reservation < reservation)
+                found = std::lower_bound(found, tablesOf.cend(), reservation, before);
+        }
+        lastTables = found;
+        if (found == tablesOf.cend() || found->reservation != reservation)
+            return QByteArrayView();
+        return QByteArrayView(tableText.constData() + found->from, found->length);
+    };
     QHash<qint64, qint64> visitCounts;
     if (visits) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT CustomerID, count(*) FROM Reservation "
@@ -291,7 +318,6 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         while (q.next())
             visitCounts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
     }
-
     ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
     if (!file.open())
         return {ExportResult::Failed, file.errorString(), file.errorNumber()};
@@ -306,13 +332,13 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
     // separator when it is not the line's first. Every cell is taken as the engine's UTF-8
     // text (or a number) straight from the row: millions of cells without a string each.
     QByteArray value;
+    RowStream::Row::Store store;
     const auto appendCell = [&](QByteArray& line, const RowStream::Row* row, int column,
                                 qsizetype ticks) {
         const int index = ticked[ticks];
         const bool first = ticks == 0;
         const Field& f = Catalogue[size_t(index)];
         QByteArrayView cell;
-        QByteArray raw; // the engine's text, valid while the row is
         const auto listed = [&](const Names& list, qint64 id) {
             const auto found = list.constFind(id);
             return found == list.constEnd() ? QByteArrayView() : QByteArrayView(*found);
@@ -322,7 +348,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         } else if (f.kind == Kind::Lookup) {
             cell = listed(*namesOfColumn[size_t(ticks)], row->integer(column));
         } else if (f.kind == Kind::TableNames) {
-            cell = listed(tableNames, row->integer(column));
+            cell = tableNamesOf(row->integer(column));
         } else if (f.isDate) {
             value.resize(0);
             dates.appendDateTime(value, row->utf8(column));
@@ -334,8 +360,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
                 found = prices.insert(amount, priceText(amount).toUtf8());
             cell = *found;
         } else {
-            raw = row->utf8(column);
-            cell = raw;
+            cell = row->text(column, store);
         }
         // Most values hold nothing that needs care: one look at each byte.
         QByteArray cared;

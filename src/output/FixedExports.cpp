@@ -80,6 +80,9 @@ public:
         DelimitedText::appendQuoted(m_line, text);
         m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
     }
+    void value(const RowStream::Row& row, int column, bool last = false) {
+        value(row.text(column, m_store), last);
+    }
     void date(const RowStream::Row& row, int column, bool last = false) {
         m_line += '"';
         if (!row.isNull(column))
@@ -112,6 +115,7 @@ private:
     qint64 m_done = 0;
     QByteArray m_separator;
     QByteArray m_line;
+    RowStream::Row::Store m_store;
     DelimitedText::DateText m_dates;
 };
 
@@ -160,7 +164,7 @@ ExportResult exportCustomers(Database& db, const QString& fileName,
                 if (cancelled)
                     return;
                 for (int column = 0; column < 14; ++column)
-                    bytes.value(row.utf8(column));
+                    bytes.value(row, column);
                 bytes.date(row, 14, true);
                 cancelled = !bytes.endLine();
             });
@@ -218,7 +222,7 @@ ExportResult exportReservations(Database& db, const QString& fileName,
                 bytes.date(row, 0);
                 bytes.date(row, 1);
                 for (int column = 2; column < 11; ++column)
-                    bytes.value(row.utf8(column));
+                    bytes.value(row, column);
                 bytes.raw(*contact);
                 cancelled = !bytes.endLine();
             });
