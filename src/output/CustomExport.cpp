@@ -288,8 +288,8 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
                             if (tablesOf.empty() || tablesOf.back().reservation != reservation)
                                 tablesOf.push_back({reservation, tableText.size(), 0});
                             else
-                                tableText += ' ';
-                            tableText += row.utf8(1);
+                                DelimitedText::append(tableText, ' ');
+                            DelimitedText::append(tableText, row.utf8(1));
                             tablesOf.back().length = tableText.size() - tablesOf.back().from;
                         });
     }
@@ -374,12 +374,12 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         // A quoted value follows its separator directly: a blank before the quote would
         // keep a spreadsheet from seeing it.
         if (!first)
-            line += cell.startsWith('"') ? separatorBytes : gapBytes;
-        line += cell;
+            DelimitedText::append(line, cell.startsWith('"') ? separatorBytes : gapBytes);
+        DelimitedText::append(line, cell);
     };
     const auto appendVisits = [&](QByteArray& line, qint64 customer) {
-        line += gapBytes;
-        line += QByteArray::number(visitCounts.value(customer));
+        DelimitedText::append(line, gapBytes);
+        DelimitedText::append(line, QByteArray::number(visitCounts.value(customer)));
     };
 
     QVariantList sourceValues;
@@ -410,7 +410,7 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
                 appendCell(lines, &row, column, column);
             if (visits) // the customer number is the first column whenever an extra is ticked
                 appendVisits(lines, row.integer(0));
-            lines += DelimitedText::LineEnd;
+            DelimitedText::append(lines, DelimitedText::LineEnd);
             lineDone(total);
         });
         if (choices.extras[GuestTotal])
@@ -502,11 +502,11 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
                 while (next != bookings.cend() && next->customer < customer)
                     ++next; // a reservation of no customer in the file is left out
                 const auto line = [&](QByteArrayView part) {
-                    lines += customerPart;
-                    lines += part;
+                    DelimitedText::append(lines, customerPart);
+                    DelimitedText::append(lines, part);
                     if (visits)
                         appendVisits(lines, customer);
-                    lines += DelimitedText::LineEnd;
+                    DelimitedText::append(lines, DelimitedText::LineEnd);
                     lineDone(total);
                 };
                 if (next == bookings.cend() || next->customer != customer) {

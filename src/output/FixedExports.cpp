@@ -78,19 +78,21 @@ public:
     }
     void value(QByteArrayView text, bool last = false) {
         DelimitedText::appendQuoted(m_line, text);
-        m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
+        DelimitedText::append(m_line, last ? QByteArrayView(DelimitedText::LineEnd)
+                                           : QByteArrayView(m_separator));
     }
     void value(const RowStream::Row& row, int column, bool last = false) {
         value(row.text(column, m_store), last);
     }
     void date(const RowStream::Row& row, int column, bool last = false) {
-        m_line += '"';
+        DelimitedText::append(m_line, '"');
         if (!row.isNull(column))
             m_dates.appendDateTime(m_line, row.utf8(column));
-        m_line += '"';
-        m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
+        DelimitedText::append(m_line, '"');
+        DelimitedText::append(m_line, last ? QByteArrayView(DelimitedText::LineEnd)
+                                           : QByteArrayView(m_separator));
     }
-    void raw(QByteArrayView text) { m_line += text; }
+    void raw(QByteArrayView text) { DelimitedText::append(m_line, text); }
     // Hands the finished lines to the file now and then; false when the user cancelled.
     bool endLine() {
         if (m_line.size() >= LineBatch) {
