@@ -68,6 +68,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -578,7 +579,11 @@ int main(int argc, char* argv[]) {
         }
 
         const Stopwatch generation;
+        std::optional<Database::LongWork> generating; // a server's statements run past its bound
+        if (!given)
+            generating.emplace(db);
         const GeneratedRestaurant made = given ? GeneratedRestaurant{} : generateRestaurant(db, size);
+        generating.reset();
         if (onServer && !given) {
             // The generator gives its rows their ids; new rows continue after them. The
             // server's autovacuum would soon vacuum and analyse the new rows (statistics for

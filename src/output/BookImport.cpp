@@ -873,9 +873,13 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     std::optional<Inserts> customers;
     std::optional<Inserts> reservations;
     std::optional<RepeatedInsert> tableLinks;
+    // An import and its trial are long work: on a server their statements are not held to the
+    // everyday bound (lifted before the transaction, put back after it).
+    std::optional<Database::LongWork> longWork;
     std::optional<SerialisedTransaction> transaction;
     std::optional<ReservationFigures::BulkWrite> bulk;
     TableTimes times;
+    longWork.emplace(db);
     if (write) {
         transaction.emplace(db);
         if (kind == Kind::Reservations) {

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -268,20 +269,47 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         }
         namesOfColumn[size_t(column)] = &list;
     }
-    Names tableNames;
+    // Every reservation's table names joined by blanks, in the order the tables were given (as
+    // the chooser lists them): one text, and the reservations in number order with their part.
+    struct TablesOf {
+        qint64 reservation;
+        qsizetype from;
+        qsizetype length;
+    };
+    std::vector<TablesOf> tablesOf;
+    QByteArray tableText;
     if (choices.fields[TableNames]) {
-        // In the order the tables were given, as the chooser lists them.
         RowStream::scan(db,
                         QStringLiteral("SELECT rt.ReservationID, t.Name FROM ReservationTable rt "
                                        "JOIN \"Table\" t ON rt.TableID = t.ID "
                                        "ORDER BY rt.ReservationID, rt.ID"),
                         {}, [&](const RowStream::Row& row) {
-                            QByteArray& joined = tableNames[row.integer(0)];
-                            if (!joined.isEmpty())
-                                joined += ' ';
-                            joined += row.utf8(1);
+                            const qint64 reservation = row.integer(0);
+                            if (tablesOf.empty() || tablesOf.back().reservation != reservation)
+                                tablesOf.push_back({reservation, tableText.size(), 0});
+                            else
+                                DelimitedText::append(tableText, ' ');
+                            DelimitedText::append(tableText, row.utf8(1));
+                            tablesOf.back().length = tableText.size() - tablesOf.back().from;
                         });
     }
+    // Reservations are mostly read in number order: the search starts where the last ended.
+    auto lastTables = tablesOf.cbegin();
+    const auto tableNamesOf = [&](qint64 reservation) {
+        const auto before = [](const TablesOf& t, qint64 id) { return t.reservation < id; };
+        if (lastTables == tablesOf.cend() || lastTables->reservation > reservation)
+            lastTables = tablesOf.cbegin();
+        auto found = lastTables;
+        if (found != tablesOf.cend() && found->reservation < reservation) {
+            ++found;
+            if (found != tablesOf.cend() && found->reservation < reservation)
+                found = std::lower_bound(found, tablesOf.cend(), reservation, before);
+        }
+        lastTables = found;
+        if (found == tablesOf.cend() || found->reservation != reservation)
+            return QByteArrayView();
+        return QByteArrayView(tableText.constData() + found->from, found->length);
+    };
     QHash<qint64, qint64> visitCounts;
     if (visits) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT CustomerID, count(*) FROM Reservation "
@@ -290,111 +318,223 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
         while (q.next())
             visitCounts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
     }
-
-    QVariantList sourceValues;
-    const QString source = rowSource(choices, sourceValues);
-    const qint64 total =
-        db.scalar(QStringLiteral("SELECT count(*)") + source, sourceValues).toLongLong();
-
     ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
     if (!file.open())
         return {ExportResult::Failed, file.errorString(), file.errorNumber()};
     file.write(header.join(gap) + lineEnd);
 
-    const Statement statement = selectStatement(db.dialect(), choices);
     const QByteArray separatorBytes = separator.toUtf8();
     const QByteArray gapBytes = gap.toUtf8();
     const char separatorByte = separatorChar.toLatin1();
     DelimitedText::DateText dates;
     QHash<qint64, QByteArray> prices;
-    QByteArray lines;
+    // One cell of the row (column of the statement, field of the catalogue), after its
+    // separator when it is not the line's first. Every cell is taken as the engine's UTF-8
+    // text (or a number) straight from the row: millions of cells without a string each.
     QByteArray value;
+    RowStream::Row::Store store;
+    const auto appendCell = [&](QByteArray& line, const RowStream::Row* row, int column,
+                                qsizetype ticks) {
+        const int index = ticked[ticks];
+        const bool first = ticks == 0;
+        const Field& f = Catalogue[size_t(index)];
+        QByteArrayView cell;
+        const auto listed = [&](const Names& list, qint64 id) {
+            const auto found = list.constFind(id);
+            return found == list.constEnd() ? QByteArrayView() : QByteArrayView(*found);
+        };
+        if (!row || row->isNull(column)) {
+            // empty
+        } else if (f.kind == Kind::Lookup) {
+            cell = listed(*namesOfColumn[size_t(ticks)], row->integer(column));
+        } else if (f.kind == Kind::TableNames) {
+            cell = tableNamesOf(row->integer(column));
+        } else if (f.isDate) {
+            value.resize(0);
+            dates.appendDateTime(value, row->utf8(column));
+            cell = value;
+        } else if (index == PriceField) {
+            const qint64 amount = row->integer(column);
+            auto found = prices.constFind(amount);
+            if (found == prices.constEnd())
+                found = prices.insert(amount, priceText(amount).toUtf8());
+            cell = *found;
+        } else {
+            cell = row->text(column, store);
+        }
+        // Most values hold nothing that needs care: one look at each byte.
+        QByteArray cared;
+        if (needsCare(cell, separatorByte)) {
+            QString text = QString::fromUtf8(cell);
+            if (f.kind == Kind::OneLine)
+                text = DelimitedText::oneLine(text);
+            cared = DelimitedText::field(text, separator).toUtf8();
+            cell = cared;
+        }
+        // A quoted value follows its separator directly: a blank before the quote would
+        // keep a spreadsheet from seeing it.
+        if (!first)
+            DelimitedText::append(line, cell.startsWith('"') ? separatorBytes : gapBytes);
+        DelimitedText::append(line, cell);
+    };
+    const auto appendVisits = [&](QByteArray& line, qint64 customer) {
+        DelimitedText::append(line, gapBytes);
+        DelimitedText::append(line, QByteArray::number(visitCounts.value(customer)));
+    };
+
+    QVariantList sourceValues;
+    const QString source = rowSource(choices, sourceValues);
+    QByteArray lines;
     qint64 done = 0;
     bool cancelled = false;
-    // Every cell taken as the engine's UTF-8 text (or a number) straight from the row, and
-    // the lines gathered in one buffer: millions of cells without a string each.
-    RowStream::scan(db, statement.sql, statement.values, [&](const RowStream::Row& row) {
-        if (cancelled)
-            return;
-        for (int column = 0; column < ticked.size(); ++column) {
-            const int index = ticked[column];
-            const Field& f = Catalogue[size_t(index)];
-            QByteArrayView cell;
-            QByteArray raw; // the engine's text, valid while the row is
-            const auto listed = [&](const Names& list, qint64 id) {
-                const auto found = list.constFind(id);
-                return found == list.constEnd() ? QByteArrayView() : QByteArrayView(*found);
-            };
-            if (row.isNull(column)) {
-                // empty
-            } else if (f.kind == Kind::Lookup) {
-                cell = listed(*namesOfColumn[size_t(column)], row.integer(column));
-            } else if (f.kind == Kind::TableNames) {
-                cell = listed(tableNames, row.integer(column));
-            } else if (f.isDate) {
-                value.resize(0);
-                dates.appendDateTime(value, row.utf8(column));
-                cell = value;
-            } else if (index == PriceField) {
-                const qint64 amount = row.integer(column);
-                auto found = prices.constFind(amount);
-                if (found == prices.constEnd())
-                    found = prices.insert(amount, priceText(amount).toUtf8());
-                cell = *found;
-            } else {
-                raw = row.utf8(column);
-                cell = raw;
-            }
-            // Most values hold nothing that needs care: one look at each byte.
-            QByteArray cared;
-            if (needsCare(cell, separatorByte)) {
-                QString text = QString::fromUtf8(cell);
-                if (f.kind == Kind::OneLine)
-                    text = DelimitedText::oneLine(text);
-                cared = DelimitedText::field(text, separator).toUtf8();
-                cell = cared;
-            }
-            // A quoted value follows its separator directly: a blank before the quote would
-            // keep a spreadsheet from seeing it.
-            if (column > 0)
-                lines += cell.startsWith('"') ? separatorBytes : gapBytes;
-            lines += cell;
-        }
-        if (visits) { // the customer number is the first column whenever an extra is ticked
-            lines += gapBytes;
-            lines += QByteArray::number(visitCounts.value(row.integer(0)));
-        }
-        lines += DelimitedText::LineEnd;
+    const auto lineDone = [&](qint64 total) {
         if (lines.size() >= (1 << 16)) {
             file.writeUtf8(lines);
             lines.resize(0);
         }
         if (progress && ++done % ProgressEvery == 0 && !progress(done, total))
             cancelled = true;
-    });
+    };
+    qint64 guestTotal = 0;
+    std::array<qint64, 3> ageTotals{};
+
+    if (choices.orderBy >= 0) {
+        // In the order asked for: the book sorts the pairs.
+        const qint64 total =
+            db.scalar(QStringLiteral("SELECT count(*)") + source, sourceValues).toLongLong();
+        const Statement statement = selectStatement(db.dialect(), choices);
+        RowStream::scan(db, statement.sql, statement.values, [&](const RowStream::Row& row) {
+            if (cancelled)
+                return;
+            for (int column = 0; column < ticked.size(); ++column)
+                appendCell(lines, &row, column, column);
+            if (visits) // the customer number is the first column whenever an extra is ticked
+                appendVisits(lines, row.integer(0));
+            DelimitedText::append(lines, DelimitedText::LineEnd);
+            lineDone(total);
+        });
+        if (choices.extras[GuestTotal])
+            guestTotal =
+                db.scalar(QStringLiteral("SELECT SUM(NoGuests)") + source, sourceValues).toLongLong();
+        if (choices.extras[AgeTotals]) {
+            QSqlQuery sums = db.exec(
+                QStringLiteral("SELECT SUM(NoAdults), SUM(NoChildren), SUM(NoInfants)") + source,
+                sourceValues);
+            sums.next();
+            for (int i = 0; i < 3; ++i)
+                ageTotals[size_t(i)] = sums.value(i).toLongLong();
+        }
+    } else {
+        // Each customer in number order, with its reservations in number order (or alone,
+        // its reservation cells empty, when it has none and nothing is left out). The
+        // reservations are read once in the order the book keeps them, their part of the line
+        // built at once, and put with their customers here: joining through the customer
+        // index would fetch every reservation from a different place in the book.
+        const qsizetype firstBooking =
+            std::find_if(ticked.cbegin(), ticked.cend(),
+                         [](int index) { return index >= ReservationNumber; }) -
+            ticked.cbegin();
+        const bool filtered = choices.skipCancelled || !choices.allDates;
+        const qint64 total =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong() +
+            db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong();
+        struct Booking {
+            qint64 customer;
+            qint64 id;
+            qsizetype from; // its part of the line in parts
+            qsizetype length;
+            std::array<qint64, 4> people; // guests, adults, children, infants
+        };
+        std::vector<Booking> bookings;
+        QByteArray parts;
+        {
+            QStringList columns{QStringLiteral("Reservation.CustomerID"),
+                                QStringLiteral("Reservation.ID"),
+                                QStringLiteral("Reservation.NoGuests"),
+                                QStringLiteral("Reservation.NoAdults"),
+                                QStringLiteral("Reservation.NoChildren"),
+                                QStringLiteral("Reservation.NoInfants")};
+            constexpr int Fixed = 6;
+            for (qsizetype column = firstBooking; column < ticked.size(); ++column)
+                columns << expression(Catalogue[size_t(ticked[column])]);
+            QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM Reservation");
+            const qsizetype where = source.indexOf(QStringLiteral(" WHERE "));
+            if (where >= 0)
+                sql += source.mid(where);
+            RowStream::scan(db, sql, sourceValues, [&](const RowStream::Row& row) {
+                if (cancelled || row.isNull(0))
+                    return;
+                Booking booking{row.integer(0), row.integer(1), parts.size(), 0,
+                                {row.integer(2), row.integer(3), row.integer(4), row.integer(5)}};
+                for (qsizetype column = firstBooking; column < ticked.size(); ++column)
+                    appendCell(parts, &row, int(Fixed + column - firstBooking), column);
+                booking.length = parts.size() - booking.from;
+                bookings.push_back(booking);
+                if (progress && ++done % ProgressEvery == 0 && !progress(done, total))
+                    cancelled = true;
+            });
+            std::sort(bookings.begin(), bookings.end(), [](const Booking& a, const Booking& b) {
+                return a.customer != b.customer ? a.customer < b.customer : a.id < b.id;
+            });
+        }
+        // The reservation cells of a customer without reservations.
+        QByteArray noBooking;
+        for (qsizetype column = firstBooking; column < ticked.size(); ++column)
+            appendCell(noBooking, nullptr, 0, column);
+
+        QStringList columns{QStringLiteral("Customer.ID")};
+        for (qsizetype column = 0; column < firstBooking; ++column)
+            columns << expression(Catalogue[size_t(ticked[column])]);
+        auto next = bookings.cbegin();
+        QByteArray customerPart;
+        RowStream::scan(
+            db,
+            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM Customer ORDER BY Customer.ID"),
+            {}, [&](const RowStream::Row& row) {
+                if (cancelled)
+                    return;
+                const qint64 customer = row.integer(0);
+                customerPart.resize(0);
+                for (qsizetype column = 0; column < firstBooking; ++column)
+                    appendCell(customerPart, &row, int(column + 1), column);
+                while (next != bookings.cend() && next->customer < customer)
+                    ++next; // a reservation of no customer in the file is left out
+                const auto line = [&](QByteArrayView part) {
+                    DelimitedText::append(lines, customerPart);
+                    DelimitedText::append(lines, part);
+                    if (visits)
+                        appendVisits(lines, customer);
+                    DelimitedText::append(lines, DelimitedText::LineEnd);
+                    lineDone(total);
+                };
+                if (next == bookings.cend() || next->customer != customer) {
+                    if (!filtered)
+                        line(noBooking);
+                    return;
+                }
+                for (; next != bookings.cend() && next->customer == customer; ++next) {
+                    line(QByteArrayView(parts.constData() + next->from, next->length));
+                    guestTotal += next->people[0];
+                    for (size_t i = 0; i < 3; ++i)
+                        ageTotals[i] += next->people[i + 1];
+                }
+            });
+    }
     if (cancelled) {
         file.cancel();
         return {ExportResult::Cancelled, {}, 0};
     }
     file.writeUtf8(lines);
 
-    if (choices.extras[GuestTotal]) {
-        const QVariant guests =
-            db.scalar(QStringLiteral("SELECT SUM(NoGuests)") + source, sourceValues);
+    if (choices.extras[GuestTotal])
         file.write(QStringLiteral("Total ") + coverName + QStringLiteral("s: ") +
-                   QString::number(guests.toLongLong()) + lineEnd);
-    }
-    if (choices.extras[AgeTotals]) {
-        QSqlQuery sums = db.exec(
-            QStringLiteral("SELECT SUM(NoAdults), SUM(NoChildren), SUM(NoInfants)") + source,
-            sourceValues);
-        sums.next();
-        file.write(QStringLiteral("Total Adults: ") + QString::number(sums.value(0).toLongLong()) +
-                   QStringLiteral(" Total Children: ") +
-                   QString::number(sums.value(1).toLongLong()) +
-                   QStringLiteral(" Total Infants: ") +
-                   QString::number(sums.value(2).toLongLong()) + lineEnd);
-    }
+                   QString::number(guestTotal) + lineEnd);
+    if (choices.extras[AgeTotals])
+        file.write(QStringLiteral("Total Adults: ") + QString::number(ageTotals[0]) +
+                   QStringLiteral(" Total Children: ") + QString::number(ageTotals[1]) +
+                   QStringLiteral(" Total Infants: ") + QString::number(ageTotals[2]) + lineEnd);
 
     if (!file.commit())
         return {ExportResult::Failed, file.errorString(), file.errorNumber()};

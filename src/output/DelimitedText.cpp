@@ -29,18 +29,18 @@ void appendQuoted(QString& line, QStringView value) {
 }
 
 void appendQuoted(QByteArray& line, QByteArrayView value) {
-    line += '"';
+    append(line, '"');
     const char* quote = static_cast<const char*>(std::memchr(value.data(), '"', size_t(value.size())));
     if (!quote) {
-        line += value;
+        append(line, value);
     } else {
         for (const char c : value) {
             if (c == '"')
-                line += '"';
-            line += c;
+                append(line, '"');
+            append(line, c);
         }
     }
-    line += '"';
+    append(line, '"');
 }
 
 QString q(const QString& value) {
@@ -158,7 +158,7 @@ void DateText::appendDateTime(QByteArray& line, QByteArrayView stored) {
         const QString text = QString::fromLatin1(stored.data(), 10);
         date = m_dateBytes.insert(day, dateOf(text).toUtf8());
     }
-    line += *date;
+    append(line, *date);
     if (time < 0)
         return;
     auto found = m_timeBytes.constFind(time);
@@ -166,8 +166,8 @@ void DateText::appendDateTime(QByteArray& line, QByteArrayView stored) {
         const QString text = QString::fromLatin1(stored.data() + 11, 8);
         found = m_timeBytes.insert(time, timeOf(text, false).toUtf8());
     }
-    line += ' ';
-    line += *found;
+    append(line, ' ');
+    append(line, *found);
 }
 
 } // namespace DelimitedText

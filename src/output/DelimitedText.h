@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace mesalto {
@@ -31,6 +33,22 @@ void appendQuoted(QString& line, QStringView value);
 // The same for UTF-8 text appended to a line of bytes: the exports that stream the whole book
 // build their lines from the engine's own text without a string per value.
 void appendQuoted(QByteArray& line, QByteArrayView value);
+
+// Bytes added at the end of a line that grows in large steps: a copy, without the general
+// insertion QByteArray's += goes through (millions of cells in a large export).
+inline void append(QByteArray& line, QByteArrayView bytes) {
+    auto& d = line.data_ptr();
+    // Room for the bytes and the closing zero every QByteArray keeps.
+    if (d.needsDetach() || d.freeSpaceAtEnd() <= bytes.size())
+        line.reserve(std::max<qsizetype>(2 * (line.size() + bytes.size() + 1), 4096));
+    if (!bytes.isEmpty())
+        std::memcpy(d.data() + d.size, bytes.data(), size_t(bytes.size()));
+    d.size += bytes.size();
+    d.data()[d.size] = '\0';
+}
+inline void append(QByteArray& line, char c) {
+    append(line, QByteArrayView(&c, 1));
+}
 
 // A value left bare unless it holds the separator, a quote or a line break; then it is quoted
 // as q does.

@@ -78,16 +78,21 @@ public:
     }
     void value(QByteArrayView text, bool last = false) {
         DelimitedText::appendQuoted(m_line, text);
-        m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
+        DelimitedText::append(m_line, last ? QByteArrayView(DelimitedText::LineEnd)
+                                           : QByteArrayView(m_separator));
+    }
+    void value(const RowStream::Row& row, int column, bool last = false) {
+        value(row.text(column, m_store), last);
     }
     void date(const RowStream::Row& row, int column, bool last = false) {
-        m_line += '"';
+        DelimitedText::append(m_line, '"');
         if (!row.isNull(column))
             m_dates.appendDateTime(m_line, row.utf8(column));
-        m_line += '"';
-        m_line += last ? QByteArrayView(DelimitedText::LineEnd) : QByteArrayView(m_separator);
+        DelimitedText::append(m_line, '"');
+        DelimitedText::append(m_line, last ? QByteArrayView(DelimitedText::LineEnd)
+                                           : QByteArrayView(m_separator));
     }
-    void raw(QByteArrayView text) { m_line += text; }
+    void raw(QByteArrayView text) { DelimitedText::append(m_line, text); }
     // Hands the finished lines to the file now and then; false when the user cancelled.
     bool endLine() {
         if (m_line.size() >= LineBatch) {
@@ -112,6 +117,7 @@ private:
     qint64 m_done = 0;
     QByteArray m_separator;
     QByteArray m_line;
+    RowStream::Row::Store m_store;
     DelimitedText::DateText m_dates;
 };
 
@@ -160,7 +166,7 @@ ExportResult exportCustomers(Database& db, const QString& fileName,
                 if (cancelled)
                     return;
                 for (int column = 0; column < 14; ++column)
-                    bytes.value(row.utf8(column));
+                    bytes.value(row, column);
                 bytes.date(row, 14, true);
                 cancelled = !bytes.endLine();
             });
@@ -174,9 +180,10 @@ ExportResult exportReservations(Database& db, const QString& fileName,
     if (!file.open())
         return openFailure(file);
     const MappedReading mapped(db);
-    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation r "
-                                                  "JOIN Customer c ON r.CustomerID = c.ID"))
-                             .toLongLong();
+    // For the progress: every reservation, read off the smallest index (a count of those with
+    // a customer would cost a join of the whole book; the few without one end the count early).
+    const qint64 total =
+        db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
     LineWriter out(file, progress, total);
     out.header({"ReservationDate", "ReservationToDate", "BookedUserID", "CustomerID", "Notes",
                 "NoGuests", "PaymentMethod", "CreditCardNo", "CreditCardExpiry", "CreditCardType",
@@ -217,7 +224,7 @@ ExportResult exportReservations(Database& db, const QString& fileName,
                 bytes.date(row, 0);
                 bytes.date(row, 1);
                 for (int column = 2; column < 11; ++column)
-                    bytes.value(row.utf8(column));
+                    bytes.value(row, column);
                 bytes.raw(*contact);
                 cancelled = !bytes.endLine();
             });

@@ -4,6 +4,7 @@
 #include "data/SqliteBinding.h"
 
 #include <QSqlDriver>
+#include <charconv>
 #include <memory>
 #include <sqlite3.h>
 
@@ -45,11 +46,28 @@ QByteArray RowStream::Row::utf8(int column) const {
     return row.isNull(column) ? QByteArray() : row.text(column).toUtf8();
 }
 
+QByteArrayView RowStream::Row::text(int column, Store& store) const {
+    if (!m_statement) {
+        store.text = utf8(column);
+        return store.text;
+    }
+    if (sqlite3_column_type(m_statement, column) == SQLITE_INTEGER) {
+        char* digits = store.digits.data();
+        const auto written = std::to_chars(digits, digits + store.digits.size(),
+                                           sqlite3_column_int64(m_statement, column));
+        return QByteArrayView(digits, written.ptr - digits);
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
 void RowStream::scan(Database& db, const QString& sql, const QVariantList& values,
                      const std::function<void(const Row&)>& onRow) {
     sqlite3* handle = fileHandle(db);
     Row row;
     if (!handle) {
+        // A whole book's worth of rows may take the server longer than an everyday statement.
+        const Database::LongWork longReading(db);
         db.scan(sql, values, [&](const Database::ScanRow& scanned) {
             row.m_scanRow = &scanned;
             onRow(row);

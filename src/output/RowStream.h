@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <functional>
 
 struct sqlite3_stmt;
@@ -22,6 +23,13 @@ public:
         qint64 integer(int column) const;
         // Valid only during the call that receives the row.
         QByteArray utf8(int column) const;
+        // The same, kept in store: a whole number on the file is written into its digits by
+        // us (the engine would make a text of its own for it). Valid while store and row are.
+        struct Store {
+            std::array<char, 24> digits;
+            QByteArray text;
+        };
+        QByteArrayView text(int column, Store& store) const;
 
     private:
         friend class RowStream;

@@ -108,6 +108,20 @@ void tst_custom_export::lines_data() {
         << QStringList{"Customer Number, Customer's Lastname, Customer Visits", "{ann}, Lee, 2",
                        "{ann}, Lee, 2", "{id}, O'Brien, 1", "Total Covers: 12",
                        "Total Adults: 9 Total Children: 3 Total Infants: 0", ""};
+    // "Don't Care": each customer by number with its reservations by number.
+    QTest::newRow("no order asked: customers and reservations by number, totals")
+        << Fields{3, 29} << Fields{0, 1, 2} << false << false << -1
+        << QStringList{"Customer Number, Customer's Lastname, Reservation Total Guests, "
+                       "Customer Visits",
+                       "{none}, , , 0", "{id}, O'Brien, 4, 1", "{ann}, Lee, 2, 2",
+                       "{ann}, Lee, 3, 2", "{ann}, Lee, 6, 2", "Total Covers: 15",
+                       "Total Adults: 12 Total Children: 4 Total Infants: 0", ""};
+    QTest::newRow("no order asked, cancelled and other days left out")
+        << Fields{2, 25, 28} << Fields{1} << true << true << -1
+        << QStringList{"Customer Number, Customer's Firstname, Reservation Number, "
+                       "Reservation Notes",
+                       "{id}, Zo\u00eb, {dinner},\"Window seat birthday \"\"surprise\"\"\"",
+                       "{ann}, Ann, {lunch}, ", "Total Covers: 6", ""};
 }
 
 void tst_custom_export::lines() {
@@ -143,7 +157,12 @@ void tst_custom_export::lines() {
             .replace(QStringLiteral("{ann}"), QString::number(book.ann))
             .replace(QStringLiteral("{eve}"), QString::number(book.terraceEve))
             .replace(QStringLiteral("{lunch}"), QString::number(book.lunch))
-            .replace(QStringLiteral("{dinner}"), QString::number(book.dinner));
+            .replace(QStringLiteral("{dinner}"), QString::number(book.dinner))
+            .replace(QStringLiteral("{none}"),
+                     book.db
+                         .scalar(QStringLiteral("SELECT ID FROM Customer WHERE ID <> ? AND ID <> ?"),
+                                 {book.zoe, book.ann})
+                         .toString());
     }
     QCOMPARE(exportLines(book, choices), lines);
 }
