@@ -634,4 +634,36 @@ GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size)
     return made;
 }
 
+GeneratedRestaurant describeRestaurant(Database& db, const RestaurantSize& size) {
+    GeneratedRestaurant made;
+    made.reservations = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+    made.tableLinks =
+        db.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable")).toLongLong();
+    made.customers =
+        db.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE ID > 1")).toLongLong();
+    made.firstVenue = db.scalar(QStringLiteral("SELECT min(ID) FROM Venue")).toLongLong();
+    const int futureDays = std::min(size.futureDays, size.days / 4);
+    made.today = size.firstDay.addDays(size.days - 1 - futureDays);
+    // The first day with the most reservations, and the first future day with the most
+    // evening bookings in the first venue, as the generator picked them.
+    QSqlQuery busiest = db.exec(QStringLiteral(
+        "SELECT substr(ReservationDate, 1, 10) AS Day, count(*) AS N FROM Reservation "
+        "GROUP BY Day ORDER BY N DESC, Day LIMIT 1"));
+    if (busiest.next()) {
+        made.busiestDay = QDate::fromString(busiest.value(0).toString(), Qt::ISODate);
+        made.busiestDayCount = busiest.value(1).toInt();
+    }
+    busiest.finish();
+    QSqlQuery evening = db.exec(
+        QStringLiteral("SELECT substr(ReservationDate, 1, 10) AS Day, count(*) AS N "
+                       "FROM Reservation WHERE ReservationDate >= ? AND VenueID = ? AND "
+                       "ReservationStatusID <> 5 AND substr(ReservationDate, 12, 5) >= '16:00' "
+                       "GROUP BY Day ORDER BY N DESC, Day LIMIT 1"),
+        {DateFormats::MakeIntDate(made.today.addDays(1)), made.firstVenue});
+    made.busyEvening = evening.next()
+                           ? QDate::fromString(evening.value(0).toString(), Qt::ISODate)
+                           : made.today;
+    return made;
+}
+
 } // namespace mesalto::bench

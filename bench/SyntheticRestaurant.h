@@ -49,6 +49,9 @@ struct GeneratedRestaurant {
 // table blocks, customers and years of reservations with their tables. The same size and
 // seed always give the same rows. Runs in one transaction with statements prepared once.
 GeneratedRestaurant generateRestaurant(Database& db, const RestaurantSize& size);
+// What generateRestaurant told of a book it made earlier with this size (kept with --keep),
+// read back from the book.
+GeneratedRestaurant describeRestaurant(Database& db, const RestaurantSize& size);
 
 } // namespace bench
 } // namespace mesalto

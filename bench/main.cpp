@@ -476,8 +476,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Time only the exports and the imports of their files."));
     const QCommandLineOption bookOption(
         QStringLiteral("book"),
-        QStringLiteral("Time an existing book file (made with --keep) instead of making one; "
-                       "with --exports-only or --customer-lines."),
+        QStringLiteral("Time an existing book file (made with --keep, give the same size) "
+                       "instead of making one. The lines that change a book change it: time a "
+                       "copy."),
         QStringLiteral("file"));
     const QCommandLineOption keepExportsOption(
         QStringLiteral("keep-exports"),
@@ -582,7 +583,11 @@ int main(int argc, char* argv[]) {
         std::optional<Database::LongWork> generating; // a server's statements run past its bound
         if (!given)
             generating.emplace(db);
-        const GeneratedRestaurant made = given ? GeneratedRestaurant{} : generateRestaurant(db, size);
+        // A kept file is described as it was made (give the size it was made with); the
+        // lines that change the book change it.
+        const GeneratedRestaurant made =
+            given ? (onServer ? GeneratedRestaurant{} : describeRestaurant(db, size))
+                  : generateRestaurant(db, size);
         generating.reset();
         if (onServer && !given) {
             // The generator gives its rows their ids; new rows continue after them. The
