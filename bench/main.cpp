@@ -549,9 +549,10 @@ int main(int argc, char* argv[]) {
     }
 
     QTemporaryDir folder;
-    const QString path = parser.isSet(keepOption)
-                             ? parser.value(keepOption)
-                             : folder.filePath(QString::fromLatin1(Database::FileName));
+    const QString path = parser.isSet(bookOption)   ? parser.value(bookOption)
+                         : parser.isSet(keepOption) ? parser.value(keepOption)
+                                                    : folder.filePath(
+                                                          QString::fromLatin1(Database::FileName));
     StoreLocation location = StoreLocation::file(path);
     if (store == QLatin1String("server")) {
         int port = 0;
@@ -559,7 +560,7 @@ int main(int argc, char* argv[]) {
         location = StoreLocation::server(parser.value(hostOption), port,
                                          parser.value(databaseOption), parser.value(userOption));
     } else if (parser.isSet(bookOption)) {
-        location = StoreLocation::file(parser.value(bookOption));
+        location = StoreLocation::file(path);
     } else if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s exists; give a new file name\n", qPrintable(path));
         return 2;
