@@ -96,11 +96,19 @@ public:
         StoredSettings settings(m_plan.settingsFolder);
         const int total = std::accumulate(Weights.begin(), Weights.end(), 0);
         std::uniform_int_distribution<int> pick(0, total - 1);
-        const auto gap = m_plan.pace > 0
-                             ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                   std::chrono::duration<double>(1.0 / m_plan.pace))
-                             : std::chrono::steady_clock::duration::zero();
+        // At a set pace each terminal acts at moments of its own, as hosts do: the gaps are
+        // drawn at random around the pace (a Poisson stream), not ticks shared by every
+        // terminal, which would have them all start their operation in the same instant.
+        std::exponential_distribution<double> gapSeconds(m_plan.pace > 0 ? m_plan.pace : 1.0);
+        const auto gap = [&] {
+            return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(gapSeconds(m_random)));
+        };
         auto next = std::chrono::steady_clock::now();
+        if (m_plan.pace > 0) {
+            next += gap();
+            std::this_thread::sleep_until(next);
+        }
         while (std::chrono::steady_clock::now() < until) {
             int roll = pick(m_random);
             int operation = 0;
@@ -119,8 +127,8 @@ public:
             }
             m_result.latencies[operation].push_back(static_cast<double>(watch.nsecsElapsed()) /
                                                     1e6);
-            if (gap.count() > 0) {
-                next += gap;
+            if (m_plan.pace > 0) {
+                next += gap();
                 std::this_thread::sleep_until(next);
             }
         }
