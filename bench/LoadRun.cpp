@@ -4,6 +4,7 @@
 #include "availability/TableAssignment.h"
 #include "customers/CustomerSearch.h"
 #include "data/Database.h"
+#include "data/ReservationFigures.h"
 #include "data/StoredSettings.h"
 #include "reservations/Cancellation.h"
 #include "reservations/Completion.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <array>
@@ -317,44 +317,6 @@ private:
     std::map<qint64, Told> m_told;
 };
 
-QStringList rowsOf(Database& db, const QString& sql) {
-    QStringList lines;
-    QSqlQuery query = db.exec(sql);
-    while (query.next()) {
-        QStringList cells;
-        for (int c = 0; c < query.record().count(); ++c)
-            cells << query.value(c).toString();
-        lines << cells.join(u'|');
-    }
-    return lines;
-}
-
-// The running figures against the same figures counted from the reservations.
-bool figuresHold(Database& db) {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"SELECT Start, Reservations, MostGuests, LeastGuests FROM ReservationStartFigures "
-         "ORDER BY Start",
-         "SELECT Start, sum(Parties), max(Guests), min(Guests) FROM ("
-         "  SELECT ReservationDate AS Start, count(*) AS Parties,"
-         "         coalesce(NoGuests, 0) * count(*) AS Guests"
-         "  FROM Reservation WHERE ReservationDate IS NOT NULL"
-         "  GROUP BY ReservationDate, coalesce(NoGuests, 0)) AS p GROUP BY Start ORDER BY Start"},
-        {"SELECT Month, Reservations, Live FROM ReservationMonthFigures "
-         "WHERE Reservations <> 0 OR Live <> 0 ORDER BY Month",
-         "SELECT substr(ReservationDate, 6, 2), count(*), "
-         "sum(CASE WHEN ReservationStatusID <> 5 THEN 1 ELSE 0 END) FROM Reservation "
-         "WHERE ReservationDate IS NOT NULL GROUP BY 1 ORDER BY 1"},
-        {"SELECT CustomerID, Reservations FROM CustomerReservationCount "
-         "WHERE Reservations <> 0 ORDER BY CustomerID",
-         "SELECT CustomerID, count(*) FROM Reservation WHERE CustomerID IS NOT NULL "
-         "GROUP BY CustomerID ORDER BY CustomerID"},
-    };
-    for (const auto& [kept, counted] : pairs)
-        if (rowsOf(db, QString::fromLatin1(kept)) != rowsOf(db, QString::fromLatin1(counted)))
-            return false;
-    return true;
-}
-
 QList<qint64> venuesOf(Database& db) {
     QList<qint64> venues;
     QSqlQuery rows = db.exec(QStringLiteral("SELECT ID FROM Venue ORDER BY ID"));
@@ -578,7 +540,7 @@ bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
                                  "ReservationStatusID = ?"),
                   {before, ReservationEntry::StatusBeingMade})
             .toInt();
-    const bool figures = figuresHold(db);
+    const bool figures = ReservationFigures::firstDifference(db).isEmpty();
 
     out << "# refused table assignments (another terminal was first): " << refused << Qt::endl;
     out << "# bookings told stored: " << told << "; double booked: " << doubles

@@ -14,6 +14,9 @@ public:
     // Lays the figures and their triggers out, or again, and works the figures out afresh
     // from the reservations in the book.
     static void rebuild(Database& db);
+    // The kept figures against the same figures counted from the reservations: the first
+    // that differs, kept and counted side by side, or nothing when all are equal.
+    static QString firstDifference(Database& db);
 
     // Many reservations written in one transaction (a copied or generated book): from
     // construction the triggers stand aside, and finish() works the figures out once and

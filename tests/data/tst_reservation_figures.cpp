@@ -4,7 +4,6 @@
 #include "support/TwoTerminals.h"
 #include "timekeeping/DateFormats.h"
 
-#include <QSqlRecord>
 #include <QtTest>
 
 #include <random>
@@ -16,49 +15,6 @@ using mesalto::test::TestBook;
 namespace {
 
 constexpr qint64 Venue = 1;
-
-QStringList rows(Database& db, const QString& sql) {
-    QStringList lines;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.record().count(); ++c)
-            cells << (q.value(c).isNull() ? QStringLiteral("NULL") : q.value(c).toString());
-        lines << cells.join(u'|');
-    }
-    return lines;
-}
-
-// The kept figures against the same figures counted from the reservations; empty when equal.
-QString firstDifference(Database& db) {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"SELECT Start, Reservations, MostGuests, LeastGuests FROM ReservationStartFigures "
-         "ORDER BY Start",
-         "SELECT Start, sum(Parties), max(Guests), min(Guests) FROM ("
-         "  SELECT ReservationDate AS Start, count(*) AS Parties,"
-         "         coalesce(NoGuests, 0) * count(*) AS Guests"
-         "  FROM Reservation WHERE ReservationDate IS NOT NULL"
-         "  GROUP BY ReservationDate, coalesce(NoGuests, 0)) AS p GROUP BY Start ORDER BY Start"},
-        {"SELECT Month, Reservations, Live FROM ReservationMonthFigures "
-         "WHERE Reservations <> 0 OR Live <> 0 ORDER BY Month",
-         "SELECT substr(ReservationDate, 6, 2), count(*), "
-         "sum(CASE WHEN ReservationStatusID <> 5 THEN 1 ELSE 0 END) FROM Reservation "
-         "WHERE ReservationDate IS NOT NULL GROUP BY 1 ORDER BY 1"},
-        {"SELECT CustomerID, Reservations FROM CustomerReservationCount "
-         "WHERE Reservations <> 0 ORDER BY CustomerID",
-         "SELECT CustomerID, count(*) FROM Reservation WHERE CustomerID IS NOT NULL "
-         "GROUP BY CustomerID ORDER BY CustomerID"},
-    };
-    for (const auto& [kept, counted] : pairs) {
-        const QStringList keptRows = rows(db, QString::fromLatin1(kept));
-        const QStringList countedRows = rows(db, QString::fromLatin1(counted));
-        if (keptRows != countedRows)
-            return QStringLiteral("%1\n kept:    %2\n counted: %3")
-                .arg(QString::fromLatin1(kept).section(u' ', 0, 1),
-                     keptRows.join(QStringLiteral(", ")), countedRows.join(QStringLiteral(", ")));
-    }
-    return {};
-}
 
 QString start(const QDateTime& at) {
     return DateFormats::MakeIntDateTime(at);
@@ -119,12 +75,12 @@ private Q_SLOTS:
                 reservations.removeOne(id);
             }
             if (step % 25 == 0)
-                QCOMPARE(firstDifference(book.db), QString());
+                QCOMPARE(ReservationFigures::firstDifference(book.db), QString());
         }
         // Whole starts emptied leave no row behind.
         book.db.change(
             QStringLiteral("DELETE FROM Reservation WHERE ReservationDate LIKE '2026-01-31%'"));
-        QCOMPARE(firstDifference(book.db), QString());
+        QCOMPARE(ReservationFigures::firstDifference(book.db), QString());
         QCOMPARE(book.db
                      .scalar(QStringLiteral("SELECT count(*) FROM ReservationStartFigures "
                                             "WHERE Start LIKE '2026-01-31%'"))
@@ -146,13 +102,13 @@ private Q_SLOTS:
             bulk.finish();
             transaction.commit();
         }
-        QCOMPARE(firstDifference(book.db), QString());
+        QCOMPARE(ReservationFigures::firstDifference(book.db), QString());
         {
             Transaction abandoned(book.db);
             ReservationFigures::BulkWrite bulk(book.db);
         }
         book.addReservation(QDateTime(QDate(2026, 3, 9), QTime(19, 0)), 120, 3, Venue);
-        QCOMPARE(firstDifference(book.db), QString());
+        QCOMPARE(ReservationFigures::firstDifference(book.db), QString());
         QCOMPARE(book.db
                      .scalar(QStringLiteral("SELECT Reservations FROM ReservationStartFigures "
                                             "WHERE Start = ?"),
@@ -192,14 +148,14 @@ private Q_SLOTS:
         Database reopened;
         QString error;
         QVERIFY2(reopened.open(book.location(), &error), qPrintable(error));
-        QCOMPARE(firstDifference(reopened), QString());
+        QCOMPARE(ReservationFigures::firstDifference(reopened), QString());
         QCOMPARE(
             reopened.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationMonthFigures"))
                 .toInt(),
             12);
         // The triggers came back with them.
         reopened.exec(QStringLiteral("DELETE FROM Reservation WHERE NoGuests = 1"));
-        QCOMPARE(firstDifference(reopened), QString());
+        QCOMPARE(ReservationFigures::firstDifference(reopened), QString());
     }
 
     // Two terminals writing at the same starts at the same moment: one takes away a start's
@@ -249,7 +205,7 @@ private Q_SLOTS:
             });
         for (const auto& pair : outcomes)
             QCOMPARE(pair[0].failure + pair[1].failure, QString());
-        QCOMPARE(firstDifference(book.db), QString());
+        QCOMPARE(ReservationFigures::firstDifference(book.db), QString());
         QCOMPARE(
             book.db.scalar(QStringLiteral("SELECT sum(Reservations) FROM ReservationStartFigures"))
                 .toInt(),
@@ -310,7 +266,7 @@ private Q_SLOTS:
         held.commit();
         waiting.join();
         QCOMPARE(failure, QString());
-        QCOMPARE(firstDifference(book.db), QString());
+        QCOMPARE(ReservationFigures::firstDifference(book.db), QString());
     }
 };
 
