@@ -3,6 +3,7 @@
 #include "availability/CandidateSearch.h"
 #include "availability/TableAssignment.h"
 #include "customers/CustomerSearch.h"
+#include "customers/frmCustomerSearch.h"
 #include "data/Database.h"
 #include "data/ReservationFigures.h"
 #include "data/StoredSettings.h"
@@ -216,11 +217,16 @@ private:
         case CustomerSearchOp: {
             static const std::array<const char*, 8> typed{"sm",  "jo",    "mar", "lee",
                                                           "ann", "brown", "o'b", "kel"};
+            // What the search window waits for on a keystroke: its first screen of matches
+            // (the rest is filled in behind it, between keystrokes) and the rows in sight.
             const CustomerSearch customers(db);
-            const std::vector<qint64> found = customers.DoSearch(QString::fromUtf8(
-                typed[std::uniform_int_distribution<size_t>(0, typed.size() - 1)(m_random)]));
+            const std::vector<qint64> firstScreen = customers.searchSlice(
+                QString::fromUtf8(
+                    typed[std::uniform_int_distribution<size_t>(0, typed.size() - 1)(m_random)]),
+                0, frmCustomerSearch::FirstScreen);
             customers.rowsFor(std::vector<qint64>(
-                found.begin(), found.begin() + std::min<ptrdiff_t>(ptrdiff_t(found.size()), 40)));
+                firstScreen.begin(),
+                firstScreen.begin() + std::min<ptrdiff_t>(ptrdiff_t(firstScreen.size()), 40)));
             return;
         }
         case TableMove:

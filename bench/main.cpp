@@ -581,23 +581,21 @@ int main(int argc, char* argv[]) {
         }
 
         const Stopwatch generation;
-        std::optional<Database::LongWork> generating; // a server's statements run past its bound
-        if (!given)
-            generating.emplace(db);
-        // A kept file is described as it was made (give the size it was made with); the
+        // Making or describing a whole book runs past a server's everyday statement bound.
+        std::optional<Database::LongWork> generating(std::in_place, db);
+        // A kept book is described as it was made (give the size it was made with); the
         // lines that change the book change it.
         const GeneratedRestaurant made =
-            given ? (onServer ? GeneratedRestaurant{} : describeRestaurant(db, size))
-                  : generateRestaurant(db, size);
-        generating.reset();
+            given ? describeRestaurant(db, size) : generateRestaurant(db, size);
         if (onServer && !given) {
             // The generator gives its rows their ids; new rows continue after them. The
             // server's autovacuum would soon vacuum and analyse the new rows (statistics for
             // the planner, the search indexes' pending entries merged); the bench does it at
-            // once.
+            // once, past the everyday bound too (a large book takes minutes).
             db.restartIdCounters();
             db.exec(QStringLiteral("VACUUM ANALYZE"));
         }
+        generating.reset();
         const Timing generated{generation.wallMs(), made.reservations, generation.cpuMs()};
         note(QStringLiteral("%1 venues, %2 tables, %3 table blocks, %4 days from %5, seed %6")
                  .arg(size.venues)
