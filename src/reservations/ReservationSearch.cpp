@@ -45,12 +45,18 @@ QList<Row> searchGuest(Database& db, const QString& text, int limit, bool* more)
     const QString condition =
         GuestLookup::condition(db, QStringLiteral("r.CustomerID"), words, values);
     values << limit + 1;
+    // The rows to list are picked from the index of the guests' bookings alone (guest, status,
+    // date), and only they are read: a common name has thousands of bookings over the years.
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, c.Salutation, "
                        "c.FirstName, c.LastName, c.BusinessName, s.Name, r.NoGuests "
-                       "FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID "
-                       "LEFT JOIN ReservationStatus s ON s.ID = r.ReservationStatusID WHERE ") +
-            condition + QStringLiteral(" ORDER BY r.ReservationDate DESC, r.ID DESC LIMIT ?"),
+                       "FROM (SELECT r.ID FROM Reservation r WHERE ") +
+            condition +
+            QStringLiteral(" ORDER BY r.ReservationDate DESC, r.ID DESC LIMIT ?) listed "
+                           "JOIN Reservation r ON r.ID = listed.ID "
+                           "JOIN Customer c ON c.ID = r.CustomerID "
+                           "LEFT JOIN ReservationStatus s ON s.ID = r.ReservationStatusID "
+                           "ORDER BY r.ReservationDate DESC, r.ID DESC"),
         values);
     QList<Row> rows;
     while (q.next()) {
