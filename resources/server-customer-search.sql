@@ -31,8 +31,7 @@ CREATE TABLE IF NOT EXISTS CustomerSearchName (
     FirstName TEXT COLLATE "C",
     LastName  TEXT COLLATE "C"
 );
--- The customer list's name order.
-CREATE INDEX IF NOT EXISTS idx_customersearchname_name ON CustomerSearchName (LastName, FirstName);
+-- The customer list's name order is indexed in server-customer-list-orders.sql.
 -- Any three or more letters of a name, found without reading every customer.
 CREATE INDEX IF NOT EXISTS idx_customersearchname_first_trgm
     ON CustomerSearchName USING gin (FirstName gin_trgm_ops);

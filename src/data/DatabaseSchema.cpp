@@ -18,7 +18,7 @@
 
 namespace mesalto {
 
-const int Database::SchemaVersion = 13;
+const int Database::SchemaVersion = 14;
 
 namespace {
 const char* const NewerBook = "the reservation book was written by a newer version of Mesalto";
@@ -308,6 +308,10 @@ bool Database::upgrade(QString*) {
         // the server plans the log's triggers once per session.
         if (version < 13)
             ChangeLogSchema::install(*this);
+        // Version 14: the customer list's orders are read from indexes in those very orders
+        // (empty values first, then the customer's number), not sorted afresh at every read.
+        if (version < 14)
+            runResource(QStringLiteral(":/sql/server-customer-list-orders.sql"));
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
         return true;
@@ -340,6 +344,8 @@ bool Database::upgrade(QString*) {
         addWaitlist();
     if (version < 13)
         addChangeLogStepIndex();
+    // Version 14 changed server books only (the indexes of the customer list's orders); a
+    // file's indexes already end on the row's number and put empty values first.
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;

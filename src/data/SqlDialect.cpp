@@ -16,7 +16,7 @@ QStringList SqlDialect::schemaScripts() const {
     if (isServer())
         return {QStringLiteral(":/sql/server-schema.sql"),
                 QStringLiteral(":/sql/server-customer-search.sql"),
-                guestSearchScript(), QStringLiteral(":/sql/server-book-changes.sql"),
+                QStringLiteral(":/sql/server-customer-list-orders.sql"), guestSearchScript(), QStringLiteral(":/sql/server-book-changes.sql"),
                 confirmationMailScript(), reservationFiguresScript(),
                 QStringLiteral(":/sql/reference-data.sql"), tableCombinationsScript(),
                 diningRulesScript(), waitlistScript()};
