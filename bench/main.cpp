@@ -198,14 +198,13 @@ void note(const QString& text) {
 
 // The customer list and the customer search, as the windows show them.
 void timeCustomerLines(Database& db, int runs) {
-    // The customer list as the View Customers screen shows it: the count, the first screen
-    // of customers in order and the texts of the rows a maximised window shows; the rest
-    // is listed behind them, a part per turn of the event loop (timed apart, as a whole).
+    // The customer list as the View Customers screen shows it: the first screen of
+    // customers in order and the texts of the rows a maximised window shows; the count and
+    // the rest follow behind them, a part per turn of the event loop (timed apart).
     CustomerList customerList(db);
     CustomerGridModel customerGrid({QStringLiteral("Name"), QStringLiteral("Address"),
                                     QStringLiteral("Postcode"), QStringLiteral("Phone")});
     auto listCustomers = [&](CustomerList::Order order) {
-        const int total = customerList.totalCustomers();
         CustomerList::Slice first =
             customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
         customerGrid.setIds(std::move(first.ids), [&](const std::vector<qint64>& page) {
@@ -215,15 +214,14 @@ void timeCustomerLines(Database& db, int runs) {
         for (int row = 0; row < visible; ++row)
             for (int column = 0; column < customerGrid.columnCount(); ++column)
                 customerGrid.data(customerGrid.index(row, column));
-        return static_cast<qint64>(total);
+        return static_cast<qint64>(customerGrid.rowCount());
     };
     auto fillBehind = [&](CustomerList::Order order) {
         CustomerList::Slice part =
             customerList.orderedSlice(order, {}, CustomerListScreen::FirstScreen);
         customerGrid.setIds(std::move(part.ids), {});
         while (!part.last) {
-            part = customerList.orderedSlice(
-                order, part.end, db.isServer() ? 0 : CustomerListScreen::FillSlice);
+            part = customerList.orderedSlice(order, part.end, CustomerListScreen::FillSlice);
             customerGrid.appendIds(part.ids);
         }
         return static_cast<qint64>(customerGrid.rowCount());
@@ -234,10 +232,12 @@ void timeCustomerLines(Database& db, int runs) {
            measure(runs, [&] { return listCustomers(CustomerList::Order::Address); }), 100);
     report(QStringLiteral("customer list, re-sort by postcode"),
            measure(runs, [&] { return listCustomers(CustomerList::Order::Postcode); }), 100);
+    report(QStringLiteral("customer list, count after the first screen"),
+           measure(runs, [&] { return qint64(customerList.totalCustomers()); }), 100);
     report(QStringLiteral("customer list, rest filled in behind"),
            measure(runs, [&] { return fillBehind(CustomerList::Order::Name); }));
     {
-        // The longest the window is held by one part (on a file): a part from the middle.
+        // The longest the window is held by one part: a part from the middle.
         const CustomerList::Slice half = customerList.orderedSlice(
             CustomerList::Order::Name, {}, std::max(1, customerList.totalCustomers() / 2));
         report(QStringLiteral("customer list, one part behind"),

@@ -154,8 +154,8 @@ std::vector<qint64> CustomerList::orderedIds(Order order) const {
     return ids;
 }
 
-CustomerList::Slice CustomerList::orderedSlice(Order order, const Position& after,
-                                               int limit) const {
+CustomerList::SliceStatement CustomerList::sliceStatement(Order order, const Position& after,
+                                                         int limit) const {
     const OrderColumns columns = orderColumns(m_db.dialect(), order);
     QVariantList values{PlaceholderCustomer};
     QString sql = QStringLiteral("SELECT ID, ") + columns.select.join(QStringLiteral(", ")) +
@@ -171,9 +171,16 @@ CustomerList::Slice CustomerList::orderedSlice(Order order, const Position& afte
         sql += QStringLiteral(" LIMIT ?");
         values << limit;
     }
+    return {sql, values};
+}
+
+CustomerList::Slice CustomerList::orderedSlice(Order order, const Position& after,
+                                               int limit) const {
+    const OrderColumns columns = orderColumns(m_db.dialect(), order);
+    const SliceStatement statement = sliceStatement(order, after, limit);
     Slice slice;
     slice.end = after;
-    m_db.scan(sql, values, [&](const Database::ScanRow& row) {
+    m_db.scan(statement.sql, statement.values, [&](const Database::ScanRow& row) {
         slice.ids.push_back(row.integer(0));
         slice.end.id = slice.ids.back();
         slice.end.key1 = row.isNull(1) ? QVariant() : QVariant(row.text(1));

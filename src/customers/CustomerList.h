@@ -52,6 +52,12 @@ public:
     // without reading the customers before it; a customer added or removed between two
     // reads is neither listed twice nor skips another.
     Slice orderedSlice(Order order, const Position& after, int limit) const;
+    // The statement such a part is read with, and its values.
+    struct SliceStatement {
+        QString sql;
+        QVariantList values;
+    };
+    SliceStatement sliceStatement(Order order, const Position& after, int limit) const;
     // The grid rows of these customers (Name, Address, Postcode, Phone), in the order
     // given; a customer no longer there gives a row of empty cells.
     std::vector<CustomerGridRow> rowsFor(const std::vector<qint64>& ids) const;

@@ -135,8 +135,6 @@ void CustomerListScreen::setHistoryHandler(std::function<void(qint64)> handler) 
 int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustomerId) {
     m_grid->setUpdatesEnabled(false);
     ++m_listing;
-    // Everyone listed is counted; the placeholder customer is neither.
-    m_total->setText(QString::number(m_list.totalCustomers()));
     CustomerList::Slice first = m_list.orderedSlice(m_order, {}, FirstScreen);
     m_listedTo = first.end;
     m_complete = first.last;
@@ -157,21 +155,33 @@ int CustomerListScreen::RefreshCustomerScreen(int selectRow, qint64 selectCustom
     const int row = CustomerList::rowToSelect(m_model->ids(), selectRow, selectCustomerId);
     this->selectRow(row, false);
     m_grid->setUpdatesEnabled(true);
-    if (!m_complete)
+    if (m_complete) {
+        showTotal(m_model->rowCount());
+    } else {
+        // Counting a large book (a server reads every customer for it) waits until the first
+        // screen is shown; so does the rest of the list.
         QTimer::singleShot(0, this, [this, listing = m_listing] {
-            if (listing == m_listing)
-                fillBehind();
+            if (listing != m_listing)
+                return;
+            showTotal(m_list.totalCustomers());
+            fillBehind();
         });
+    }
     return row;
 }
 
+void CustomerListScreen::showTotal(int customers) {
+    // Everyone listed is counted; the placeholder customer is neither.
+    m_total->setText(QString::number(customers));
+}
+
 void CustomerListScreen::listMore(int limit) {
-    // A server reads the rest in one go: it sorts its list afresh at every read.
-    CustomerList::Slice next =
-        m_list.orderedSlice(m_order, m_listedTo, m_db.isServer() ? 0 : limit);
+    CustomerList::Slice next = m_list.orderedSlice(m_order, m_listedTo, limit);
     m_listedTo = next.end;
     m_complete = next.last;
     m_model->appendIds(next.ids);
+    if (m_complete)
+        showTotal(m_model->rowCount());
 }
 
 void CustomerListScreen::fillBehind() {

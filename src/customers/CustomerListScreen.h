@@ -68,6 +68,7 @@ private:
     void selectRow(int row, bool toTop);
     // Lists the next part of the customers after the rows listed (on a server, the rest).
     void listMore(int limit);
+    void showTotal(int customers);
     // Lists the rest a part per turn of the event loop, while the list stays the same.
     void fillBehind();
 

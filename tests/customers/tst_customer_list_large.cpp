@@ -55,8 +55,9 @@ private Q_SLOTS:
         QCOMPARE(screen.model().rowCount(), CustomerListScreen::FirstScreen);
         QVERIFY(!screen.listComplete());
         QCOMPARE(screen.currentRow(), 1);
-        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblTotalCustomers"))->text(),
-                 QString::number(Customers));
+        // The count follows the first screen.
+        QTRY_COMPARE(screen.findChild<QLabel*>(QStringLiteral("lblTotalCustomers"))->text(),
+                     QString::number(Customers));
         const std::vector<qint64> byName =
             CustomerList(book.db).orderedIds(CustomerList::Order::Name);
         QVERIFY(

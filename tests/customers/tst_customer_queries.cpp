@@ -5,6 +5,7 @@
 #include "customers/CustomerSearch.h"
 #include "support/TestBook.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace mesalto;
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void searchListsInIdOrderAfterRenames();
     void addressOrderIgnoresCaseWithEmptyFirst();
     void slicesReadOneAfterAnotherGiveTheWholeOrder();
+    void slicesAreReadInTheOrdersIndex();
 };
 
 namespace {
@@ -143,6 +145,67 @@ void tst_customer_queries::slicesReadOneAfterAnotherGiveTheWholeOrder() {
     const Ids whole = list.orderedIds(CustomerList::Order::Name);
     QCOMPARE(list.orderedSlice(CustomerList::Order::Name, head.end, 0).ids,
              Ids(whole.begin() + 3, whole.end()));
+}
+
+// The lines of a statement's plan. The server explains a statement prepared with its values
+// as parameters, as the program runs it (EXPLAIN itself cannot be prepared).
+QStringList planOf(Database& db, QString sql, const QVariantList& values) {
+    QStringList plan;
+    if (!db.isServer()) {
+        QSqlQuery rows = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+        while (rows.next())
+            plan << rows.value(3).toString();
+        return plan;
+    }
+    QStringList literals;
+    for (qsizetype i = 0, n = 1; i < sql.size(); ++i) {
+        if (sql.at(i) == u'?') {
+            const QString parameter = u'$' + QString::number(n++);
+            sql.replace(i, 1, parameter);
+            i += parameter.size() - 1;
+        }
+    }
+    for (const QVariant& value : values)
+        literals << (value.isNull() ? QStringLiteral("NULL")
+                     : value.typeId() == QMetaType::QString
+                         ? u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\''
+                         : value.toString());
+    db.exec(QStringLiteral("PREPARE slice AS ") + sql);
+    QSqlQuery rows = db.exec(QStringLiteral("EXPLAIN EXECUTE slice(%1)")
+                                 .arg(literals.join(QStringLiteral(", "))));
+    while (rows.next())
+        plan << rows.value(0).toString();
+    db.exec(QStringLiteral("DEALLOCATE slice"));
+    return plan;
+}
+
+// A part of the list is a walk in its order's index, not a sort of every customer: on a large
+// book a sort is what made each screen cost a read of the whole customer file.
+void tst_customer_queries::slicesAreReadInTheOrdersIndex() {
+    TestBook book;
+    for (int i = 0; i < 50; ++i)
+        book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName, Address1, "
+                                      "PostCode, Phone) VALUES (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("F%1").arg(i % 7), QStringLiteral("L%1").arg(i % 5),
+                        QStringLiteral("%1 Bay St").arg(i), QStringLiteral("P%1").arg(i % 3),
+                        QStringLiteral("555 %1").arg(i)});
+    // A small table would be sorted by choice; the server is told sorting is dear, so that
+    // it reads an index whenever one gives the order.
+    if (book.db.isServer())
+        book.db.exec(QStringLiteral("SET enable_sort = off"));
+    CustomerList list(book.db);
+    for (const auto order : {CustomerList::Order::Name, CustomerList::Order::Address,
+                             CustomerList::Order::Postcode, CustomerList::Order::Phone}) {
+        const CustomerList::Slice first = list.orderedSlice(order, {}, 10);
+        for (const CustomerList::Position& after : {CustomerList::Position{}, first.end}) {
+            const CustomerList::SliceStatement statement = list.sliceStatement(order, after, 10);
+            const QStringList plan = planOf(book.db, statement.sql, statement.values);
+            const QString text = plan.join(u'\n');
+            QVERIFY2(!text.contains(QLatin1String("Sort")) &&
+                         !text.contains(QLatin1String("TEMP B-TREE")),
+                     qPrintable(statement.sql + u'\n' + text));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_customer_queries)

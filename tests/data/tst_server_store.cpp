@@ -50,6 +50,7 @@ private Q_SLOTS:
     void upgradeFromVersionFourIndexesNamesWithAnApostrophe();
     void upgradeFromVersionFiveFoldsStoredNamesAfresh();
     void changeLogTriggersArePlannedOncePerSession();
+    void upgradeIndexesTheCustomerListsOrders();
     void unreachableServerNamesItselfAndTheReason();
     void rowsGetTheirCreationTimeAndSearchNames();
     void closingDoesNotCompactOnTheServer();
@@ -270,6 +271,36 @@ void tst_server_store::changeLogTriggersArePlannedOncePerSession() {
     QVERIFY2(db.open(fresh.location, &error), qPrintable(error));
     QCOMPARE(db.storedVersion(), Database::SchemaVersion);
     QCOMPARE(db.scalar(unplanned).toInt(), 0);
+}
+
+// A book of version 13 kept the customer list's orders in indexes the list could not read in
+// order (empty values last, no customer number): every screen sorted the whole file.
+void tst_server_store::upgradeIndexesTheCustomerListsOrders() {
+    MESALTO_REQUIRE_SERVER();
+    FreshDatabase fresh;
+    const QString inOrder = QStringLiteral(
+        "SELECT count(*) FROM pg_indexes WHERE indexname IN ('idx_customersearchname_name', "
+        "'idx_customer_address_nocase', 'idx_customer_postcode_nocase', "
+        "'idx_customer_phone_nocase') AND indexdef LIKE '%NULLS FIRST, id)'");
+    {
+        Database db;
+        QVERIFY(db.create(fresh.location));
+        QCOMPARE(db.scalar(inOrder).toInt(), 4);
+        db.runScript(QStringLiteral(
+            "DROP INDEX idx_customersearchname_name; DROP INDEX idx_customer_address_nocase;"
+            "DROP INDEX idx_customer_postcode_nocase; DROP INDEX idx_customer_phone_nocase;"
+            "CREATE INDEX idx_customersearchname_name ON CustomerSearchName (LastName, FirstName);"
+            "CREATE INDEX idx_customer_address_nocase ON Customer (lower(Address1));"
+            "CREATE INDEX idx_customer_postcode_nocase ON Customer (lower(PostCode));"
+            "CREATE INDEX idx_customer_phone_nocase ON Customer (lower(Phone));"
+            "UPDATE BookInfo SET SchemaVersion = 13"));
+        QCOMPARE(db.scalar(inOrder).toInt(), 0);
+    }
+    Database db;
+    QString error;
+    QVERIFY2(db.open(fresh.location, &error), qPrintable(error));
+    QCOMPARE(db.storedVersion(), Database::SchemaVersion);
+    QCOMPARE(db.scalar(inOrder).toInt(), 4);
 }
 
 // A book of the previous release folded names on the server by rules of its own, which kept
