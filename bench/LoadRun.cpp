@@ -105,6 +105,24 @@ public:
             return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(gapSeconds(m_random)));
         };
+        // A failure that reaches the user: a wait on another terminal that ran out, or any other.
+        const auto attempt = [&](int operation) {
+            try {
+                act(db, settings, static_cast<Operation>(operation));
+            } catch (const DbError& failure) {
+                if (failure.writeRefusal() == DbError::WriteRefusal::Busy)
+                    ++m_result.busy;
+                else
+                    m_result.failures << QString::fromLatin1(Names[operation]) +
+                                             QStringLiteral(": ") + failure.message();
+            }
+        };
+        // A terminal in service has long been open: its connection's first use of each kind of
+        // operation (the server compiles the trigger functions and loads its catalogue for a
+        // new session, a few hundred milliseconds at the first booking) is done before the
+        // clock starts, as the bench's other lines run once untimed first.
+        for (int operation = 0; operation < OperationCount; ++operation)
+            attempt(operation);
         auto next = std::chrono::steady_clock::now();
         if (m_plan.pace > 0) {
             next += gap();
@@ -117,15 +135,7 @@ public:
                 roll -= Weights[operation++];
             QElapsedTimer watch;
             watch.start();
-            try {
-                act(db, settings, static_cast<Operation>(operation));
-            } catch (const DbError& failure) {
-                if (failure.writeRefusal() == DbError::WriteRefusal::Busy)
-                    ++m_result.busy;
-                else
-                    m_result.failures << QString::fromLatin1(Names[operation]) +
-                                             QStringLiteral(": ") + failure.message();
-            }
+            attempt(operation);
             m_result.latencies[operation].push_back(static_cast<double>(watch.nsecsElapsed()) /
                                                     1e6);
             if (m_plan.pace > 0) {
