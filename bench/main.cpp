@@ -196,6 +196,21 @@ void note(const QString& text) {
     out() << "# " << text << Qt::endl;
 }
 
+// "Find Reservation..." by the guest: names, business names, e-mail addresses and phone
+// digits through the folded search indexes, every date, the latest first.
+void timeGuestLines(Database& db, int runs) {
+    for (const char* typed : {"Smith", "o'b", "0123", "John Smith"}) {
+        const QString text = QString::fromUtf8(typed);
+        report(QStringLiteral("find booking by guest \"") + text + u'"',
+               measure(runs,
+                       [&] {
+                           return static_cast<qint64>(
+                               ReservationSearch::searchGuest(db, text).size());
+                       }),
+               30);
+    }
+}
+
 // The customer list and the customer search, as the windows show them.
 void timeCustomerLines(Database& db, int runs) {
     // The customer list as the View Customers screen shows it: the first screen of
@@ -448,8 +463,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("n"));
     const QCommandLineOption customerLinesOption(
         QStringLiteral("customer-lines"),
-        QStringLiteral("Time only the customer list and the customer search; with --book, on "
-                       "a kept book."));
+        QStringLiteral("Time only the customer list, the customer search and the search of "
+                       "bookings by guest; with --book, on a kept book."));
     const QCommandLineOption processesOption(
         QStringLiteral("processes"),
         QStringLiteral("On a file, each terminal of the load run a process of its own."));
@@ -636,6 +651,7 @@ int main(int argc, char* argv[]) {
             return 0;
         if (parser.isSet(customerLinesOption)) {
             timeCustomerLines(db, runs);
+            timeGuestLines(db, runs);
             return 0;
         }
         if (parser.isSet(terminalsOption)) {
@@ -1180,19 +1196,7 @@ int main(int argc, char* argv[]) {
         }
 
         timeCustomerLines(db, runs);
-
-        // "Find Reservation..." by the guest: names, business names, e-mail addresses and
-        // phone digits through the folded search indexes, every date, the latest first.
-        for (const char* typed : {"Smith", "o'b", "0123", "John Smith"}) {
-            const QString text = QString::fromUtf8(typed);
-            report(QStringLiteral("find booking by guest \"") + text + u'"',
-                   measure(runs,
-                           [&] {
-                               return static_cast<qint64>(
-                                   ReservationSearch::searchGuest(db, text).size());
-                           }),
-                   30);
-        }
+        timeGuestLines(db, runs);
 
         // The guest's record (visits, cancellations, no-shows) of the most faithful guest, and
         // the confirmation round of the busiest day.
