@@ -153,18 +153,6 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
         return sheet;
     }
 
-    // Table names of every reservation in the window, in one pass.
-    QHash<qint64, QStringList> tables;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT rt.ReservationID, t.Name FROM Reservation r "
-                                             "JOIN ReservationTable rt ON r.ID = rt.ReservationID "
-                                             "JOIN \"Table\" t ON rt.TableID = t.ID WHERE") +
-                                  cond.sql + QStringLiteral(" ORDER BY rt.ReservationID, rt.ID"),
-                              cond.values);
-        while (q.next())
-            tables[q.value(0).toLongLong()] << q.value(1).toString();
-    }
-
     const bool allVenues = filter.venueId == -1;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT r.ID, r.NoGuests, r.ReservationDate, r.ReservationToDate, "
@@ -174,12 +162,20 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
                                "(SELECT max(n.ReservationDate) FROM Reservation n "
                                "WHERE n.CustomerID = r.CustomerID AND n.ReservationStatusID = 10 "
                                "AND n.ReservationDate >= ? AND n.ReservationDate <= ? "
-                               "AND n.ID <> r.ID AND r.CustomerID <> 1) "
-                               "FROM Reservation r "
-                               "JOIN Customer c ON r.CustomerID = c.ID "
-                               "JOIN ReservationStatus s ON r.ReservationStatusID = s.ID "
-                               "LEFT JOIN SpecialOccassion o ON o.ID = r.SpecialOccassionID "
-                               "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE") +
+                               "AND n.ID <> r.ID AND r.CustomerID <> 1), "
+                               // Its tables, in the order they were given.
+                               "(SELECT ") +
+                    db.dialect().joinedTexts(QStringLiteral("t.Name"), QStringLiteral(", "),
+                                             QStringLiteral("rt.ID")) +
+                    // (SQLite reads the links in that order from the reservation's index.)
+                    QStringLiteral(" FROM ReservationTable rt ") + db.dialect().outerLoopJoin() +
+                    QStringLiteral(" \"Table\" t ON rt.TableID = t.ID "
+                                   "WHERE rt.ReservationID = r.ID) "
+                                   "FROM Reservation r "
+                                   "JOIN Customer c ON r.CustomerID = c.ID "
+                                   "JOIN ReservationStatus s ON r.ReservationStatusID = s.ID "
+                                   "LEFT JOIN SpecialOccassion o ON o.ID = r.SpecialOccassionID "
+                                   "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE") +
                     cond.sql + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),
                 QVariantList{QVariant(DateFormats::MakeIntDate(filter.date.addYears(-1)) +
                                       QStringLiteral(" 00:00:00")),
@@ -212,7 +208,7 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
         row.name = name;
 
         row.covers = DateFormats::Nz(q.value(1));
-        row.tables = tables.value(row.reservationId).join(QStringLiteral(", "));
+        row.tables = DateFormats::Nz(q.value(15));
         const QString status = DateFormats::Nz(q.value(7));
         row.status = status == QLatin1String("Canceled") ? QStringLiteral("Cancelled") : status;
         row.preferences = DateFormats::Nz(q.value(8));

@@ -46,8 +46,9 @@ struct Day1 {
         breakfast = book.addReservation(at(7, 30), 120, 2, mainRoom, 2, smith);
         book.assignTable(breakfast, t1);
         endOfBreakfast = book.addReservation(at(11, 0), 90, 4, mainRoom, 1, acme);
-        book.assignTable(endOfBreakfast, t2);
+        // Given out of their order by name and number: listed as given.
         book.assignTable(endOfBreakfast, t3);
+        book.assignTable(endOfBreakfast, t2);
         cancelledDinner = book.addReservation(at(19, 0), 120, 3, terrace, 5, 1);
         book.assignTable(cancelledDinner, t4);
         lastMinute = book.addReservation(at(23, 59), 120, 5, terrace, 6, smith);
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(first.preferences, QStringLiteral("Window seat"));
 
         QCOMPARE(sheet.rows.at(1).name, QStringLiteral("Main Room - Acme Pty"));
-        QCOMPARE(sheet.rows.at(1).tables, QStringLiteral("T2, T3"));
+        QCOMPARE(sheet.rows.at(1).tables, QStringLiteral("T3, T2"));
         QCOMPARE(sheet.rows.at(1).status, QStringLiteral("Confirmed"));
         QCOMPARE(sheet.rows.at(2).name, QStringLiteral("Terrace - No Reservation"));
         QCOMPARE(sheet.rows.at(2).status, QStringLiteral("Cancelled"));
@@ -217,7 +218,7 @@ private Q_SLOTS:
 
     void reservedTableList() {
         Day1 d;
-        QCOMPARE(GetReservedTableList(d.book.db, d.endOfBreakfast), QStringLiteral("T2, T3"));
+        QCOMPARE(GetReservedTableList(d.book.db, d.endOfBreakfast), QStringLiteral("T3, T2"));
         QCOMPARE(GetReservedTableList(d.book.db, d.lastMinute), QString());
     }
 
