@@ -18,7 +18,7 @@
 
 namespace mesalto {
 
-const int Database::SchemaVersion = 13;
+const int Database::SchemaVersion = 14;
 
 namespace {
 const char* const NewerBook = "the reservation book was written by a newer version of Mesalto";
@@ -305,8 +305,9 @@ bool Database::upgrade(QString*) {
         if (version < 12)
             addWaitlist();
         // Version 13: the change log's rows of one change are found by reservation too, and
-        // the server plans the log's triggers once per session.
-        if (version < 13)
+        // the server plans the log's triggers once per session. Version 14: the triggers
+        // stand aside for a session that logs its own writes in bulk (an import).
+        if (version < 14)
             ChangeLogSchema::install(*this);
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
         transaction.commit();
@@ -340,6 +341,10 @@ bool Database::upgrade(QString*) {
         addWaitlist();
     if (version < 13)
         addChangeLogStepIndex();
+    // Version 14: the change log's triggers stand aside for a connection that logs its own
+    // writes in bulk (an import).
+    if (version < 14)
+        ChangeLogSchema::install(*this);
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;

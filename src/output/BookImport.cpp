@@ -1,5 +1,7 @@
 #include "output/BookImport.h"
 
+#include "data/ChangeLogSchema.h"
+#include "data/CustomerIndexBulk.h"
 #include "data/Database.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
@@ -878,6 +880,10 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     std::optional<Database::LongWork> longWork;
     std::optional<SerialisedTransaction> transaction;
     std::optional<ReservationFigures::BulkWrite> bulk;
+    // The change log's "Made" rows, one per booking, written at the end in one statement.
+    std::optional<ChangeLogSchema::BulkMaking> logged;
+    // The search indexes of the guests added, written at the end when there are many.
+    std::optional<CustomerIndexBulk> indexed;
     TableTimes times;
     longWork.emplace(db);
     if (write) {
@@ -897,6 +903,8 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
 
     if (write) {
         customers.emplace(db, QStringLiteral("Customer"));
+        if (total > 1000)
+            indexed.emplace(db);
         if (kind == Kind::Reservations) {
             reservations.emplace(db, QStringLiteral("Reservation"));
             tableLinks.emplace(db, QStringLiteral("INSERT INTO ReservationTable (ReservationID, "
@@ -914,6 +922,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
                     });
             if (total > 1000)
                 bulk.emplace(db);
+            logged.emplace(db);
         }
     }
 
@@ -996,6 +1005,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
             }
         }
         const qint64 id = reservations->run(p.columns, p.values);
+        logged->made(id);
         for (qint64 table : tables) {
             tableLinks->run({id, table});
             if (holds)
@@ -1007,6 +1017,10 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
         return outcome;
     }
     if (write) {
+        if (indexed)
+            indexed->finish();
+        if (logged)
+            logged->finish();
         if (bulk)
             bulk->finish();
         transaction->commit();
