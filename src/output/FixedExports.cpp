@@ -292,6 +292,8 @@ ExportResult exportReservations(Database& db, const QString& fileName,
                 const QByteArrayView contact = contacts.find(row.integer(3));
                 if (contact.isNull())
                     return;
+                // Where the line ends is far off in memory: fetched while the rest is built.
+                __builtin_prefetch(contact.data());
                 bytes.date(row, 0);
                 bytes.date(row, 1);
                 for (int column = 2; column < 11; ++column)
