@@ -1,8 +1,17 @@
 #include "data/ChangeLogSchema.h"
 
 #include "data/Database.h"
+#include "data/DbError.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 namespace mesalto::ChangeLogSchema {
 
@@ -178,14 +187,17 @@ struct Writer {
 
     // ---- the statements of each trigger ----
 
-    QString onInsert() const {
+    // The values of a reservation's "Made" row, from the row named (new, or a query's).
+    QString made(const QString& row) const {
         return insertHead() +
-               QStringLiteral("new.ID, new.ReservationDate, %1, 'Made', '', 'Made', NULL, "
+               QStringLiteral("%1.ID, %1.ReservationDate, %2, 'Made', '', 'Made', NULL, "
                               "(SELECT Name FROM ReservationStatus WHERE ID = "
-                              "new.ReservationStatusID), NULL, %2")
-                   .arg(guest(QStringLiteral("new.CustomerID")),
-                        text(QStringLiteral("new.ReservationStatusID")));
+                              "%1.ReservationStatusID), NULL, %3")
+                   .arg(row, guest(row + QStringLiteral(".CustomerID")),
+                        text(row + QStringLiteral(".ReservationStatusID")));
     }
+
+    QString onInsert() const { return made(QStringLiteral("new")); }
 
     QString onUpdate() const {
         QStringList branches;
@@ -315,24 +327,29 @@ void installFile(Database& db, const Writer& w) {
         db.exec(QStringLiteral("CREATE TRIGGER %1 %2 BEGIN %3; END")
                     .arg(name, when, body.join(QStringLiteral("; "))));
     };
-    trigger(QStringLiteral("change_log_insert"), QStringLiteral("AFTER INSERT ON Reservation"),
-            {w.onInsert()});
-    trigger(QStringLiteral("change_log_update"), QStringLiteral("AFTER UPDATE ON Reservation"),
-            {w.onUpdate()});
-    trigger(QStringLiteral("change_log_delete"), QStringLiteral("AFTER DELETE ON Reservation"),
-            w.onDelete());
+    trigger(QStringLiteral("change_log_insert"),
+            QStringLiteral("AFTER INSERT ON Reservation WHEN change_logged()"), {w.onInsert()});
+    trigger(QStringLiteral("change_log_update"),
+            QStringLiteral("AFTER UPDATE ON Reservation WHEN change_logged()"), {w.onUpdate()});
+    trigger(QStringLiteral("change_log_delete"),
+            QStringLiteral("AFTER DELETE ON Reservation WHEN change_logged()"), w.onDelete());
     trigger(QStringLiteral("change_log_table_inserting"),
-            QStringLiteral("BEFORE INSERT ON ReservationTable"), {w.beforeTableChange(true)});
+            QStringLiteral("BEFORE INSERT ON ReservationTable WHEN change_logged()"),
+            {w.beforeTableChange(true)});
     trigger(QStringLiteral("change_log_table_deleting"),
-            QStringLiteral("BEFORE DELETE ON ReservationTable"), {w.beforeTableChange(false)});
+            QStringLiteral("BEFORE DELETE ON ReservationTable WHEN change_logged()"),
+            {w.beforeTableChange(false)});
     trigger(QStringLiteral("change_log_table_insert"),
-            QStringLiteral("AFTER INSERT ON ReservationTable"), w.afterTableChange(true));
+            QStringLiteral("AFTER INSERT ON ReservationTable WHEN change_logged()"),
+            w.afterTableChange(true));
     trigger(QStringLiteral("change_log_table_delete"),
-            QStringLiteral("AFTER DELETE ON ReservationTable"), w.afterTableChange(false));
-    trigger(QStringLiteral("change_log_customer_delete"), QStringLiteral("AFTER DELETE ON Customer"),
+            QStringLiteral("AFTER DELETE ON ReservationTable WHEN change_logged()"),
+            w.afterTableChange(false));
+    trigger(QStringLiteral("change_log_customer_delete"),
+            QStringLiteral("AFTER DELETE ON Customer WHEN change_logged()"),
             {w.onCustomerDelete()});
-    trigger(QStringLiteral("change_log_tabledef_delete"), QStringLiteral("AFTER DELETE ON \"Table\""),
-            {w.onTableDelete()});
+    trigger(QStringLiteral("change_log_tabledef_delete"),
+            QStringLiteral("AFTER DELETE ON \"Table\" WHEN change_logged()"), {w.onTableDelete()});
     trigger(QStringLiteral("change_log_no_update"),
             QStringLiteral("BEFORE UPDATE ON ChangeLog WHEN ") + w.untouchable(false),
             {QStringLiteral("SELECT RAISE(ABORT, 'the change log is only ever added to')")});
@@ -361,6 +378,11 @@ void installServer(Database& db, const Writer& w) {
                     .arg(QLatin1String(name)));
     db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION change_step() RETURNS bigint LANGUAGE sql "
                            "VOLATILE AS $$ SELECT txid_current() $$"));
+    // Whether the triggers log this session's writes: not while a BulkMaking logs them itself
+    // (a setting of the transaction, so it ends with it).
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION change_logged() RETURNS boolean "
+                           "LANGUAGE sql STABLE AS $$ SELECT coalesce(current_setting("
+                           "'mesalto.unlogged', true), '') <> 'on' $$"));
     const auto trigger = [&](const QString& name, const QString& when, const QStringList& body,
                              const QString& result = QStringLiteral("NULL")) {
         // Planned once per session: the server would otherwise plan the long statements
@@ -375,27 +397,32 @@ void installServer(Database& db, const Writer& w) {
         db.exec(QStringLiteral("CREATE TRIGGER %1 %2 EXECUTE FUNCTION %1()").arg(name, when));
     };
     trigger(QStringLiteral("change_log_insert"),
-            QStringLiteral("AFTER INSERT ON Reservation FOR EACH ROW"), {w.onInsert()});
+            QStringLiteral("AFTER INSERT ON Reservation FOR EACH ROW WHEN (change_logged())"),
+            {w.onInsert()});
     trigger(QStringLiteral("change_log_update"),
-            QStringLiteral("AFTER UPDATE ON Reservation FOR EACH ROW"), {w.onUpdate()});
+            QStringLiteral("AFTER UPDATE ON Reservation FOR EACH ROW WHEN (change_logged())"),
+            {w.onUpdate()});
     trigger(QStringLiteral("change_log_delete"),
-            QStringLiteral("AFTER DELETE ON Reservation FOR EACH ROW"), w.onDelete());
+            QStringLiteral("AFTER DELETE ON Reservation FOR EACH ROW WHEN (change_logged())"),
+            w.onDelete());
     trigger(QStringLiteral("change_log_table_inserting"),
-            QStringLiteral("BEFORE INSERT ON ReservationTable FOR EACH ROW"),
+            QStringLiteral("BEFORE INSERT ON ReservationTable FOR EACH ROW WHEN (change_logged())"),
             {w.beforeTableChange(true)}, QStringLiteral("NEW"));
     trigger(QStringLiteral("change_log_table_deleting"),
-            QStringLiteral("BEFORE DELETE ON ReservationTable FOR EACH ROW"),
+            QStringLiteral("BEFORE DELETE ON ReservationTable FOR EACH ROW WHEN (change_logged())"),
             {w.beforeTableChange(false)}, QStringLiteral("OLD"));
     trigger(QStringLiteral("change_log_table_insert"),
-            QStringLiteral("AFTER INSERT ON ReservationTable FOR EACH ROW"),
+            QStringLiteral("AFTER INSERT ON ReservationTable FOR EACH ROW WHEN (change_logged())"),
             w.afterTableChange(true));
     trigger(QStringLiteral("change_log_table_delete"),
-            QStringLiteral("AFTER DELETE ON ReservationTable FOR EACH ROW"),
+            QStringLiteral("AFTER DELETE ON ReservationTable FOR EACH ROW WHEN (change_logged())"),
             w.afterTableChange(false));
     trigger(QStringLiteral("change_log_customer_delete"),
-            QStringLiteral("AFTER DELETE ON Customer FOR EACH ROW"), {w.onCustomerDelete()});
+            QStringLiteral("AFTER DELETE ON Customer FOR EACH ROW WHEN (change_logged())"),
+            {w.onCustomerDelete()});
     trigger(QStringLiteral("change_log_tabledef_delete"),
-            QStringLiteral("AFTER DELETE ON \"Table\" FOR EACH ROW"), {w.onTableDelete()});
+            QStringLiteral("AFTER DELETE ON \"Table\" FOR EACH ROW WHEN (change_logged())"),
+            {w.onTableDelete()});
     // A trigger's WHEN cannot read a table on the server: the test is in the function.
     const auto refusal = [&](bool deleting) {
         return QStringLiteral("IF %1 THEN RAISE EXCEPTION 'the change log is only ever added "
@@ -461,6 +488,94 @@ void addStepIndex(Database& db) {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS idx_changelog_step"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_changelog_step_reservation "
                            "ON ChangeLog (Session, Step, ReservationID)"));
+}
+
+namespace {
+
+// The file connections whose writes a BulkMaking logs itself; the count lets every other write
+// pass without a look at the set.
+std::mutex unloggedLock;
+std::unordered_set<const ::sqlite3*> unloggedConnections;
+std::atomic<int> unloggedCount{0};
+
+void changeLogged(sqlite3_context* context, int /*argc*/, sqlite3_value** /*argv*/) {
+    bool logged = true;
+    if (unloggedCount.load(std::memory_order_acquire) > 0) {
+        const std::lock_guard lock(unloggedLock);
+        logged = !unloggedConnections.contains(sqlite3_context_db_handle(context));
+    }
+    sqlite3_result_int(context, logged ? 1 : 0);
+}
+
+void setUnlogged(const ::sqlite3* handle, bool unlogged) {
+    const std::lock_guard lock(unloggedLock);
+    if (unlogged ? unloggedConnections.insert(handle).second
+                 : unloggedConnections.erase(handle) > 0)
+        unloggedCount.fetch_add(unlogged ? 1 : -1, std::memory_order_release);
+}
+
+::sqlite3* handleOf(Database& db) {
+    const QVariant handle = db.connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.metaType().name(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<::sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+bool registerLoggedSwitch(::sqlite3* handle) {
+    // A connection opened where a closed one was is logged until told otherwise.
+    setUnlogged(handle, false);
+    return sqlite3_create_function(handle, "change_logged", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
+                                   nullptr, &changeLogged, nullptr, nullptr) == SQLITE_OK;
+}
+
+BulkMaking::BulkMaking(Database& db)
+    : m_db(db) {
+    setLogged(false);
+}
+
+BulkMaking::~BulkMaking() {
+    // Left unfinished, the transaction is on its way back: on a file the switch is the
+    // program's own and goes at once; on a server it ends with the transaction.
+    if (m_quiet && !m_db.isServer())
+        setUnlogged(handleOf(m_db), false);
+}
+
+void BulkMaking::setLogged(bool logged) {
+    if (m_db.isServer()) {
+        m_db.exec(QStringLiteral("SELECT set_config('mesalto.unlogged', ?, true)"),
+                  {logged ? QString() : QStringLiteral("on")});
+    } else {
+        ::sqlite3* handle = handleOf(m_db);
+        if (handle == nullptr)
+            throw DbError(QStringLiteral("the book's connection cannot stand its log aside"),
+                          QString());
+        setUnlogged(handle, !logged);
+    }
+    m_quiet = !logged;
+}
+
+void BulkMaking::finish() {
+    setLogged(true);
+    if (m_made.isEmpty())
+        return;
+    // The reservations named, in the order they were made; their ids go as one text.
+    const bool server = m_db.isServer();
+    QString ids;
+    ids.reserve(m_made.size() * 8);
+    for (qint64 id : std::as_const(m_made)) {
+        if (!ids.isEmpty())
+            ids += u',';
+        ids += QString::number(id);
+    }
+    const Writer writer{server};
+    const QString chosen = server ? QStringLiteral("r.ID = ANY (CAST(? AS bigint[]))")
+                                  : QStringLiteral("r.ID IN (SELECT value FROM json_each(?))");
+    m_db.exec(writer.made(QStringLiteral("r")) +
+                  QStringLiteral(" FROM Reservation r WHERE %1 ORDER BY r.ID").arg(chosen),
+              {server ? QString(u'{' + ids + u'}') : QString(u'[' + ids + u']')});
+    m_made.clear();
 }
 
 void install(Database& db) {

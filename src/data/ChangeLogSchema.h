@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+struct sqlite3;
+
 namespace mesalto {
 
 class Database;
@@ -62,6 +64,35 @@ int dropExpired(Database& db);
 
 // The card-number mask the book writes into the log, in the program: "**** **** **** 1234".
 QString maskedCardNumber(const QString& number);
+
+// On a file connection: change_logged(), by which the triggers ask whether this connection's
+// writes are theirs to log (see BulkMaking). False when it cannot be registered.
+bool registerLoggedSwitch(::sqlite3* handle);
+
+// Many reservations made in one change (an import), logged as the triggers log a reservation
+// made ("Made", with its guest, status and date), but in one statement at the end instead of
+// row by row. From construction the triggers leave this connection's writes alone; each
+// reservation made is named with made(), and finish() writes their rows and gives the writes
+// back to the triggers. Only for work that makes reservations and gives them tables, nothing
+// else: any other change in between goes unlogged. Lives inside the caller's transaction: a
+// rollback takes everything back, and on a server the triggers' switch ends with the
+// transaction whatever happens.
+class BulkMaking {
+public:
+    explicit BulkMaking(Database& db);
+    ~BulkMaking();
+    BulkMaking(const BulkMaking&) = delete;
+    BulkMaking& operator=(const BulkMaking&) = delete;
+    void made(qint64 reservation) { m_made.append(reservation); }
+    void finish();
+
+private:
+    void setLogged(bool logged);
+
+    Database& m_db;
+    QList<qint64> m_made;
+    bool m_quiet = false;
+};
 
 } // namespace ChangeLogSchema
 } // namespace mesalto

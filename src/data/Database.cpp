@@ -298,7 +298,8 @@ bool registerFunctions(const QSqlDatabase& db, Database::ChangeContext* change) 
         if (sqlite3_create_function(handle, name, 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, change,
                                     function, nullptr, nullptr) != SQLITE_OK)
             return false;
-    return sqlite3_create_function(handle, "search_fold", 1,
+    return ChangeLogSchema::registerLoggedSwitch(handle) &&
+           sqlite3_create_function(handle, "search_fold", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    &searchFold, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function(handle, "phone_digits", 1,

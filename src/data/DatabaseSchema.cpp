@@ -305,11 +305,12 @@ bool Database::upgrade(QString*) {
         if (version < 12)
             addWaitlist();
         // Version 13: the change log's rows of one change are found by reservation too, and
-        // the server plans the log's triggers once per session.
-        if (version < 13)
+        // the server plans the log's triggers once per session. Version 14: the triggers
+        // stand aside for a session that logs its own writes in bulk (an import).
+        if (version < 14)
             ChangeLogSchema::install(*this);
-        // Version 14: the customer list's orders are read from indexes in those very orders
-        // (empty values first, then the customer's number), not sorted afresh at every read.
+        // Version 14 also: the customer list's orders are read from indexes in those very
+        // orders (empty values first, then the customer's number), not sorted at every read.
         if (version < 14)
             runResource(QStringLiteral(":/sql/server-customer-list-orders.sql"));
         exec(QStringLiteral("UPDATE BookInfo SET SchemaVersion = ?"), {SchemaVersion});
@@ -344,8 +345,12 @@ bool Database::upgrade(QString*) {
         addWaitlist();
     if (version < 13)
         addChangeLogStepIndex();
-    // Version 14 changed server books only (the indexes of the customer list's orders); a
-    // file's indexes already end on the row's number and put empty values first.
+    // Version 14: the change log's triggers stand aside for a connection that logs its own
+    // writes in bulk (an import). On a server the same version also indexes the customer
+    // list's orders; a file's indexes already end on the row's number and put empty values
+    // first.
+    if (version < 14)
+        ChangeLogSchema::install(*this);
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     transaction.commit();
     return true;

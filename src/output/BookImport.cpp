@@ -1,5 +1,7 @@
 #include "output/BookImport.h"
 
+#include "data/ChangeLogSchema.h"
+#include "data/CustomerIndexBulk.h"
 #include "data/Database.h"
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
@@ -12,8 +14,11 @@
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -807,17 +812,47 @@ private:
     DateReader m_dates;
 };
 
-// Runs one prepared statement many times with its values, handing back the new row's id.
+// Runs one prepared statement many times with its values, handing back the new row's id. On
+// a file it goes to the engine directly: the general binding of a query costs more per row
+// than the engine's own writing of a small row.
 class RepeatedInsert {
 public:
     RepeatedInsert(Database& db, const QString& insert)
         : m_query(db.connection())
         , m_server(db.isServer())
         , m_sql(db.dialect().insertReturningId(insert)) {
+        if (!m_server) {
+            const QVariant handle = db.connection().driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.metaType().name(), "sqlite3*") == 0)
+                m_handle = *static_cast<sqlite3* const*>(handle.constData());
+        }
+        if (m_handle) {
+            const QByteArray text = m_sql.toUtf8();
+            if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement,
+                                   nullptr) != SQLITE_OK)
+                throw failure();
+            return;
+        }
         if (!m_query.prepare(m_sql))
             throw DbError(m_query.lastError().text(), m_sql, std::source_location::current());
     }
+    ~RepeatedInsert() { sqlite3_finalize(m_statement); }
+    RepeatedInsert(const RepeatedInsert&) = delete;
+    RepeatedInsert& operator=(const RepeatedInsert&) = delete;
+
     qint64 run(const QVariantList& values) {
+        if (m_statement) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                bind(int(i) + 1, values.at(i));
+            const int step = sqlite3_step(m_statement);
+            if (step != SQLITE_DONE) {
+                const DbError error = failure();
+                sqlite3_reset(m_statement);
+                throw error;
+            }
+            sqlite3_reset(m_statement);
+            return sqlite3_last_insert_rowid(m_handle);
+        }
         for (qsizetype i = 0; i < values.size(); ++i)
             m_query.bindValue(int(i), values.at(i));
         if (!m_query.exec())
@@ -828,9 +863,49 @@ public:
     }
 
 private:
+    // As the query's own binding does: a null value or a null text is NULL, whole numbers
+    // and decimals are numbers, anything else its text.
+    void bind(int index, const QVariant& value) {
+        if (value.isNull()) {
+            sqlite3_bind_null(m_statement, index);
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            const auto* text = static_cast<const QString*>(value.constData());
+            if (text->isNull())
+                sqlite3_bind_null(m_statement, index);
+            else // the value outlives the step
+                sqlite3_bind_text16(m_statement, index, text->utf16(),
+                                    int(text->size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+            return;
+        }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(m_statement, index, value.toLongLong());
+            return;
+        case QMetaType::Double:
+            sqlite3_bind_double(m_statement, index, value.toDouble());
+            return;
+        default: {
+            const QString text = value.toString();
+            sqlite3_bind_text16(m_statement, index, text.utf16(),
+                                int(text.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    DbError failure() const {
+        return DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql,
+                       std::source_location::current(), sqlite3_extended_errcode(m_handle));
+    }
+
     QSqlQuery m_query;
     bool m_server;
     QString m_sql;
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
 };
 
 QString insertSql(const QString& table, const QStringList& columns) {
@@ -878,6 +953,10 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     std::optional<Database::LongWork> longWork;
     std::optional<SerialisedTransaction> transaction;
     std::optional<ReservationFigures::BulkWrite> bulk;
+    // The change log's "Made" rows, one per booking, written at the end in one statement.
+    std::optional<ChangeLogSchema::BulkMaking> logged;
+    // The search indexes of the guests added, written at the end when there are many.
+    std::optional<CustomerIndexBulk> indexed;
     TableTimes times;
     longWork.emplace(db);
     if (write) {
@@ -897,6 +976,8 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
 
     if (write) {
         customers.emplace(db, QStringLiteral("Customer"));
+        if (total > 1000)
+            indexed.emplace(db);
         if (kind == Kind::Reservations) {
             reservations.emplace(db, QStringLiteral("Reservation"));
             tableLinks.emplace(db, QStringLiteral("INSERT INTO ReservationTable (ReservationID, "
@@ -914,6 +995,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
                     });
             if (total > 1000)
                 bulk.emplace(db);
+            logged.emplace(db);
         }
     }
 
@@ -996,6 +1078,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
             }
         }
         const qint64 id = reservations->run(p.columns, p.values);
+        logged->made(id);
         for (qint64 table : tables) {
             tableLinks->run({id, table});
             if (holds)
@@ -1007,6 +1090,10 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
         return outcome;
     }
     if (write) {
+        if (indexed)
+            indexed->finish();
+        if (logged)
+            logged->finish();
         if (bulk)
             bulk->finish();
         transaction->commit();

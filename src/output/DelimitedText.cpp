@@ -153,12 +153,16 @@ void DateText::appendDateTime(QByteArray& line, QByteArrayView stored) {
         line += dateTime(QString::fromUtf8(stored)).toUtf8();
         return;
     }
-    auto date = m_dateBytes.constFind(day);
-    if (date == m_dateBytes.constEnd()) {
-        const QString text = QString::fromLatin1(stored.data(), 10);
-        date = m_dateBytes.insert(day, dateOf(text).toUtf8());
+    if (day != m_lastDay) {
+        auto date = m_dateBytes.constFind(day);
+        if (date == m_dateBytes.constEnd()) {
+            const QString text = QString::fromLatin1(stored.data(), 10);
+            date = m_dateBytes.insert(day, dateOf(text).toUtf8());
+        }
+        m_lastDay = day;
+        m_lastDayBytes = *date;
     }
-    append(line, *date);
+    append(line, m_lastDayBytes);
     if (time < 0)
         return;
     auto found = m_timeBytes.constFind(time);

@@ -36,7 +36,7 @@ void appendQuoted(QByteArray& line, QByteArrayView value);
 
 // Bytes added at the end of a line that grows in large steps: a copy, without the general
 // insertion QByteArray's += goes through (millions of cells in a large export).
-inline void append(QByteArray& line, QByteArrayView bytes) {
+Q_ALWAYS_INLINE void append(QByteArray& line, QByteArrayView bytes) {
     auto& d = line.data_ptr();
     // Room for the bytes and the closing zero every QByteArray keeps.
     if (d.needsDetach() || d.freeSpaceAtEnd() <= bytes.size())
@@ -81,6 +81,9 @@ private:
     QHash<int, QString> m_paddedTimes;
     QHash<int, QByteArray> m_dateBytes;
     QHash<int, QByteArray> m_timeBytes;
+    // Rows in date order repeat a day many times over: the last one is kept at hand.
+    int m_lastDay = -1;
+    QByteArray m_lastDayBytes;
 };
 
 } // namespace DelimitedText

@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace mesalto::FixedExports {
 
 namespace {
@@ -121,6 +124,72 @@ private:
     DelimitedText::DateText m_dates;
 };
 
+// The quoted end of every customer's lines, found by customer number. Numbers are most often
+// dense (1 to the customer count): then they index a table of where each end lies in one
+// block of text, one look in memory per line where a hash of separate texts would take
+// several, each a miss of the processor's cache on a large book. Scattered numbers fall back
+// to a hash.
+class CustomerTails {
+public:
+    void add(qint64 id, QByteArrayView tail) {
+        m_entries.push_back({id, m_text.size(), tail.size()});
+        DelimitedText::append(m_text, tail);
+    }
+    // Once every customer is in.
+    void index() {
+        qint64 highest = -1;
+        bool negative = false;
+        for (const Entry& e : m_entries) {
+            highest = std::max(highest, e.id);
+            negative = negative || e.id < 0;
+        }
+        m_dense = !negative && highest <= 4 * qint64(m_entries.size()) + 65536;
+        if (m_dense) {
+            m_where.assign(size_t(highest + 1), Place{});
+            for (const Entry& e : m_entries)
+                m_where[size_t(e.id)] = {e.offset, e.length};
+        } else {
+            for (const Entry& e : m_entries)
+                m_hash.insert(e.id, {e.offset, e.length});
+        }
+        m_entries.clear();
+        m_entries.shrink_to_fit();
+    }
+    // The customer's line end, or nothing (a null view) when there is no such customer.
+    QByteArrayView find(qint64 id) const {
+        Place place;
+        if (m_dense) {
+            if (id < 0 || id >= qint64(m_where.size()))
+                return {};
+            place = m_where[size_t(id)];
+        } else {
+            const auto found = m_hash.constFind(id);
+            if (found == m_hash.cend())
+                return {};
+            place = *found;
+        }
+        if (place.length <= 0)
+            return {};
+        return QByteArrayView(m_text.constData() + place.offset, place.length);
+    }
+
+private:
+    struct Entry {
+        qint64 id;
+        qsizetype offset;
+        qsizetype length;
+    };
+    struct Place {
+        qsizetype offset = 0;
+        qsizetype length = 0; // 0: no customer (a tail is never empty: it ends the line)
+    };
+    std::vector<Entry> m_entries;
+    QByteArray m_text;
+    bool m_dense = true;
+    std::vector<Place> m_where;
+    QHash<qint64, Place> m_hash;
+};
+
 ExportResult finish(ExportFile& file, bool cancelled) {
     ExportResult result;
     if (cancelled) {
@@ -193,18 +262,20 @@ ExportResult exportReservations(Database& db, const QString& fileName,
     // per reservation: on a server, joining half a million reservations to their customers in
     // date order costs more than the whole export otherwise does.
     const QByteArray separator = out.separator().toUtf8();
-    QHash<qint64, QByteArray> contacts;
+    CustomerTails contacts;
+    QByteArray tail;
     RowStream::scan(db, QStringLiteral("SELECT ID, FirstName, LastName, Phone FROM Customer"), {},
             [&](const RowStream::Row& row) {
-                QByteArray tail;
+                tail.resize(0);
                 DelimitedText::appendQuoted(tail, row.utf8(1));
-                tail += separator;
+                DelimitedText::append(tail, separator);
                 DelimitedText::appendQuoted(tail, row.utf8(2));
-                tail += separator;
+                DelimitedText::append(tail, separator);
                 DelimitedText::appendQuoted(tail, row.utf8(3));
-                tail += DelimitedText::LineEnd;
-                contacts.insert(row.integer(0), tail);
+                DelimitedText::append(tail, QByteArrayView(DelimitedText::LineEnd));
+                contacts.add(row.integer(0), tail);
             });
+    contacts.index();
 
     // Every status, cancelled ones included, oldest first; only reservations of a customer
     // in the file, as the count above. Read cell by cell as the engine's text: half a
@@ -218,14 +289,16 @@ ExportResult exportReservations(Database& db, const QString& fileName,
             {}, [&](const RowStream::Row& row) {
                 if (cancelled || row.isNull(3))
                     return;
-                const auto contact = contacts.constFind(row.integer(3));
-                if (contact == contacts.cend())
+                const QByteArrayView contact = contacts.find(row.integer(3));
+                if (contact.isNull())
                     return;
+                // Where the line ends is far off in memory: fetched while the rest is built.
+                __builtin_prefetch(contact.data());
                 bytes.date(row, 0);
                 bytes.date(row, 1);
                 for (int column = 2; column < 11; ++column)
                     bytes.value(row, column);
-                bytes.raw(*contact);
+                bytes.raw(contact);
                 cancelled = !bytes.endLine();
             });
     bytes.flush();

@@ -3,6 +3,7 @@
 #include "ExportBook.h"
 
 #include "availability/Occupancy.h"
+#include "customers/GuestLookup.h"
 #include "output/BookImport.h"
 #include "output/DelimitedReader.h"
 #include "output/FixedExports.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void takenTablesAreNeverDoubleBooked();
     void failureAtLastRowLeavesBookUnchanged();
     void cancelLeavesBookUnchanged();
+    void largeImportIsFoundBySearch();
     void roundTripThroughOurExports();
     void refusedRowsCanBeSavedAndReadBack();
 };
@@ -432,6 +434,46 @@ void tst_book_import::cancelLeavesBookUnchanged() {
         {}, [](qint64 done, qint64 total) { return done < total; }); // cancel at the very end
     QVERIFY(outcome.cancelled);
     QCOMPARE(count(book.db, QStringLiteral("SELECT count(*) FROM Customer")), 1);
+}
+
+// A large import writes the search indexes of its guests at its end: every guest is found by
+// name, e-mail and phone, and so is a guest added afterwards in the ordinary way.
+void tst_book_import::largeImportIsFoundBySearch() {
+    TestBook book;
+    QString file = QStringLiteral("FirstName,LastName,Email,Phone\r\n");
+    for (int i = 0; i < 1200; ++i)
+        file += QStringLiteral("Ann%1,Zoller%1,ann%1@inn.example,555 %2\r\n").arg(i).arg(10000 + i);
+    QCOMPARE(importText(book.db, Kind::Customers, file).added, 1200);
+    const qint64 later = book.addCustomer(QStringLiteral("Bea"), QStringLiteral("Zoller-Late"));
+    const auto found = [&](const QString& text) {
+        QVariantList values;
+        const QString where =
+            GuestLookup::condition(book.db, QStringLiteral("ID"), GuestLookup::words(text), values);
+        QStringList names;
+        QSqlQuery q = book.db.exec(QStringLiteral("SELECT LastName FROM Customer WHERE ") + where +
+                                       " ORDER BY ID",
+                                   values);
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    QCOMPARE(found(QStringLiteral("zoller1199")), QStringList{QStringLiteral("Zoller1199")});
+    QCOMPARE(found(QStringLiteral("ann7@inn")), QStringList{QStringLiteral("Zoller7")});
+    QCOMPARE(found(QStringLiteral("11042")), QStringList{QStringLiteral("Zoller1042")});
+    QCOMPARE(found(QStringLiteral("zoller-late")), QStringList{QStringLiteral("Zoller-Late")});
+    QCOMPARE(found(QStringLiteral("zoller")).size(), 1201);
+    QVERIFY(later > 0);
+    if (!book.db.isServer()) {
+        // The word indexes agree with the names they index, and their triggers are back.
+        book.db.exec(QStringLiteral("INSERT INTO CustomerSearchIndex (CustomerSearchIndex) "
+                                    "VALUES ('integrity-check')"));
+        book.db.exec(QStringLiteral("INSERT INTO CustomerContactIndex (CustomerContactIndex) "
+                                    "VALUES ('integrity-check')"));
+        QCOMPARE(count(book.db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                               "'trigger' AND name IN ('customer_search_index_"
+                                               "insert', 'customer_contact_index_insert')")),
+                 2);
+    }
 }
 
 void tst_book_import::roundTripThroughOurExports() {

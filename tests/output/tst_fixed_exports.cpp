@@ -30,6 +30,7 @@ private Q_SLOTS:
     void quoting();
     void customers_data();
     void customers();
+    void reservationsOldestFirstWithCancelled_data();
     void reservationsOldestFirstWithCancelled();
     void displayed_data();
     void displayed();
@@ -100,15 +101,36 @@ void tst_fixed_exports::customers() {
     QCOMPARE(written.text, expected);
 }
 
+void tst_fixed_exports::reservationsOldestFirstWithCancelled_data() {
+    QTest::addColumn<bool>("scattered");
+    QTest::newRow("customer numbers in a row") << false;
+    QTest::newRow("customer numbers far apart") << true;
+}
+
 void tst_fixed_exports::reservationsOldestFirstWithCancelled() {
+    QFETCH(bool, scattered);
     ExportBook book;
     // Reservations of no customer in the file are left out.
     book.db.exec(QStringLiteral("INSERT INTO Reservation (ReservationDate, CustomerID) "
                                 "VALUES ('2024-03-06 12:00:00', 9999), "
                                 "('2024-03-06 12:00:00', NULL)"));
+    if (scattered) {
+        // A customer numbered far beyond the others: the names are found another way.
+        book.db.exec(QStringLiteral("INSERT INTO Customer (ID, FirstName, LastName, Phone) "
+                                    "VALUES (90000000, 'Far', 'Away', '777')"));
+        book.db.exec(QStringLiteral("INSERT INTO Reservation (ReservationDate, CustomerID) "
+                                    "VALUES ('2024-03-08 12:00:00', 90000000)"));
+    }
     const QString file = book.path(QStringLiteral("reservations.txt"));
     QVERIFY(FixedExports::exportReservations(book.db, file).ok());
-    const QStringList lines = readWritten(file).text.split(QStringLiteral("\r\n"));
+    QStringList lines = readWritten(file).text.split(QStringLiteral("\r\n"));
+    if (scattered) {
+        QCOMPARE(lines.size(), 7);
+        QVERIFY2(lines[5].startsWith(QStringLiteral("\"3/8/24 12:00 PM\"")) &&
+                     lines[5].endsWith(QStringLiteral(",\"Far\",\"Away\",\"777\"")),
+                 qPrintable(lines[5]));
+        lines.removeAt(5);
+    }
     QCOMPARE(lines.size(), 6); // header, four reservations, nothing after the last line end
     QCOMPARE(lines[0], QStringLiteral("ReservationDate,ReservationToDate,BookedUserID,CustomerID,"
                                       "Notes,NoGuests,PaymentMethod,CreditCardNo,CreditCardExpiry,"

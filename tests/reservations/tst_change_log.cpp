@@ -3,6 +3,8 @@
 #include "customers/CustomerList.h"
 #include "data/ChangeLogSchema.h"
 #include "data/Database.h"
+#include "output/BookImport.h"
+#include "output/DelimitedReader.h"
 #include "reservations/ChangeLog.h"
 #include "reservations/ReservationEntry.h"
 #include "reservations/StatusCommands.h"
@@ -282,6 +284,84 @@ private Q_SLOTS:
             QCOMPARE(f.said(id), QStringList{QStringLiteral("Made: Confirmed")});
         StatusCommands::setStatus(f.book.db, made.first(), 7);
         QCOMPARE(f.said(made.first()).size(), 2);
+    }
+
+    // An import logs one "Made" row per booking, written together at its end, as the
+    // triggers would have row by row; the triggers log everything else, before and after.
+    void importIsLoggedInBulk_data() { test::StoreChoice::addRows(); }
+    void importIsLoggedInBulk() {
+        QFETCH(bool, server);
+        if (server)
+            MESALTO_REQUIRE_SERVER();
+        const test::StoreChoice store(server);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Fixture f;
+        f.book.db.setChangeAuthor(QStringLiteral("Maria"), QStringLiteral("front-desk"));
+        const DelimitedReader::Sheet sheet = DelimitedReader::fromBytes(
+            "Date,FirstName,LastName,Status,Tables\r\n"
+            "12/14/26 7:00 PM,John,Smith,2,5\r\n" // the guest already in the book
+            "12/16/26 8:00 PM,Ann,Lee,1,5 12\r\n" // a new guest, two tables
+            "12/15/26 1:00 PM,,Kim,5,\r\n");      // cancelled, no tables
+        const auto import = [&](const BookImport::Progress& progress) {
+            return BookImport::run(
+                f.book.db, BookImport::Kind::Reservations, sheet,
+                BookImport::guessMapping(BookImport::Kind::Reservations, sheet.header), {},
+                progress);
+        };
+        const auto logRows = [&] {
+            QStringList rows;
+            QSqlQuery q = f.book.db.exec(
+                QStringLiteral("SELECT Kind, Field, Label, coalesce(OldValue, '-'), NewValue, "
+                               "coalesce(OldRaw, '-'), NewRaw, Action, Staff, Terminal, Guest, "
+                               "ReservationDate "
+                               "FROM ChangeLog WHERE ReservationID <> ? ORDER BY ID"),
+                {f.booking});
+            while (q.next()) {
+                QStringList cells;
+                for (int c = 0; c < 12; ++c)
+                    cells << q.value(c).toString();
+                rows << cells.join(u'|');
+            }
+            return rows;
+        };
+
+        // Cancelled at its end: nothing is written, and the triggers log again at once.
+        QVERIFY(import([](qint64 done, qint64 total) { return done < total; }).cancelled);
+        QCOMPARE(f.giveTables(f.booking, {QStringLiteral("4"), QStringLiteral("5")}).stored.size(),
+                 2);
+        QCOMPARE(f.said(f.booking).last(), QStringLiteral("Tables: 4 -> 4, 5"));
+
+        QCOMPARE(import({}).added, 3);
+        const QString made = QStringLiteral("Made||Made|-|%1|-|%2||Maria|front-desk|%3|%4");
+        QCOMPARE(
+            logRows(),
+            QStringList({made.arg(QStringLiteral("Not Yet Arrived"), QStringLiteral("2"),
+                                  QStringLiteral("Smith"), QStringLiteral("2026-12-14 19:00:00")),
+                         made.arg(QStringLiteral("Confirmed"), QStringLiteral("1"),
+                                  QStringLiteral("Lee"), QStringLiteral("2026-12-16 20:00:00")),
+                         made.arg(QStringLiteral("Canceled"), QStringLiteral("5"),
+                                  QStringLiteral("Kim"), QStringLiteral("2026-12-15 13:00:00"))}));
+        // One change: the same session and step for all three.
+        QCOMPARE(f.book.db
+                     .scalar(QStringLiteral("SELECT count(DISTINCT Session || '/' || "
+                                            "CAST(Step AS TEXT)) FROM ChangeLog WHERE "
+                                            "ReservationID <> ?"),
+                             {f.booking})
+                     .toInt(),
+                 1);
+
+        // After the import, the same connection's changes are logged as ever.
+        const qint64 lee = f.book.db
+                               .scalar(QStringLiteral("SELECT r.ID FROM Reservation r JOIN "
+                                                      "Customer c ON c.ID = r.CustomerID WHERE "
+                                                      "c.LastName = 'Lee'"))
+                               .toLongLong();
+        StatusCommands::setStatus(f.book.db, lee, 3);
+        QCOMPARE(f.said(lee), QStringList({QStringLiteral("Made: Confirmed"),
+                                           QStringLiteral("Status: Confirmed -> Arrived")}));
+        f.book.db.change(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                         {lee});
+        QCOMPARE(f.said(lee).last(), QStringLiteral("Tables: 5, 12 -> (none)"));
     }
 
     void undoAndRedoStepByStep_data() { test::StoreChoice::addRows(); }

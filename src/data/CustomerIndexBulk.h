@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace mesalto {
+
+class Database;
+
+// Many customers added in one transaction (an import), on a file: the word indexes by which
+// guests are found are written once, at the end, instead of row by row. The file's word index
+// writes out what it has gathered at every statement, so a customer at a time leaves a small
+// piece per customer that later rows must merge again: most of an import's time. From
+// construction the indexes' insert triggers stand aside; finish() indexes every customer added
+// since and brings the triggers back. Only for work that adds customers (a change of an
+// existing customer's name meanwhile would miss its index). Both run inside the caller's
+// transaction, so a rollback leaves the book as it was. On a server it does nothing: the
+// server keeps its indexes itself.
+class CustomerIndexBulk {
+public:
+    explicit CustomerIndexBulk(Database& db);
+    void finish();
+
+private:
+    Database& m_db;
+    qint64 m_lastBefore = 0;                       // the highest customer number before
+    QList<std::pair<QString, QString>> m_triggers; // name, its statement
+};
+
+} // namespace mesalto
