@@ -443,9 +443,26 @@ bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
         << (useProcesses ? ", each terminal a process" : ", each terminal a thread") << Qt::endl;
 
     std::vector<TerminalResult> results(static_cast<size_t>(terminals));
+    // A moment for every terminal process to start and open the book before the clock runs.
+    const qint64 untilMs =
+        QDateTime::currentMSecsSinceEpoch() + (useProcesses ? 1000 : 0) + seconds * 1000LL;
+    // The machine's own share of every latency: how late a thread that sleeps 100 ms wakes,
+    // measured beside the terminals for the whole run. On a virtual machine whose processors
+    // are shared with others this is far from nothing, and each round trip to the book pays it.
+    std::vector<double> lateness;
+    std::thread sleeper([&] {
+        const auto end = steadyAt(untilMs);
+        while (std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lateness.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                          start)
+                    .count() -
+                100.0);
+        }
+    });
     if (useProcesses) {
-        // A moment for every process to start and open the book before the clock runs.
-        const qint64 untilMs = QDateTime::currentMSecsSinceEpoch() + 1000 + seconds * 1000LL;
         std::vector<std::unique_ptr<QProcess>> children;
         for (int t = 0; t < terminals; ++t) {
             auto child = std::make_unique<QProcess>();
@@ -475,7 +492,7 @@ bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
         }
     } else {
         std::vector<std::thread> threads;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto until = steadyAt(untilMs);
         for (int t = 0; t < terminals; ++t)
             threads.emplace_back([&, t] {
                 Terminal terminal(*this, book, t, venues);
@@ -484,6 +501,7 @@ bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
         for (std::thread& thread : threads)
             thread.join();
     }
+    sleeper.join();
 
     out << QStringLiteral("%1 %2 %3 %4 %5 %6")
                .arg(QStringLiteral("load operation"), -30)
@@ -510,6 +528,15 @@ bool LoadRun::run(const StoreLocation& book, QTextStream& out) const {
                    .arg(all.empty() ? 0.0 : all.back(), 10, 'f', 2)
             << Qt::endl;
     }
+    std::sort(lateness.begin(), lateness.end());
+    out << QStringLiteral("# the machine itself: a thread sleeping 100 ms beside the terminals "
+                          "woke late by %1 ms (median), %2 ms (95th percentile), %3 ms (worst) "
+                          "over %4 sleeps")
+               .arg(percentile(lateness, 0.5), 0, 'f', 2)
+               .arg(percentile(lateness, 0.95), 0, 'f', 2)
+               .arg(lateness.empty() ? 0.0 : lateness.back(), 0, 'f', 2)
+               .arg(lateness.size())
+        << Qt::endl;
     for (const TerminalResult& result : results) {
         refused += result.refusedTables;
         busy += result.busy;
