@@ -163,14 +163,14 @@ DaySheet DaySheet::load(Database& db, const DaySheetFilter& filter,
                                "WHERE n.CustomerID = r.CustomerID AND n.ReservationStatusID = 10 "
                                "AND n.ReservationDate >= ? AND n.ReservationDate <= ? "
                                "AND n.ID <> r.ID AND r.CustomerID <> 1), "
-                               // Its tables, in the order they were given.
+                               // Its tables, in the order they were given (SQLite reads the
+                               // links in that order from the reservation's index); each name
+                               // is looked up by its table's number.
                                "(SELECT ") +
-                    db.dialect().joinedTexts(QStringLiteral("t.Name"), QStringLiteral(", "),
-                                             QStringLiteral("rt.ID")) +
-                    // (SQLite reads the links in that order from the reservation's index.)
-                    QStringLiteral(" FROM ReservationTable rt ") + db.dialect().outerLoopJoin() +
-                    QStringLiteral(" \"Table\" t ON rt.TableID = t.ID "
-                                   "WHERE rt.ReservationID = r.ID) "
+                    db.dialect().joinedTexts(
+                        QStringLiteral("(SELECT t.Name FROM \"Table\" t WHERE t.ID = rt.TableID)"),
+                        QStringLiteral(", "), QStringLiteral("rt.ID")) +
+                    QStringLiteral(" FROM ReservationTable rt WHERE rt.ReservationID = r.ID) "
                                    "FROM Reservation r "
                                    "JOIN Customer c ON r.CustomerID = c.ID "
                                    "JOIN ReservationStatus s ON r.ReservationStatusID = s.ID "
