@@ -10,17 +10,6 @@
 
 namespace mesalto::ReservationSearch {
 
-namespace {
-// The time of a stored date-time ("yyyy-MM-dd HH:mm:ss"): midnight when it has a date but no
-// time, none when it has no date.
-QTime timeOf(const QString& stored) {
-    if (!DateFormats::ParseDate(stored).isValid())
-        return {};
-    const QTime time = DateFormats::ParseTime(stored.mid(11));
-    return time.isValid() ? time : QTime(0, 0);
-}
-} // namespace
-
 QList<Row> search(Database& db, const QDate& from, const QDate& to) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT r.ID, r.ReservationDate, r.ReservationToDate, c.Salutation, "
@@ -31,17 +20,16 @@ QList<Row> search(Database& db, const QDate& from, const QDate& to) {
          DateFormats::MakeIntDateTime(WallClock::at(to, QTime(23, 59, 59)))});
     QList<Row> rows;
     while (q.next()) {
-        // Read as the wall-clock readings they are, without a time-zone lookup per value.
-        const QString start = q.value(1).toString();
-        const QString end = q.value(2).toString();
+        const QDateTime start = DateFormats::ParseDateTime(q.value(1));
+        const QDateTime end = DateFormats::ParseDateTime(q.value(2));
         Row row;
         row.id = q.value(0).toLongLong();
         row.name =
             CustomerName::guestName(DateFormats::Nz(q.value(3)), DateFormats::Nz(q.value(4)),
                                     DateFormats::Nz(q.value(5)), DateFormats::Nz(q.value(6)));
-        row.date = DateFormats::dayMonthYear(DateFormats::ParseDate(start));
-        row.arrival = DateFormats::hourMinute12Padded(timeOf(start));
-        row.departure = DateFormats::hourMinute12Padded(timeOf(end));
+        row.date = DateFormats::dayMonthYear(start.date());
+        row.arrival = DateFormats::hourMinute12Padded(start.time());
+        row.departure = DateFormats::hourMinute12Padded(end.time());
         rows.append(row);
     }
     return rows;
@@ -77,17 +65,16 @@ QList<Row> searchGuest(Database& db, const QString& text, int limit, bool* more)
                 *more = true;
             break;
         }
-        // Read as the wall-clock readings they are, without a time-zone lookup per value.
-        const QString start = q.value(1).toString();
-        const QString end = q.value(2).toString();
+        const QDateTime start = DateFormats::ParseDateTime(q.value(1));
+        const QDateTime end = DateFormats::ParseDateTime(q.value(2));
         Row row;
         row.id = q.value(0).toLongLong();
         row.name =
             CustomerName::guestName(DateFormats::Nz(q.value(3)), DateFormats::Nz(q.value(4)),
                                     DateFormats::Nz(q.value(5)), DateFormats::Nz(q.value(6)));
-        row.date = DateFormats::dayMonthYear(DateFormats::ParseDate(start));
-        row.arrival = DateFormats::hourMinute12Padded(timeOf(start));
-        row.departure = DateFormats::hourMinute12Padded(timeOf(end));
+        row.date = DateFormats::dayMonthYear(start.date());
+        row.arrival = DateFormats::hourMinute12Padded(start.time());
+        row.departure = DateFormats::hourMinute12Padded(end.time());
         const QString status = DateFormats::Nz(q.value(7));
         row.status = status == QLatin1String("Canceled") ? QStringLiteral("Cancelled") : status;
         row.covers = q.value(8).toInt();
