@@ -9,15 +9,16 @@ namespace mesalto {
 
 class Database;
 
-// Many customers added in one transaction (an import), on a file: the word indexes by which
-// guests are found are written once, at the end, instead of row by row. The file's word index
-// writes out what it has gathered at every statement, so a customer at a time leaves a small
-// piece per customer that later rows must merge again: most of an import's time. From
-// construction the indexes' insert triggers stand aside; finish() indexes every customer added
-// since and brings the triggers back. Only for work that adds customers (a change of an
-// existing customer's name meanwhile would miss its index). Both run inside the caller's
-// transaction, so a rollback leaves the book as it was. On a server it does nothing: the
-// server keeps its indexes itself.
+// Many customers added in one transaction (an import): the indexes by which guests are found
+// are written once, at the end, instead of row by row. The file's word index writes out what
+// it has gathered at every statement, so a customer at a time leaves a small piece per customer
+// that later rows must merge again; a server's triggers fold every name and contact one row at
+// a time, most of its work for a new customer. From construction the insert triggers stand
+// aside; finish() indexes every customer added since and brings the triggers back. Only for
+// work that adds customers (a change of an existing customer's name meanwhile would miss its
+// index). Both run inside the caller's transaction, so a rollback leaves the book as it was;
+// on a server other terminals' changes to customers wait for it, as they wait for the
+// import's tables.
 class CustomerIndexBulk {
 public:
     explicit CustomerIndexBulk(Database& db);

@@ -7,6 +7,7 @@
 #include "data/ReservationFigures.h"
 #include "data/SearchFolding.h"
 #include "data/ServerSearchFolding.h"
+#include "data/ServerWire.h"
 #include "data/SqliteBinding.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -315,25 +317,13 @@ public:
         return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
-    QString text(int column) const override {
+    QByteArrayView utf8(int column) const override {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+        return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
     }
 
 private:
     sqlite3_stmt* m_statement;
-};
-
-class QueryRow final : public Database::ScanRow {
-public:
-    explicit QueryRow(const QSqlQuery& query)
-        : m_query(query) {}
-    bool isNull(int column) const override { return m_query.isNull(column); }
-    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
-    QString text(int column) const override { return m_query.value(column).toString(); }
-
-private:
-    const QSqlQuery& m_query;
 };
 
 } // namespace
@@ -796,16 +786,19 @@ void Database::scan(const QString& sql, const QVariantList& values,
                     const std::function<void(const ScanRow&)>& onRow, std::source_location where) {
     sqlite3* connectionHandle = nativeHandle(connection());
     if (!connectionHandle) {
-        // The server: row by row as they come (onRow runs no statement of its own).
-        QSqlQuery query;
+        // The server: row by row as they come (onRow runs no statement of its own). The wait
+        // for the first row is watched and may be tried again; rows once handed on are not.
+        std::optional<ServerRows> rows;
+        bool more = false;
         guarded(sql, where, [&] {
-            query = QSqlQuery(connection());
-            query.setForwardOnly(true);
-            run(query, isServer(), sql, values, where);
+            rows.reset();
+            rows.emplace(pgConnection(connection().driver()), sql, values, where);
+            more = rows->next();
         });
-        const QueryRow row(query);
-        while (query.next())
-            onRow(row);
+        while (more) {
+            onRow(*rows);
+            more = rows->next();
+        }
         return;
     }
     countStep();
@@ -826,6 +819,14 @@ void Database::scan(const QString& sql, const QVariantList& values,
     if (step != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(connectionHandle)), sql, where,
                       sqlite3_extended_errcode(connectionHandle));
+}
+
+void Database::copyIn(const QString& table, const QStringList& columns, const QByteArray& rows,
+                      std::source_location where) {
+    const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN")
+                            .arg(table, columns.join(QStringLiteral(", ")));
+    guarded(sql, where,
+            [&] { ServerWire::copyIn(pgConnection(connection().driver()), sql, rows, where); });
 }
 
 void Database::runResource(const QString& path, std::source_location where) {

@@ -4,6 +4,7 @@
 #include "data/SqlDialect.h"
 #include "data/StoreLocation.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -73,13 +74,24 @@ public:
         virtual ~ScanRow() = default;
         virtual bool isNull(int column) const = 0;
         virtual qint64 integer(int column) const = 0;
-        virtual QString text(int column) const = 0;
+        // The value as UTF-8 text, as the engine holds it (no copy); empty for NULL.
+        virtual QByteArrayView utf8(int column) const = 0;
+        // The same as a string; a null string for NULL.
+        QString text(int column) const {
+            return isNull(column) ? QString() : QString::fromUtf8(utf8(column));
+        }
     };
     // Reads every row of one statement without building a value object per cell, for
-    // passes over a large part of the book. On SQLite it steps the statement directly.
+    // passes over a large part of the book: on SQLite it steps the statement directly, on a
+    // server it takes the rows from libpq one by one as they arrive, in the server's own text.
     void scan(const QString& sql, const QVariantList& values,
               const std::function<void(const ScanRow&)>& onRow,
               std::source_location where = std::source_location::current());
+    // Server only: adds rows to table in one COPY, the way the server takes many rows fastest
+    // (each still passes the table's checks and triggers). rows holds one line per row in
+    // COPY's text form (ServerCopy writes it); the values never become part of a statement.
+    void copyIn(const QString& table, const QStringList& columns, const QByteArray& rows,
+                std::source_location where = std::source_location::current());
     // Runs a script of ';'-separated statements without values (schema files).
     void runScript(const QString& script,
                    std::source_location where = std::source_location::current());

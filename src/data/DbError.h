@@ -45,7 +45,7 @@ public:
             QStringLiteral("REPLACE"), QStringLiteral("COMMIT"),    QStringLiteral("END"),
             QStringLiteral("BEGIN"),   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
             QStringLiteral("CREATE"),  QStringLiteral("DROP"),      QStringLiteral("ALTER"),
-            QStringLiteral("TRUNCATE")};
+            QStringLiteral("TRUNCATE"), QStringLiteral("COPY")}; // COPY ... FROM only
         if (writing.contains(keyword))
             return true;
         static const QRegularExpression changes(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),

@@ -8,6 +8,7 @@
 #include "data/SerialisedTransaction.h"
 #include "data/StoredSettings.h"
 #include "data/TextLength.h"
+#include "output/ImportCopies.h"
 #include "timekeeping/DateFormats.h"
 
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -812,54 +812,38 @@ private:
     DateReader m_dates;
 };
 
-// Runs one prepared statement many times with its values, handing back the new row's id. On
-// a file it goes to the engine directly: the general binding of a query costs more per row
-// than the engine's own writing of a small row.
+// On a file: runs one prepared statement many times with its values, handing back the new
+// row's id. It goes to the engine directly: the general binding of a query costs more per row
+// than the engine's own writing of a small row. (A server takes the rows in COPYs.)
 class RepeatedInsert {
 public:
     RepeatedInsert(Database& db, const QString& insert)
-        : m_query(db.connection())
-        , m_server(db.isServer())
-        , m_sql(db.dialect().insertReturningId(insert)) {
-        if (!m_server) {
-            const QVariant handle = db.connection().driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.metaType().name(), "sqlite3*") == 0)
-                m_handle = *static_cast<sqlite3* const*>(handle.constData());
-        }
-        if (m_handle) {
-            const QByteArray text = m_sql.toUtf8();
-            if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement,
-                                   nullptr) != SQLITE_OK)
-                throw failure();
-            return;
-        }
-        if (!m_query.prepare(m_sql))
-            throw DbError(m_query.lastError().text(), m_sql, std::source_location::current());
+        : m_sql(insert) {
+        const QVariant handle = db.connection().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.metaType().name(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3* const*>(handle.constData());
+        if (!m_handle)
+            throw DbError(QStringLiteral("not a book in a file"), m_sql);
+        const QByteArray text = m_sql.toUtf8();
+        if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement,
+                               nullptr) != SQLITE_OK)
+            throw failure();
     }
     ~RepeatedInsert() { sqlite3_finalize(m_statement); }
     RepeatedInsert(const RepeatedInsert&) = delete;
     RepeatedInsert& operator=(const RepeatedInsert&) = delete;
 
     qint64 run(const QVariantList& values) {
-        if (m_statement) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                bind(int(i) + 1, values.at(i));
-            const int step = sqlite3_step(m_statement);
-            if (step != SQLITE_DONE) {
-                const DbError error = failure();
-                sqlite3_reset(m_statement);
-                throw error;
-            }
-            sqlite3_reset(m_statement);
-            return sqlite3_last_insert_rowid(m_handle);
-        }
         for (qsizetype i = 0; i < values.size(); ++i)
-            m_query.bindValue(int(i), values.at(i));
-        if (!m_query.exec())
-            throw DbError(m_query.lastError().text(), m_sql, std::source_location::current());
-        if (m_server)
-            return m_query.next() ? m_query.value(0).toLongLong() : 0;
-        return m_query.lastInsertId().toLongLong();
+            bind(int(i) + 1, values.at(i));
+        const int step = sqlite3_step(m_statement);
+        if (step != SQLITE_DONE) {
+            const DbError error = failure();
+            sqlite3_reset(m_statement);
+            throw error;
+        }
+        sqlite3_reset(m_statement);
+        return sqlite3_last_insert_rowid(m_handle);
     }
 
 private:
@@ -901,8 +885,6 @@ private:
                        std::source_location::current(), sqlite3_extended_errcode(m_handle));
     }
 
-    QSqlQuery m_query;
-    bool m_server;
     QString m_sql;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
@@ -917,13 +899,17 @@ QString insertSql(const QString& table, const QStringList& columns) {
            marks.join(QStringLiteral(", ")) + u')';
 }
 
-// Statements by the set of columns a row fills, prepared once each.
+// Statements by the set of columns a row fills, prepared once each; on a server, rows of the
+// import's COPYs.
 class Inserts {
 public:
-    Inserts(Database& db, const QString& table)
+    Inserts(Database& db, const QString& table, ImportCopies* copies)
         : m_db(db)
-        , m_table(table) {}
+        , m_table(table)
+        , m_copies(copies) {}
     qint64 run(const QStringList& columns, const QVariantList& values) {
+        if (m_copies)
+            return m_copies->add(m_table, columns, values, true);
         const QString key = columns.join(u',');
         auto found = m_inserts.find(key);
         if (found == m_inserts.end())
@@ -936,6 +922,7 @@ public:
 private:
     Database& m_db;
     QString m_table;
+    ImportCopies* m_copies;
     std::map<QString, std::unique_ptr<RepeatedInsert>> m_inserts;
 };
 
@@ -945,6 +932,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     Outcome outcome;
     const qint64 total = sheet.rows.size();
     // The statements go after the transaction has ended (declared before it).
+    std::optional<ImportCopies> copies;
     std::optional<Inserts> customers;
     std::optional<Inserts> reservations;
     std::optional<RepeatedInsert> tableLinks;
@@ -975,13 +963,18 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     RowChecker checker(kind, sheet, mapping, options, lists, outcome);
 
     if (write) {
-        customers.emplace(db, QStringLiteral("Customer"));
+        if (db.isServer())
+            copies.emplace(db, QStringList{QStringLiteral("Customer"), QStringLiteral("Reservation"),
+                                           QStringLiteral("ReservationTable")});
+        ImportCopies* copying = copies ? &*copies : nullptr;
+        customers.emplace(db, QStringLiteral("Customer"), copying);
         if (total > 1000)
             indexed.emplace(db);
         if (kind == Kind::Reservations) {
-            reservations.emplace(db, QStringLiteral("Reservation"));
-            tableLinks.emplace(db, QStringLiteral("INSERT INTO ReservationTable (ReservationID, "
-                                                  "TableID) VALUES (?, ?)"));
+            reservations.emplace(db, QStringLiteral("Reservation"), copying);
+            if (!copies)
+                tableLinks.emplace(db, QStringLiteral("INSERT INTO ReservationTable "
+                                                      "(ReservationID, TableID) VALUES (?, ?)"));
             // What holds the tables already.
             db.scan(QStringLiteral("SELECT rt.TableID, r.ReservationDate, r.ReservationToDate, "
                                    "r.VenueID FROM Reservation r JOIN ReservationTable rt ON "
@@ -1080,7 +1073,12 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
         const qint64 id = reservations->run(p.columns, p.values);
         logged->made(id);
         for (qint64 table : tables) {
-            tableLinks->run({id, table});
+            if (copies)
+                copies->add(QStringLiteral("ReservationTable"),
+                            {QStringLiteral("ReservationID"), QStringLiteral("TableID")},
+                            {id, table}, false);
+            else
+                tableLinks->run({id, table});
             if (holds)
                 times.hold(table, p.from, p.to, p.venue);
         }
@@ -1090,6 +1088,8 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
         return outcome;
     }
     if (write) {
+        if (copies)
+            copies->send();
         if (indexed)
             indexed->finish();
         if (logged)

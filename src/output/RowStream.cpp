@@ -43,14 +43,15 @@ QByteArray RowStream::Row::utf8(int column) const {
         return QByteArray::fromRawData(text, sqlite3_column_bytes(m_statement, column));
     }
     const Database::ScanRow& row = scanRow(m_scanRow);
-    return row.isNull(column) ? QByteArray() : row.text(column).toUtf8();
+    if (row.isNull(column))
+        return QByteArray();
+    const QByteArrayView text = row.utf8(column);
+    return QByteArray::fromRawData(text.data(), text.size());
 }
 
 QByteArrayView RowStream::Row::text(int column, Store& store) const {
-    if (!m_statement) {
-        store.text = utf8(column);
-        return store.text;
-    }
+    if (!m_statement)
+        return scanRow(m_scanRow).utf8(column); // the server's own text, numbers too
     if (sqlite3_column_type(m_statement, column) == SQLITE_INTEGER) {
         char* digits = store.digits.data();
         const auto written = std::to_chars(digits, digits + store.digits.size(),

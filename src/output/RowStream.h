@@ -13,8 +13,8 @@ namespace mesalto {
 class Database;
 
 // The rows of one statement handed over cell by cell as UTF-8, for the exports that write the
-// whole book: on the file each cell points into the engine's own row (no copy, no string), on
-// a server it is the driver's value as text.
+// whole book: each cell points into the engine's own row (no copy, no string), on the file
+// SQLite's and on a server the text libpq received.
 class RowStream {
 public:
     class Row {
@@ -27,7 +27,6 @@ public:
         // us (the engine would make a text of its own for it). Valid while store and row are.
         struct Store {
             std::array<char, 24> digits;
-            QByteArray text;
         };
         QByteArrayView text(int column, Store& store) const;
 
