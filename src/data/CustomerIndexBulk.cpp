@@ -4,46 +4,51 @@
 
 #include <QSqlQuery>
 
-#include <span>
+#include <vector>
 
 namespace mesalto {
 
 namespace {
 
-// Each insert trigger of a word index, and how the rows it would have written are written at
-// once.
+// Each insert trigger of an index, and how the rows it would have written are written at once.
 struct Index {
     const char* trigger;
-    const char* fill;
+    QString fill;
 };
 
-const Index FileIndexes[] = {
-    {"customer_search_index_insert",
-     "INSERT INTO CustomerSearchIndex (rowid, FirstName, LastName) "
-     "SELECT ID, FirstName, LastName FROM CustomerSearchName WHERE ID > ? ORDER BY ID"},
-    {"customer_contact_index_insert",
-     "INSERT INTO CustomerContactIndex (rowid, Contact, Phones) "
-     "SELECT ID, Contact, Phones FROM CustomerContactSearch WHERE ID > ? ORDER BY ID"},
-};
+// A text folded as search_fold() folds it. Plain ASCII is folded here (the server cannot
+// inline that function, and its call costs more than the folding); any other text goes to it.
+QString serverFolded(const QString& text) {
+    return QStringLiteral("CASE WHEN %1 ~ '^[\\x01-\\x7F]*$' THEN lower(%1 COLLATE \"C\") "
+                          "ELSE search_fold(%1) END")
+        .arg(text);
+}
 
-// On a server the search tables' rows themselves, as customer_search_write() and
-// customer_contact_write() write them.
-const Index ServerIndexes[] = {
-    {"customer_search_insert",
-     "INSERT INTO CustomerSearchName (ID, FirstName, LastName) "
-     "SELECT ID, search_fold(FirstName), search_fold(LastName) FROM Customer WHERE ID > ? "
-     "ON CONFLICT (ID) DO NOTHING"},
-    {"customer_contact_insert",
-     "INSERT INTO CustomerContactSearch (ID, Contact, Phones) "
-     "SELECT ID, search_fold(coalesce(BusinessName, '') || E'\\n' || coalesce(Email, '')), "
-     "phone_digits(Phone) || E'\\n' || phone_digits(Mobile) || E'\\n' || phone_digits(Fax) "
-     "FROM Customer WHERE ID > ? ON CONFLICT (ID) DO NOTHING"},
-};
-
-std::span<const Index> indexes(const Database& db) {
-    if (db.isServer())
-        return ServerIndexes;
-    return FileIndexes;
+const std::vector<Index>& indexes(const Database& db) {
+    static const std::vector<Index> file = {
+        {"customer_search_index_insert",
+         QStringLiteral("INSERT INTO CustomerSearchIndex (rowid, FirstName, LastName) SELECT ID, "
+                        "FirstName, LastName FROM CustomerSearchName WHERE ID > ? ORDER BY ID")},
+        {"customer_contact_index_insert",
+         QStringLiteral("INSERT INTO CustomerContactIndex (rowid, Contact, Phones) SELECT ID, "
+                        "Contact, Phones FROM CustomerContactSearch WHERE ID > ? ORDER BY ID")},
+    };
+    // On a server the search tables' rows themselves, as customer_search_write() and
+    // customer_contact_write() write them.
+    static const std::vector<Index> server = {
+        {"customer_search_insert",
+         QStringLiteral("INSERT INTO CustomerSearchName (ID, FirstName, LastName) SELECT ID, %1, "
+                        "%2 FROM Customer WHERE ID > ? ON CONFLICT (ID) DO NOTHING")
+             .arg(serverFolded(QStringLiteral("FirstName")),
+                  serverFolded(QStringLiteral("LastName")))},
+        {"customer_contact_insert",
+         QStringLiteral("INSERT INTO CustomerContactSearch (ID, Contact, Phones) SELECT ID, %1, "
+                        "phone_digits(Phone) || E'\\n' || phone_digits(Mobile) || E'\\n' || "
+                        "phone_digits(Fax) FROM Customer WHERE ID > ? ON CONFLICT (ID) DO NOTHING")
+             .arg(serverFolded(
+                 QStringLiteral("(coalesce(BusinessName, '') || E'\\n' || coalesce(Email, ''))")))},
+    };
+    return db.isServer() ? server : file;
 }
 
 } // namespace
@@ -71,7 +76,7 @@ void CustomerIndexBulk::finish() {
     for (const auto& [name, statement] : std::as_const(m_triggers)) {
         for (const Index& index : indexes(m_db))
             if (name == QLatin1String(index.trigger))
-                m_db.exec(QLatin1String(index.fill), {m_lastBefore});
+                m_db.exec(index.fill, {m_lastBefore});
         m_db.exec(statement);
     }
     m_triggers.clear();

@@ -903,13 +903,15 @@ QString insertSql(const QString& table, const QStringList& columns) {
 // import's COPYs.
 class Inserts {
 public:
-    Inserts(Database& db, const QString& table, ImportCopies* copies)
+    // numbered: whether the new rows' ids are needed (always given on a file).
+    Inserts(Database& db, const QString& table, ImportCopies* copies, bool numbered)
         : m_db(db)
         , m_table(table)
-        , m_copies(copies) {}
+        , m_copies(copies)
+        , m_numbered(numbered) {}
     qint64 run(const QStringList& columns, const QVariantList& values) {
         if (m_copies)
-            return m_copies->add(m_table, columns, values, true);
+            return m_copies->add(m_table, columns, values, m_numbered);
         const QString key = columns.join(u',');
         auto found = m_inserts.find(key);
         if (found == m_inserts.end())
@@ -923,6 +925,7 @@ private:
     Database& m_db;
     QString m_table;
     ImportCopies* m_copies;
+    bool m_numbered;
     std::map<QString, std::unique_ptr<RepeatedInsert>> m_inserts;
 };
 
@@ -967,11 +970,12 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
             copies.emplace(db, QStringList{QStringLiteral("Customer"), QStringLiteral("Reservation"),
                                            QStringLiteral("ReservationTable")});
         ImportCopies* copying = copies ? &*copies : nullptr;
-        customers.emplace(db, QStringLiteral("Customer"), copying);
+        // A booking needs its guest's number; a customer imported alone does not.
+        customers.emplace(db, QStringLiteral("Customer"), copying, kind == Kind::Reservations);
         if (total > 1000)
             indexed.emplace(db);
         if (kind == Kind::Reservations) {
-            reservations.emplace(db, QStringLiteral("Reservation"), copying);
+            reservations.emplace(db, QStringLiteral("Reservation"), copying, true);
             if (!copies)
                 tableLinks.emplace(db, QStringLiteral("INSERT INTO ReservationTable "
                                                       "(ReservationID, TableID) VALUES (?, ?)"));

@@ -310,13 +310,15 @@ ExportResult write(Database& db, const Choices& chosen, const QString& coverName
             return QByteArrayView();
         return QByteArrayView(tableText.constData() + found->from, found->length);
     };
+    // Counted here as the rows come: a server would group them all before sending the first
+    // (and spill to disk doing it), with the export waiting.
     QHash<qint64, qint64> visitCounts;
     if (visits) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT CustomerID, count(*) FROM Reservation "
-                                             "WHERE ReservationStatusID <> ? GROUP BY CustomerID"),
-                              {CancelledStatus});
-        while (q.next())
-            visitCounts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+        RowStream::scan(db,
+                        QStringLiteral("SELECT CustomerID FROM Reservation WHERE "
+                                       "ReservationStatusID <> ? AND CustomerID IS NOT NULL"),
+                        {CancelledStatus},
+                        [&](const RowStream::Row& row) { ++visitCounts[row.integer(0)]; });
     }
     ExportFile file(fileName, ExportFile::Mark::ByteOrderMark);
     if (!file.open())
