@@ -116,4 +116,36 @@ void BookChanges::notified(const QString& name, int source, const QVariant& payl
     Q_EMIT changed(dates);
 }
 
+BookChangesBulk::BookChangesBulk(Database& db)
+    : m_db(db) {
+    if (!m_db.isServer())
+        return;
+    const std::pair<const char*, const char*> triggers[] = {
+        {"book_changed_reservation", "Reservation"},
+        {"book_changed_table", "ReservationTable"},
+    };
+    for (const auto& [trigger, table] : triggers) {
+        const QString name = QLatin1String(trigger);
+        const QString statement =
+            m_db.scalar(QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE "
+                                       "tgrelid = lower(?)::regclass AND tgname = ?"),
+                        {QLatin1String(table), name})
+                .toString();
+        if (statement.isEmpty())
+            continue;
+        m_db.exec(m_db.dialect().dropTrigger(name, QLatin1String(table)));
+        m_triggers.append({name, statement});
+    }
+}
+
+void BookChangesBulk::finish() {
+    if (!m_db.isServer())
+        return;
+    for (const auto& [name, statement] : std::as_const(m_triggers))
+        m_db.exec(statement);
+    m_triggers.clear();
+    // A notice that names no date: every terminal reads again whatever it shows.
+    m_db.exec(QStringLiteral("SELECT pg_notify(?, '')"), {QLatin1String(BookChanges::Channel)});
+}
+
 } // namespace mesalto

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <utility>
+
 namespace mesalto {
 
 class Database;
@@ -67,6 +69,21 @@ private:
     bool m_subscribed = false;
     int m_generation = 0;
     QDateTime m_lostSince;
+};
+
+// Many reservations written in one transaction (an import), on a server: from construction
+// the notices each row would send stand aside, and finish() sends one notice that any date may
+// have changed (a notice per row cost the server more than the row itself). Inside the
+// caller's transaction, so a rollback brings the notices back and sends nothing. Nothing on a
+// file, whose terminals notice any commit.
+class BookChangesBulk {
+public:
+    explicit BookChangesBulk(Database& db);
+    void finish();
+
+private:
+    Database& m_db;
+    QList<std::pair<QString, QString>> m_triggers; // name, its statement
 };
 
 } // namespace mesalto

@@ -1,5 +1,6 @@
 #include "output/BookImport.h"
 
+#include "data/BookChanges.h"
 #include "data/ChangeLogSchema.h"
 #include "data/CustomerIndexBulk.h"
 #include "data/Database.h"
@@ -10,6 +11,7 @@
 #include "data/TextLength.h"
 #include "output/ImportCopies.h"
 #include "timekeeping/DateFormats.h"
+#include "timekeeping/WallClock.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -239,7 +241,8 @@ public:
         return read;
     }
 
-    // A date, or a date followed by a time; hasTime tells which.
+    // A date, or a date followed by a time; hasTime tells which. A wall-clock reading, as the
+    // book keeps its times: 01:30 on the night the clocks go forward is 01:30.
     std::optional<QDateTime> dateTime(const QString& raw, bool* hasTime = nullptr) {
         const QString text = raw.simplified();
         if (hasTime)
@@ -250,7 +253,7 @@ public:
             if (d && t) {
                 if (hasTime)
                     *hasTime = true;
-                return QDateTime(*d, *t);
+                return WallClock::at(*d, *t);
             }
         }
         // The time is whatever follows one of the blanks; the date is what comes before.
@@ -263,11 +266,11 @@ public:
             if (d) {
                 if (hasTime)
                     *hasTime = true;
-                return QDateTime(*d, *t);
+                return WallClock::at(*d, *t);
             }
         }
         if (const auto d = date(text))
-            return QDateTime(*d, QTime(0, 0));
+            return WallClock::at(*d, QTime(0, 0));
         return std::nullopt;
     }
 
@@ -708,7 +711,7 @@ private:
                 auto readEnd = m_dates.dateTime(endText, &endHasTime);
                 if (!readEnd) {
                     if (const auto t = m_dates.time(endText.simplified())) {
-                        readEnd = QDateTime(start->date(), *t);
+                        readEnd = WallClock::at(start->date(), *t);
                         if (*readEnd < *start)
                             readEnd = readEnd->addDays(1);
                         endHasTime = true;
@@ -948,6 +951,8 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     std::optional<ChangeLogSchema::BulkMaking> logged;
     // The search indexes of the guests added, written at the end when there are many.
     std::optional<CustomerIndexBulk> indexed;
+    // Other terminals hear of many bookings at once, at the end.
+    std::optional<BookChangesBulk> noticed;
     TableTimes times;
     longWork.emplace(db);
     if (write) {
@@ -990,8 +995,10 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
                         if (from >= 0 && to >= 0)
                             times.hold(row.integer(0), from, to, row.integer(3));
                     });
-            if (total > 1000)
+            if (total > 1000) {
                 bulk.emplace(db);
+                noticed.emplace(db);
+            }
             logged.emplace(db);
         }
     }
@@ -1100,6 +1107,8 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
             logged->finish();
         if (bulk)
             bulk->finish();
+        if (noticed)
+            noticed->finish();
         transaction->commit();
     }
     return outcome;

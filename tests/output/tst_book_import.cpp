@@ -9,7 +9,9 @@
 #include "output/FixedExports.h"
 #include "timekeeping/DateFormats.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+#include <ctime>
 
 using namespace mesalto;
 using mesalto::test::ExportBook;
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void longTextCutAtWholeCharacters();
     void duplicateCustomersAreLinked();
     void bookingsFindTheirGuests();
+    void bookingTimesAreWallClockReadings();
     void takenTablesAreNeverDoubleBooked();
     void failureAtLastRowLeavesBookUnchanged();
     void cancelLeavesBookUnchanged();
@@ -334,6 +337,30 @@ void tst_book_import::bookingsFindTheirGuests() {
                                            "ReservationDate = '2024-03-07 19:30:00'"))
                  .toString(),
              QStringLiteral("2024-03-07 21:29:00"));
+}
+
+// The night the clocks go forward (01:00 to 02:00 does not happen in London): a booking's
+// times stay as written, its end the dining length later on the clock, as the book keeps them.
+void tst_book_import::bookingTimesAreWallClockReadings() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/London");
+    tzset();
+    const auto restoreZone = qScopeGuard([&] {
+        qputenv("TZ", zone);
+        tzset();
+    });
+    TestBook book;
+    const QString file = QStringLiteral("Date,End,FirstName,LastName\r\n"
+                                        "3/28/27 1:30 AM,,Ann,Lee\r\n"
+                                        "3/28/27 12:15 AM,3:00 AM,Bo,Lee\r\n");
+    QCOMPARE(importText(book.db, Kind::Reservations, file).added, 2);
+    QSqlQuery q = book.db.exec(QStringLiteral("SELECT ReservationDate, ReservationToDate FROM "
+                                              "Reservation ORDER BY ID"));
+    QStringList times;
+    while (q.next())
+        times << q.value(0).toString() + u'/' + q.value(1).toString();
+    QCOMPARE(times, (QStringList{QStringLiteral("2027-03-28 01:30:00/2027-03-28 03:29:00"),
+                                 QStringLiteral("2027-03-28 00:15:00/2027-03-28 03:00:00")}));
 }
 
 void tst_book_import::takenTablesAreNeverDoubleBooked() {

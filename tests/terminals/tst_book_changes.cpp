@@ -24,6 +24,7 @@ class tst_book_changes : public QObject {
 private Q_SLOTS:
     void onlyOtherTerminalsChangesAreReported_data() { test::StoreChoice::addRows(); }
     void onlyOtherTerminalsChangesAreReported();
+    void manyChangesAtOnceAreOneNoticeOfAnyDate();
 };
 
 // This terminal's own writes are not news to it; another terminal's are, named by the dates
@@ -75,6 +76,55 @@ void tst_book_changes::onlyOtherTerminalsChangesAreReported() {
 
     changes.stop();
     QVERIFY(!changes.isFollowing());
+}
+
+// An import on a server: its bookings are one notice naming no date, sent at its commit;
+// one rolled back sends nothing. The notices of single changes are back afterwards.
+void tst_book_changes::manyChangesAtOnceAreOneNoticeOfAnyDate() {
+    MESALTO_REQUIRE_SERVER();
+    const test::StoreChoice store(true);
+    test::TestBook book;
+    const qint64 table = book.addTable(QStringLiteral("T"), 4, 1);
+    Database other;
+    QVERIFY(other.open(book.location()));
+    BookChanges changes(book.db);
+    QSignalSpy spy(&changes, &BookChanges::changed);
+    changes.start();
+
+    const auto importDays = [&](int days, bool keep) {
+        Transaction transaction(other);
+        BookChangesBulk bulk(other);
+        for (int day = 0; day < days; ++day) {
+            const QString start = Day.addDays(day).toString(Qt::ISODate);
+            const qint64 id = other.insert(
+                QStringLiteral("INSERT INTO Reservation (ReservationDate, ReservationToDate, "
+                               "NoGuests, VenueID, ReservationStatusID, CustomerID) "
+                               "VALUES (?, ?, 2, 1, 2, 1)"),
+                {QVariant(start + QStringLiteral(" 19:00:00")),
+                 QVariant(start + QStringLiteral(" 20:59:00"))});
+            other.insert(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) "
+                                        "VALUES (?, ?)"),
+                         {id, table});
+        }
+        if (!keep)
+            return; // rolled back
+        bulk.finish();
+        transaction.commit();
+    };
+    importDays(3, false);
+    importDays(5, true);
+    changes.checkNow();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 1000);
+    QTest::qWait(100);
+    changes.checkNow();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(datesOf(spy, 0), QList<QDate>{});
+
+    other.change(QStringLiteral("UPDATE Reservation SET NoGuests = 4 WHERE ReservationDate = ?"),
+                 {QVariant(Day.addDays(4).toString(Qt::ISODate) + QStringLiteral(" 19:00:00"))});
+    changes.checkNow();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 1000);
+    QCOMPARE(datesOf(spy, 1), QList<QDate>{Day.addDays(4)});
 }
 
 QTEST_GUILESS_MAIN(tst_book_changes)
