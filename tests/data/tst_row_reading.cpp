@@ -19,6 +19,7 @@ private Q_SLOTS:
     void parametersAreNumberedOutsideQuotes();
     void failedStatementIsToldAndTheConnectionGoesOn();
     void passGivenUpHalfwayLeavesTheConnectionFree();
+    void longPassesComeWholeInsideAndOutsideATransaction();
     void copiedRowsKeepEveryCharacter();
 
 private:
@@ -118,7 +119,7 @@ void tst_row_reading::failedStatementIsToldAndTheConnectionGoesOn() {
                                                        {}, [&](const Database::ScanRow&) {
                                                            ++rows;
                                                        }));
-        QCOMPARE(rows, 2);
+        QCOMPARE(rows, 2); // the rows before the failure, none after it
     }
     QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 1);
 }
@@ -146,6 +147,43 @@ void tst_row_reading::passGivenUpHalfwayLeavesTheConnectionFree() {
                  [&](const Database::ScanRow& row) { last.append(row.integer(0)); });
     QCOMPARE(last.size(), 2);
     QVERIFY(last.at(0) > last.at(1));
+}
+
+// More rows than the server sends at once, read whole, given up in the middle of a later
+// part, and read inside a transaction that goes on afterwards.
+void tst_row_reading::longPassesComeWholeInsideAndOutsideATransaction() {
+    TestBook book;
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                           "i + 1 FROM n WHERE i < ?) SELECT i FROM n ORDER BY i");
+    const auto read = [&](qint64 count, qint64 stopAt) {
+        qint64 seen = 0;
+        qint64 expected = 1;
+        bool inOrder = true;
+        try {
+            book.db.scan(numbers, {count}, [&](const Database::ScanRow& row) {
+                inOrder = inOrder && row.integer(0) == expected++;
+                if (++seen == stopAt)
+                    throw std::runtime_error("given up");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        return inOrder ? seen : -1;
+    };
+    QCOMPARE(read(25001, 0), 25001);
+    QCOMPARE(read(30000, 15000), 15000);
+    QCOMPARE(read(20000, 0), 20000); // exactly whole parts
+    {
+        Transaction transaction(book.db);
+        QCOMPARE(read(12345, 0), 12345);
+        QCOMPARE(read(12345, 11000), 11000);
+        book.addCustomer(QStringLiteral("After"), QStringLiteral("Reading"));
+        QCOMPARE(read(3, 0), 3);
+        transaction.commit();
+    }
+    QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE LastName = ?"),
+                            {QStringLiteral("Reading")})
+                 .toInt(),
+             1);
 }
 
 void tst_row_reading::copiedRowsKeepEveryCharacter() {
