@@ -26,6 +26,12 @@ DbError serverError(PGconn* connection, const PGresult* result, const QString& s
                           primary ? QString::fromUtf8(primary) : message);
 }
 
+void requireConnection(const PGconn* connection, const QString& sql, std::source_location where) {
+    if (connection == nullptr)
+        throw DbError(QStringLiteral("not connected to the server"), sql, where)
+            .withEngineDetail(QStringLiteral("08003"), QStringLiteral("not connected"));
+}
+
 // The values as the server's parameters: text, with whole numbers typed as such (as Qt's
 // driver writes them) and the rest left for the server to read by where they stand.
 struct Parameters {
@@ -96,9 +102,7 @@ ServerRows::ServerRows(PGconn* connection, const QString& sql, const QVariantLis
     : m_connection(connection)
     , m_sql(sql)
     , m_where(where) {
-    if (m_connection == nullptr)
-        throw DbError(QStringLiteral("not connected to the server"), sql, where)
-            .withEngineDetail(QStringLiteral("08003"), QStringLiteral("not connected"));
+    requireConnection(m_connection, sql, where);
     const Parameters parameters(values);
     const QByteArray statement = numberedParameters(sql);
     if (PQsendQueryParams(m_connection, statement.constData(), parameters.count(),
@@ -232,20 +236,21 @@ namespace ServerWire {
 
 void copyIn(PGconn* connection, const QString& sql, const QByteArray& rows,
             std::source_location where) {
-    if (connection == nullptr)
-        throw DbError(QStringLiteral("not connected to the server"), sql, where)
-            .withEngineDetail(QStringLiteral("08003"), QStringLiteral("not connected"));
+    requireConnection(connection, sql, where);
     const auto drain = [&] {
         while (PGresult* left = PQgetResult(connection))
             PQclear(left);
     };
-    PGresult* started = PQexec(connection, sql.toUtf8().constData());
-    if (PQresultStatus(started) != PGRES_COPY_IN) {
-        const DbError failure = serverError(connection, started, sql, where);
-        PQclear(started);
+    // Reads what is left of the answer, so the connection is free, then throws.
+    const auto refuse = [&](PGresult* result) {
+        const DbError failure = serverError(connection, result, sql, where);
+        PQclear(result);
         drain();
         throw failure;
-    }
+    };
+    PGresult* started = PQexec(connection, sql.toUtf8().constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN)
+        refuse(started);
     PQclear(started);
     // In pieces of a megabyte: libpq gathers what it is given before it sends.
     constexpr qsizetype Piece = 1 << 20;
@@ -253,18 +258,11 @@ void copyIn(PGconn* connection, const QString& sql, const QByteArray& rows,
     for (qsizetype at = 0; sent && at < rows.size(); at += Piece)
         sent = PQputCopyData(connection, rows.constData() + at,
                              int(std::min(Piece, rows.size() - at))) == 1;
-    if (!sent || PQputCopyEnd(connection, nullptr) != 1) {
-        const DbError failure = serverError(connection, nullptr, sql, where);
-        drain();
-        throw failure;
-    }
+    if (!sent || PQputCopyEnd(connection, nullptr) != 1)
+        refuse(nullptr);
     PGresult* ended = PQgetResult(connection);
-    if (PQresultStatus(ended) != PGRES_COMMAND_OK) {
-        const DbError failure = serverError(connection, ended, sql, where);
-        PQclear(ended);
-        drain();
-        throw failure;
-    }
+    if (PQresultStatus(ended) != PGRES_COMMAND_OK)
+        refuse(ended);
     PQclear(ended);
     drain();
 }
