@@ -1,6 +1,7 @@
 #include "data/BookChanges.h"
 
 #include "data/Database.h"
+#include "data/TriggersAside.h"
 
 #include <QSqlDriver>
 
@@ -125,16 +126,10 @@ BookChangesBulk::BookChangesBulk(Database& db)
         {"book_changed_table", "ReservationTable"},
     };
     for (const auto& [trigger, table] : triggers) {
-        const QString name = QLatin1String(trigger);
-        const QString statement =
-            m_db.scalar(QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE "
-                                       "tgrelid = lower(?)::regclass AND tgname = ?"),
-                        {QLatin1String(table), name})
-                .toString();
-        if (statement.isEmpty())
-            continue;
-        m_db.exec(m_db.dialect().dropTrigger(name, QLatin1String(table)));
-        m_triggers.append({name, statement});
+        const QString restore =
+            putTriggerAside(m_db, QLatin1String(trigger), QLatin1String(table));
+        if (!restore.isEmpty())
+            m_triggers.append({QLatin1String(trigger), restore});
     }
 }
 

@@ -83,7 +83,7 @@ public:
 
 private:
     Database& m_db;
-    QList<std::pair<QString, QString>> m_triggers; // name, its statement
+    QList<std::pair<QString, QString>> m_triggers; // name, the statement bringing it back
 };
 
 } // namespace mesalto

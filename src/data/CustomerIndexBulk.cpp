@@ -1,6 +1,7 @@
 #include "data/CustomerIndexBulk.h"
 
 #include "data/Database.h"
+#include "data/TriggersAside.h"
 
 #include <QSqlQuery>
 
@@ -57,18 +58,11 @@ CustomerIndexBulk::CustomerIndexBulk(Database& db)
     : m_db(db) {
     m_lastBefore =
         m_db.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) FROM Customer")).toLongLong();
-    const QString definition =
-        m_db.isServer()
-            ? QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgrelid = "
-                             "'customer'::regclass AND tgname = ?")
-            : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?");
     for (const Index& index : indexes(m_db)) {
         const QString name = QLatin1String(index.trigger);
-        const QString statement = m_db.scalar(definition, {name}).toString();
-        if (statement.isEmpty())
-            continue;
-        m_db.exec(m_db.dialect().dropTrigger(name, QStringLiteral("Customer")));
-        m_triggers.append({name, statement});
+        const QString restore = putTriggerAside(m_db, name, QStringLiteral("Customer"));
+        if (!restore.isEmpty())
+            m_triggers.append({name, restore});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "data/ReservationFigures.h"
 
 #include "data/Database.h"
+#include "data/TriggersAside.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -22,11 +23,15 @@ void ReservationFigures::rebuild(Database& db) {
 ReservationFigures::BulkWrite::BulkWrite(Database& db)
     : m_db(db) {
     for (const QString& trigger : triggers())
-        m_db.exec(m_db.dialect().dropTrigger(trigger, QStringLiteral("Reservation")));
+        putTriggerAside(m_db, trigger, QStringLiteral("Reservation"));
 }
 
 void ReservationFigures::BulkWrite::finish() {
+    // The script lays the triggers out again; a server's, put aside disabled, are enabled.
     rebuild(m_db);
+    if (m_db.isServer())
+        for (const QString& trigger : triggers())
+            m_db.exec(QStringLiteral("ALTER TABLE Reservation ENABLE TRIGGER ") + trigger);
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include "data/BookChanges.h"
+#include "data/CustomerIndexBulk.h"
 #include "data/Database.h"
+#include "data/ReservationFigures.h"
 #include "support/StoreChoice.h"
 #include "support/TestBook.h"
 #include "support/TestServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void onlyOtherTerminalsChangesAreReported_data() { test::StoreChoice::addRows(); }
     void onlyOtherTerminalsChangesAreReported();
     void manyChangesAtOnceAreOneNoticeOfAnyDate();
+    void otherTerminalsReadWhileManyRowsAreWritten();
 };
 
 // This terminal's own writes are not news to it; another terminal's are, named by the dates
@@ -125,6 +129,50 @@ void tst_book_changes::manyChangesAtOnceAreOneNoticeOfAnyDate() {
     changes.checkNow();
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 1000);
     QCOMPARE(datesOf(spy, 1), QList<QDate>{Day.addDays(4)});
+}
+
+// While an import's transaction has the per-row triggers aside, another terminal still reads
+// the guests and the bookings at once (its writes would wait); afterwards every trigger works.
+void tst_book_changes::otherTerminalsReadWhileManyRowsAreWritten() {
+    MESALTO_REQUIRE_SERVER();
+    const test::StoreChoice store(true);
+    test::TestBook book;
+    book.addReservation(QDateTime(Day, QTime(19, 0)), 120, 2, 1);
+    Database other;
+    QVERIFY(other.open(book.location()));
+    {
+        Transaction transaction(book.db);
+        CustomerIndexBulk indexed(book.db);
+        ReservationFigures::BulkWrite figures(book.db);
+        BookChangesBulk noticed(book.db);
+        book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName) VALUES (?, ?)"),
+                       {QStringLiteral("Ann"), QStringLiteral("Imported")});
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 1);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toInt(), 1);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable")).toInt(), 0);
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+        indexed.finish();
+        figures.finish();
+        noticed.finish();
+        transaction.commit();
+    }
+    // The imported guest is found, and one added afterwards too (its trigger is back).
+    other.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName) VALUES (?, ?)"),
+                 {QStringLiteral("Bo"), QStringLiteral("Later")});
+    QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM CustomerSearchName WHERE LastName "
+                                         "IN ('imported', 'later')"))
+                 .toInt(),
+             2);
+    const int before = other.scalar(QStringLiteral("SELECT Reservations FROM "
+                                                   "ReservationMonthFigures WHERE Month = '05'"))
+                           .toInt();
+    book.addReservation(QDateTime(Day, QTime(20, 0)), 120, 2, 1);
+    QCOMPARE(other.scalar(QStringLiteral("SELECT Reservations FROM ReservationMonthFigures "
+                                         "WHERE Month = '05'"))
+                 .toInt(),
+             before + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_book_changes)
