@@ -89,7 +89,7 @@ public:
               std::source_location where = std::source_location::current());
     // Server only: adds rows to table in one COPY, the way the server takes many rows fastest
     // (each still passes the table's checks and triggers). rows holds one line per row in
-    // COPY's text form (ServerCopy writes it); the values never become part of a statement.
+    // COPY's text form (CopyRows writes it); the values never become part of a statement.
     void copyIn(const QString& table, const QStringList& columns, const QByteArray& rows,
                 std::source_location where = std::source_location::current());
     // Runs a script of ';'-separated statements without values (schema files).
