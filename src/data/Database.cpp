@@ -581,6 +581,11 @@ void Database::guarded(const QString& sql, std::source_location where,
         call();
         return;
     }
+    // The connection is handing on a pass's rows; a statement now would take them away.
+    if (m_reading)
+        throw DbError(QStringLiteral("the book is being read for a longer task; try again when "
+                                     "it has finished"),
+                      sql, where);
     for (int attempt = 1;; ++attempt) {
         reopenIfLost(where);
         const bool outside = !m_inTransaction;
@@ -795,6 +800,8 @@ void Database::scan(const QString& sql, const QVariantList& values,
             rows.emplace(pgConnection(connection().driver()), sql, values, where);
             more = rows->next();
         });
+        m_reading = true;
+        const auto readingDone = qScopeGuard([this] { m_reading = false; });
         while (more) {
             onRow(*rows);
             more = rows->next();

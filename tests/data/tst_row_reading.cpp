@@ -20,6 +20,7 @@ private Q_SLOTS:
     void failedStatementIsToldAndTheConnectionGoesOn();
     void passGivenUpHalfwayLeavesTheConnectionFree();
     void longPassesComeWholeInsideAndOutsideATransaction();
+    void statementDuringAPassLeavesThePassWhole();
     void copiedRowsKeepEveryCharacter();
 
 private:
@@ -184,6 +185,34 @@ void tst_row_reading::longPassesComeWholeInsideAndOutsideATransaction() {
                             {QStringLiteral("Reading")})
                  .toInt(),
              1);
+}
+
+// A window refreshed while a progress window lets events through asks for a statement in the
+// middle of a pass: on a server it is refused and the pass goes on whole; a file runs both.
+void tst_row_reading::statementDuringAPassLeavesThePassWhole() {
+    TestBook book;
+    for (int i = 0; i < 50; ++i)
+        book.addCustomer(QStringLiteral("Guest"), QString::number(i));
+    int rows = 0;
+    int answered = 0;
+    int refused = 0;
+    book.db.scan(QStringLiteral("SELECT ID FROM Customer ORDER BY ID"), {},
+                 [&](const Database::ScanRow&) {
+                     ++rows;
+                     if (rows % 10 != 0)
+                         return;
+                     try {
+                         book.db.scalar(QStringLiteral("SELECT count(*) FROM Reservation"));
+                         ++answered;
+                     } catch (const DbError&) {
+                         ++refused;
+                     }
+                 });
+    QCOMPARE(rows, 51);
+    QCOMPARE(refused, book.db.isServer() ? 5 : 0);
+    QCOMPARE(answered, book.db.isServer() ? 0 : 5);
+    // Afterwards statements run as usual.
+    QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 51);
 }
 
 void tst_row_reading::copiedRowsKeepEveryCharacter() {
