@@ -581,11 +581,11 @@ void Database::guarded(const QString& sql, std::source_location where,
         call();
         return;
     }
-    // The connection is handing on a pass's rows; a statement now would take them away.
-    if (m_reading)
-        throw DbError(QStringLiteral("the book is being read for a longer task; try again when "
-                                     "it has finished"),
-                      sql, where);
+    // The connection is handing on a pass's rows: they come off it first, to go on from memory.
+    if (m_reading) {
+        m_reading->keepRest();
+        m_reading = nullptr;
+    }
     for (int attempt = 1;; ++attempt) {
         reopenIfLost(where);
         const bool outside = !m_inTransaction;
@@ -800,8 +800,8 @@ void Database::scan(const QString& sql, const QVariantList& values,
             rows.emplace(pgConnection(connection().driver()), sql, values, where);
             more = rows->next();
         });
-        m_reading = true;
-        const auto readingDone = qScopeGuard([this] { m_reading = false; });
+        m_reading = &*rows;
+        const auto readingDone = qScopeGuard([this] { m_reading = nullptr; });
         while (more) {
             onRow(*rows);
             more = rows->next();

@@ -84,8 +84,9 @@ public:
     // Reads every row of one statement without building a value object per cell, for
     // passes over a large part of the book: on SQLite it steps the statement directly, on a
     // server it takes the rows from libpq one by one as they arrive, in the server's own text.
-    // On a server no other statement can run meanwhile: one asked for (by a window refreshed
-    // while a progress window lets events through) fails with DbError, and the pass goes on.
+    // A statement asked for meanwhile (by a window refreshed while a progress window lets
+    // events through) first takes the rest of the pass off the server's connection, to be
+    // handed on from memory.
     void scan(const QString& sql, const QVariantList& values,
               const std::function<void(const ScanRow&)>& onRow,
               std::source_location where = std::source_location::current());
@@ -249,7 +250,7 @@ private:
     bool m_inTransaction = false;
     bool m_bounded = true;
     bool m_cut = false; // given up for want of an answer: opened again before the next statement
-    bool m_reading = false; // a server pass (scan) is handing its rows on
+    class ServerRows* m_reading = nullptr; // a server pass (scan) handing its rows on
     ChangeContext m_change;
     ::sqlite3* m_sqlite = nullptr;
 };

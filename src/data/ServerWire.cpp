@@ -116,7 +116,19 @@ ServerRows::ServerRows(PGconn* connection, const QString& sql, const QVariantLis
 
 ServerRows::~ServerRows() {
     PQclear(m_row);
+    for (PGresult* kept : m_kept)
+        PQclear(kept);
     drain();
+}
+
+void ServerRows::keepRest() {
+    while (!m_done) {
+        PGresult* result = PQgetResult(m_connection);
+        if (result == nullptr)
+            m_done = true;
+        else
+            m_kept.push_back(result);
+    }
 }
 
 void ServerRows::drain() {
@@ -131,9 +143,15 @@ void ServerRows::drain() {
 bool ServerRows::next() {
     PQclear(m_row);
     m_row = nullptr;
-    if (m_done)
+    PGresult* result = nullptr;
+    if (!m_kept.empty()) {
+        result = m_kept.front();
+        m_kept.pop_front();
+    } else if (m_done) {
         return false;
-    PGresult* result = PQgetResult(m_connection);
+    } else {
+        result = PQgetResult(m_connection);
+    }
     switch (result ? PQresultStatus(result) : PGRES_FATAL_ERROR) {
     case PGRES_SINGLE_TUPLE:
         m_row = result;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <deque>
 #include <source_location>
 
 struct pg_conn;
@@ -17,7 +18,7 @@ namespace mesalto {
 
 // The rows of one statement on a server, taken one at a time as they arrive (libpq's
 // single-row mode): one round trip, and each cell in the server's own text. Nothing else may
-// run on the connection until the rows are read or the object is gone.
+// run on the connection until the rows are read, kept (keepRest) or the object is gone.
 class ServerRows final : public Database::ScanRow {
 public:
     // Sends sql, its '?' marks bound to values in order; throws DbError when it cannot.
@@ -30,6 +31,9 @@ public:
 
     // Moves to the next row: false after the last; throws DbError when the statement failed.
     bool next();
+    // Takes the rest of the rows off the connection now, to be handed on from memory, so that
+    // another statement can run meanwhile.
+    void keepRest();
 
     bool isNull(int column) const override;
     qint64 integer(int column) const override;
@@ -46,6 +50,7 @@ private:
     QString m_sql;
     std::source_location m_where;
     pg_result* m_row = nullptr;
+    std::deque<pg_result*> m_kept; // rows (and the end) taken off the connection early
     bool m_done = false;
 };
 

@@ -150,8 +150,8 @@ void tst_row_reading::passGivenUpHalfwayLeavesTheConnectionFree() {
     QVERIFY(last.at(0) > last.at(1));
 }
 
-// More rows than the server sends at once, read whole, given up in the middle of a later
-// part, and read inside a transaction that goes on afterwards.
+// Tens of thousands of rows read whole, a pass given up midway, and passes inside a
+// transaction that goes on afterwards.
 void tst_row_reading::longPassesComeWholeInsideAndOutsideATransaction() {
     TestBook book;
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
@@ -188,29 +188,31 @@ void tst_row_reading::longPassesComeWholeInsideAndOutsideATransaction() {
 }
 
 // A window refreshed while a progress window lets events through asks for a statement in the
-// middle of a pass: on a server it is refused and the pass goes on whole; a file runs both.
+// middle of a pass: it runs, and the pass goes on whole.
 void tst_row_reading::statementDuringAPassLeavesThePassWhole() {
     TestBook book;
     for (int i = 0; i < 50; ++i)
         book.addCustomer(QStringLiteral("Guest"), QString::number(i));
-    int rows = 0;
-    int answered = 0;
-    int refused = 0;
+    QList<qint64> expected;
+    {
+        QSqlQuery all = book.db.exec(QStringLiteral("SELECT ID FROM Customer ORDER BY ID"));
+        while (all.next())
+            expected.append(all.value(0).toLongLong());
+    }
+    QList<qint64> passed;
+    QList<int> answers;
     book.db.scan(QStringLiteral("SELECT ID FROM Customer ORDER BY ID"), {},
-                 [&](const Database::ScanRow&) {
-                     ++rows;
-                     if (rows % 10 != 0)
-                         return;
-                     try {
-                         book.db.scalar(QStringLiteral("SELECT count(*) FROM Reservation"));
-                         ++answered;
-                     } catch (const DbError&) {
-                         ++refused;
-                     }
+                 [&](const Database::ScanRow& row) {
+                     passed.append(row.integer(0));
+                     if (passed.size() % 10 == 0)
+                         answers.append(book.db
+                                            .scalar(QStringLiteral("SELECT count(*) FROM Customer "
+                                                                   "WHERE ID <= ?"),
+                                                    {passed.last()})
+                                            .toInt());
                  });
-    QCOMPARE(rows, 51);
-    QCOMPARE(refused, book.db.isServer() ? 5 : 0);
-    QCOMPARE(answered, book.db.isServer() ? 0 : 5);
+    QCOMPARE(passed, expected);
+    QCOMPARE(answers, (QList<int>{10, 20, 30, 40, 50}));
     // Afterwards statements run as usual.
     QCOMPARE(book.db.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 51);
 }

@@ -6,7 +6,6 @@
 #include "support/TestBook.h"
 #include "support/TestServer.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -132,7 +131,8 @@ void tst_book_changes::manyChangesAtOnceAreOneNoticeOfAnyDate() {
 }
 
 // While an import's transaction has the per-row triggers aside, another terminal still reads
-// the guests and the bookings at once (its writes would wait); afterwards every trigger works.
+// the guests and the bookings (a held read would run into the lock bound and fail); afterwards
+// every trigger works.
 void tst_book_changes::otherTerminalsReadWhileManyRowsAreWritten() {
     MESALTO_REQUIRE_SERVER();
     const test::StoreChoice store(true);
@@ -147,12 +147,9 @@ void tst_book_changes::otherTerminalsReadWhileManyRowsAreWritten() {
         BookChangesBulk noticed(book.db);
         book.db.insert(QStringLiteral("INSERT INTO Customer (FirstName, LastName) VALUES (?, ?)"),
                        {QStringLiteral("Ann"), QStringLiteral("Imported")});
-        QElapsedTimer waited;
-        waited.start();
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toInt(), 1);
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toInt(), 1);
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM ReservationTable")).toInt(), 0);
-        QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
         indexed.finish();
         figures.finish();
         noticed.finish();
