@@ -129,16 +129,16 @@ BookChangesBulk::BookChangesBulk(Database& db)
         const QString restore =
             putTriggerAside(m_db, QLatin1String(trigger), QLatin1String(table));
         if (!restore.isEmpty())
-            m_triggers.append({QLatin1String(trigger), restore});
+            m_restore.append(restore);
     }
 }
 
 void BookChangesBulk::finish() {
     if (!m_db.isServer())
         return;
-    for (const auto& [name, statement] : std::as_const(m_triggers))
+    for (const QString& statement : std::as_const(m_restore))
         m_db.exec(statement);
-    m_triggers.clear();
+    m_restore.clear();
     // A notice that names no date: every terminal reads again whatever it shows.
     m_db.exec(QStringLiteral("SELECT pg_notify(?, '')"), {QLatin1String(BookChanges::Channel)});
 }

@@ -4,9 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
-
-#include <utility>
 
 namespace mesalto {
 
@@ -83,7 +82,7 @@ public:
 
 private:
     Database& m_db;
-    QList<std::pair<QString, QString>> m_triggers; // name, the statement bringing it back
+    QStringList m_restore; // the statements bringing the triggers back
 };
 
 } // namespace mesalto

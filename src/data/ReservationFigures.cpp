@@ -22,16 +22,19 @@ void ReservationFigures::rebuild(Database& db) {
 
 ReservationFigures::BulkWrite::BulkWrite(Database& db)
     : m_db(db) {
-    for (const QString& trigger : triggers())
-        putTriggerAside(m_db, trigger, QStringLiteral("Reservation"));
+    for (const QString& trigger : triggers()) {
+        const QString restore = putTriggerAside(m_db, trigger, QStringLiteral("Reservation"));
+        // The script in finish() lays a file's triggers out again; a server's are only disabled.
+        if (m_db.isServer() && !restore.isEmpty())
+            m_restore.append(restore);
+    }
 }
 
 void ReservationFigures::BulkWrite::finish() {
-    // The script lays the triggers out again; a server's, put aside disabled, are enabled.
     rebuild(m_db);
-    if (m_db.isServer())
-        for (const QString& trigger : triggers())
-            m_db.exec(QStringLiteral("ALTER TABLE Reservation ENABLE TRIGGER ") + trigger);
+    for (const QString& statement : std::as_const(m_restore))
+        m_db.exec(statement);
+    m_restore.clear();
 }
 
 namespace {

@@ -29,6 +29,7 @@ public:
 
     private:
         Database& m_db;
+        QStringList m_restore; // the statements enabling a server's triggers again
     };
 
 private:

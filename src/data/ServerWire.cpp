@@ -34,38 +34,55 @@ void requireConnection(const PGconn* connection, const QString& sql, std::source
             .withEngineDetail(QStringLiteral("08003"), QStringLiteral("not connected"));
 }
 
+// A value in the text the server reads, as Qt's driver binds it: a null value or a null text is
+// NULL, a yes/no or a whole number its digits (the number kept as such), a decimal with all
+// its digits, anything else its text.
+struct WireValue {
+    explicit WireValue(const QVariant& value) {
+        if (!value.isValid() || value.isNull()) {
+            null = true;
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            whole = true;
+            number = value.toLongLong();
+            break;
+        case QMetaType::Double:
+            text = QByteArray::number(value.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QString: {
+            const auto* string = static_cast<const QString*>(value.constData());
+            null = string->isNull();
+            text = string->toUtf8();
+            break;
+        }
+        default:
+            text = value.toString().toUtf8();
+            break;
+        }
+    }
+
+    bool null = false;
+    bool whole = false;
+    qint64 number = 0; // when whole
+    QByteArray text;   // when neither null nor whole
+};
+
 // The values as the server's parameters: text, with whole numbers typed as such (as Qt's
 // driver writes them) and the rest left for the server to read by where they stand.
 struct Parameters {
     explicit Parameters(const QVariantList& values) {
         texts.reserve(size_t(values.size()));
         for (const QVariant& value : values) {
-            Oid type = 0;
-            QByteArray text;
-            bool null = !value.isValid() || value.isNull();
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                type = BigIntType;
-                text = QByteArray::number(value.toLongLong());
-                break;
-            case QMetaType::Double:
-                text = QByteArray::number(value.toDouble(), 'g', 17);
-                break;
-            case QMetaType::QString:
-                null = null || static_cast<const QString*>(value.constData())->isNull();
-                text = value.toString().toUtf8();
-                break;
-            default:
-                text = value.toString().toUtf8();
-                break;
-            }
-            texts.push_back(text);
-            types.push_back(type);
-            pointers.push_back(null ? nullptr : texts.back().constData());
+            WireValue wire(value);
+            texts.push_back(wire.whole ? QByteArray::number(wire.number) : std::move(wire.text));
+            types.push_back(wire.whole ? BigIntType : 0);
+            pointers.push_back(wire.null ? nullptr : texts.back().constData());
         }
     }
     int count() const { return int(types.size()); }
@@ -199,35 +216,15 @@ void CopyRows::add(const QVariantList& values) {
 }
 
 void CopyRows::addValue(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) {
+    const WireValue wire(value);
+    if (wire.null) {
         m_text += "\\N";
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
+    } else if (wire.whole) {
         std::array<char, 24> digits;
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                       value.toLongLong());
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), wire.number);
         m_text.append(digits.data(), end.ptr - digits.data());
-        return;
-    }
-    case QMetaType::Double:
-        m_text += QByteArray::number(value.toDouble(), 'g', 17);
-        return;
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        if (text->isNull())
-            m_text += "\\N";
-        else
-            addText(text->toUtf8());
-        return;
-    }
-    default:
-        addText(value.toString().toUtf8());
+    } else {
+        addText(wire.text);
     }
 }
 

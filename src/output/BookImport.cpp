@@ -941,7 +941,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
     std::optional<ImportCopies> copies;
     std::optional<Inserts> customers;
     std::optional<Inserts> reservations;
-    std::optional<RepeatedInsert> tableLinks;
+    std::optional<Inserts> tableLinks;
     // An import and its trial are long work: on a server their statements are not held to the
     // everyday bound (lifted before the transaction, put back after it).
     std::optional<Database::LongWork> longWork;
@@ -981,9 +981,7 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
             indexed.emplace(db);
         if (kind == Kind::Reservations) {
             reservations.emplace(db, QStringLiteral("Reservation"), copying, true);
-            if (!copies)
-                tableLinks.emplace(db, QStringLiteral("INSERT INTO ReservationTable "
-                                                      "(ReservationID, TableID) VALUES (?, ?)"));
+            tableLinks.emplace(db, QStringLiteral("ReservationTable"), copying, false);
             // What holds the tables already.
             db.scan(QStringLiteral("SELECT rt.TableID, r.ReservationDate, r.ReservationToDate, "
                                    "r.VenueID FROM Reservation r JOIN ReservationTable rt ON "
@@ -1083,13 +1081,10 @@ Outcome process(Database& db, Kind kind, const DelimitedReader::Sheet& sheet,
         }
         const qint64 id = reservations->run(p.columns, p.values);
         logged->made(id);
+        static const QStringList linkColumns{QStringLiteral("ReservationID"),
+                                             QStringLiteral("TableID")};
         for (qint64 table : tables) {
-            if (copies)
-                copies->add(QStringLiteral("ReservationTable"),
-                            {QStringLiteral("ReservationID"), QStringLiteral("TableID")},
-                            {id, table}, false);
-            else
-                tableLinks->run({id, table});
+            tableLinks->run(linkColumns, {id, table});
             if (holds)
                 times.hold(table, p.from, p.to, p.venue);
         }
